@@ -1,0 +1,32 @@
+// Helpers shared by the exported functions: handle conversions and the boolean rule.
+#pragma once
+
+#include "api/ZoPhysics.h"
+#include "foundation/AABB.h"
+#include "foundation/Frame.h"
+
+#include <cstddef>
+
+namespace ZO {
+
+// Boolean arguments arrive as 32-bit ints of which only the low byte counts.
+inline bool ZoBool(int value) { return (value & 0xFF) != 0; }
+inline int ZoResult(bool value) { return value ? 1 : 0; }
+
+inline const Vec3* ToVec3(const ZoVec3* v) { return reinterpret_cast<const Vec3*>(v); }
+inline Vec3* ToVec3(ZoVec3* v) { return reinterpret_cast<Vec3*>(v); }
+inline const ZoVec3* ToHost(const Vec3* v) { return reinterpret_cast<const ZoVec3*>(v); }
+inline const Mat33* ToMat33(const ZoMat33* m) { return reinterpret_cast<const Mat33*>(m); }
+inline const ZoMat33* ToHost(const Mat33* m) { return reinterpret_cast<const ZoMat33*>(m); }
+inline const Frame* ToFrame(const ZoFrame* f) { return reinterpret_cast<const Frame*>(f); }
+inline const ZoFrame* ToHost(const Frame* f) { return reinterpret_cast<const ZoFrame*>(f); }
+inline const AABB* ToAABB(const ZoAABB* b) { return reinterpret_cast<const AABB*>(b); }
+inline const ZoAABB* ToHost(const AABB* b) { return reinterpret_cast<const ZoAABB*>(b); }
+
+// The host's value types are the engine's own, byte for byte.
+static_assert(sizeof(ZoVec3) == sizeof(Vec3) && alignof(Vec3) == 16);
+static_assert(sizeof(ZoMat33) == sizeof(Mat33) && sizeof(ZoFrame) == sizeof(Frame));
+static_assert(sizeof(ZoAABB) == sizeof(AABB));
+static_assert(offsetof(ZoFrame, position) == 48 && offsetof(ZoAABB, halfExtent) == 16);
+
+}  // namespace ZO

@@ -1,0 +1,26 @@
+#include "foundation/Memory.h"
+
+#include <cstdlib>
+
+namespace ZO {
+
+namespace {
+// Allocations left before injected failures begin; negative means failures are off.
+int gAllocationsBeforeFailure = -1;
+}  // namespace
+
+void* AllocateAligned(size_t size, size_t alignment) {
+  if (gAllocationsBeforeFailure == 0) return nullptr;
+  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
+  if (size == 0) size = 1;
+  if (size >= 0xFFFFFFFFu) return nullptr;  // a saturated request never succeeds
+  // aligned_alloc wants a size that is a multiple of the alignment
+  const size_t rounded = (size + alignment - 1) / alignment * alignment;
+  return std::aligned_alloc(alignment, rounded);
+}
+
+void FreeAligned(void* block) { std::free(block); }
+
+void SetAllocationFailureAfter(int n) { gAllocationsBeforeFailure = n; }
+
+}  // namespace ZO
