@@ -1,0 +1,71 @@
+// The cost of one update with every body falling freely: the pre-step, both passes and the
+// broad-phase re-filing of each body, without contacts.
+#include "bodies/DynamicObject.h"
+#include "world/Physics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace ZO {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// Bodies are lifted back to their start this often, so that they never reach the speed
+// limit or the edge of the world; the lift is not timed.
+constexpr int kStepsPerDrop = 600;
+
+class FallingWorld {
+ public:
+  explicit FallingWorld(int count) {
+    Physics::CreateInstance();
+    physics = Physics::GetInstance();
+    const AABB world{Vec3(0, 0, 0), Vec3(5000, 5000, 5000)};
+    physics->SetWorldDimensions(&world);
+    physics->SetMaxNumMovingObjects(count);
+    const int side = 100;
+    for (int i = 0; i < count; ++i) {
+      DynamicObject* body = DynamicObject::CreateNew();
+      body->InitialiseAsASphere(Vec3(), 0.5f);
+      starts.push_back(Vec3(3.0f * static_cast<float>(i % side) - 150.0f, 4000.0f,
+                            3.0f * static_cast<float>(i / side) - 150.0f));
+      body->SetPosition(starts.back());
+      physics->AddDynamicObject(body, true);
+      body->Release();  // the world's reference keeps it
+      bodies.push_back(body);
+    }
+    physics->SetupSimulation();
+  }
+  ~FallingWorld() { Physics::DestroyInstance(); }
+
+  void Drop() {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      bodies[i]->SetPosition(starts[i]);
+      bodies[i]->SetLinearVelocity(Vec3());
+    }
+  }
+
+  Physics* physics;
+  std::vector<DynamicObject*> bodies;
+  std::vector<Vec3> starts;
+};
+
+void BM_UpdateFreeFall(benchmark::State& state) {
+  FallingWorld world(static_cast<int>(state.range(0)));
+  int steps = 0;
+  for (auto _ : state) {
+    if (++steps % kStepsPerDrop == 0) {
+      state.PauseTiming();
+      world.Drop();
+      state.ResumeTiming();
+    }
+    world.physics->Update(kStep);
+  }
+  state.counters["bodies"] = static_cast<double>(state.range(0));
+  state.counters["per body"] = benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateFreeFall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ZO

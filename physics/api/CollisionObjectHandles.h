@@ -1,0 +1,37 @@
+// The collision-object handles: the host's ZoCollisionObject pointer is the engine's
+// CollisionObject (every family shares the one handle type), and ZoCollision is Collision.
+#pragma once
+
+#include "api/ApiSupport.h"
+#include "api/ZoPhysics.h"
+#include "shapes/Collision.h"
+#include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectLineList.h"
+
+#include <cstring>
+
+namespace ZO {
+
+inline CollisionObject* ToCollisionObject(ZoCollisionObject* object) { return reinterpret_cast<CollisionObject*>(object); }
+inline ZoCollisionObject* ToHost(CollisionObject* object) { return reinterpret_cast<ZoCollisionObject*>(object); }
+// The caller promises the object is a simple shape (or a line list, a combo).
+inline CollisionObjectSimple* ToSimple(ZoCollisionObject* object) {
+  return static_cast<CollisionObjectSimple*>(ToCollisionObject(object));
+}
+inline CollisionObjectCombo* ToCombo(ZoCollisionObject* object) {
+  return static_cast<CollisionObjectCombo*>(ToCollisionObject(object));
+}
+inline CollisionObjectLineList* ToLineList(ZoCollisionObject* object) {
+  return static_cast<CollisionObjectLineList*>(ToCollisionObject(object));
+}
+inline Collision* ToCollisionRecord(ZoCollision* record) { return reinterpret_cast<Collision*>(record); }
+inline Mat33* ToMat33(ZoMat33* m) { return reinterpret_cast<Mat33*>(m); }
+inline ZoVec3* ToHost(Vec3* v) { return reinterpret_cast<ZoVec3*>(v); }
+// Boxes cross by value where an operation computes a new one.
+inline ZoAABB ToHostValue(const AABB& box) {
+  ZoAABB value;
+  std::memcpy(&value, &box, sizeof(value));
+  return value;
+}
+
+}  // namespace ZO

@@ -1,0 +1,417 @@
+// DynamicObject: construction, initialisation from a shape, the quantities derived from the
+// shape, the world box, and the steps the body asks of the world it belongs to.
+#include "bodies/DynamicObject.h"
+
+#include "foundation/Memory.h"
+#include "shapes/Collision.h"
+#include "shapes/CollisionObjectCombo.h"
+#include "world/Physics.h"
+#include "world/SimulationContext.h"
+
+namespace ZO {
+
+namespace {
+
+// Bodies built from a shape get the mass of the shape at this density.
+constexpr float kShapeDensity = 10.0f;
+// Static geometry is given a bounding radius no pair test can outgrow.
+constexpr float kImmovableBoundingRadius = 1e6f;
+constexpr float kDefaultBoundingRadius = 1.0f;
+constexpr float kDefaultFriction = 1.0f;
+constexpr float kDefaultRestitution = -1.0f;  // negative: the contact takes the other side's
+constexpr int32_t kNoUserGroup = -1;
+constexpr int32_t kNeverUpdated = -1;
+constexpr int32_t kDoublingGrowth = -1;
+
+// Each Reset takes the next number, so a re-initialised body gets a new one.
+int32_t nextBodyId = 1;
+
+}  // namespace
+
+DynamicObject::DynamicObject()
+    : mass(0.0f),
+      inverseMass(0.0f),
+      friction(kDefaultFriction),
+      restitution(kDefaultRestitution),
+      restTimer(0.0f),
+      restTimeMultiplier(1.0f),
+      gravityMult(1.0f),
+      accumulatedImpulse(0.0f),
+      boundingRadius(0.0f),
+      push(0.0f),
+      supportCount(0),
+      flags(0),
+      solverIndex(0),
+      id(0),
+      movingNode(nullptr),
+      group(nullptr),
+      userGroup(kNoUserGroup),
+      userGroupItemBit(0),
+      disallowedItemMask(0),
+      collisionObject(nullptr),
+      workListLink(nullptr),
+      userData(0),
+      pairList(nullptr),
+      pairCount(0),
+      stamp(0),
+      lastUpdate(kNeverUpdated),
+      context(nullptr),
+      joints{nullptr, nullptr},
+      jointRefs{nullptr, nullptr},
+      inertia(Mat33::Identity()),
+      inverseInertia(Mat33::Identity()),
+      worldInertia(Mat33::Identity()),
+      worldInverseInertia(Mat33::Identity()),
+      frame(Frame::Identity()),
+      nextFrame(Frame::Identity()),
+      previousFrame(Frame::Identity()),
+      worldAABB(),
+      spaceDivisionRecord(nullptr),
+      rotationEnabledInertia(Mat33::Identity()) {}
+
+DynamicObject::~DynamicObject() {
+  Finalise();
+  // The world detaches a body before it lets go of it; this only covers a body destroyed
+  // while still attached.
+  DetachSpaceDivisionRecord();
+}
+
+DynamicObject* DynamicObject::CreateNew() { return CreateAligned<DynamicObject>(); }
+
+void DynamicObject::Reset() {
+  flags |= kBodyRestCandidate;
+  friction = kDefaultFriction;
+  id = nextBodyId++;
+  restitution = kDefaultRestitution;
+  gravityMult = 1.0f;
+  boundingRadius = kDefaultBoundingRadius;
+  userGroup = kNoUserGroup;
+  userGroupItemBit = 0;
+  push = 0.0f;
+  disallowedItemMask = 0;
+  movingNode = nullptr;
+  pairList = nullptr;
+  pairCount = 0;
+  stamp = 0;
+  lastUpdate = kNeverUpdated;
+}
+
+void DynamicObject::Initialise(CollisionObject* shape) {
+  Reset();
+  TakeCollisionObject(shape);
+  SetCollisionObjectChanged(kShapeChangeAll);
+  ClearKeepingCentreOffset();
+}
+
+void DynamicObject::Initialise2(CollisionObject* shape) {
+  Reset();
+  TakeCollisionObject(shape);
+  SetCollisionObjectChanged(kShapeChangeAll);
+  SetBodyInertia(Mat33::Identity());
+  mass = kMaximumMass;
+  inverseMass = kMinimumMass;
+  SetInfiniteMass(true);
+  SetMovementDisabled(true);
+  boundingRadius = kImmovableBoundingRadius;
+  push = 0.0f;
+  ClearKeepingCentreOffset();
+}
+
+namespace {
+
+// A new combo holding one shape, or null when memory ran out. The caller owns the one
+// reference.
+template <class BuildShape>
+CollisionObjectCombo* NewOneShapeCombo(BuildShape buildShape) {
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  if (combo != nullptr) buildShape(*combo);
+  return combo;
+}
+
+}  // namespace
+
+void DynamicObject::InitialiseAsABox(const AABB& box) {
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsABox(box); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::InitialiseAsAnOrientedBox(const AABB& box, const Frame& boxFrame) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsAnOrientedBox(box, &boxFrame); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::InitialiseAsACapsule(const Vec3& end0, const Vec3& end1, float radius) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACapsule(end0, end1, radius); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::InitialiseAsASphere(const Vec3& centre, float radius) {
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsASphere(centre, radius); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::InitialiseAsACylinder(const Vec3& end0, const Vec3& end1, float radius) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACylinder(end0, end1, radius); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::InitialiseFromPointList(const Vec3* points, int32_t count) {
+  // A hull that cannot be built falls back to a box around the points, which still serves.
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseFromPointList(points, count); });
+  if (combo == nullptr) return;
+  Initialise(combo);
+  combo->Release();
+}
+
+void DynamicObject::ReinitCollisionAsABox(const AABB& box, int32_t changeFlags) {
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsABox(box); });
+  if (combo == nullptr) return;
+  SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
+void DynamicObject::ReinitCollisionAsAnOrientedBox(const AABB& box, const Frame& boxFrame, int32_t changeFlags) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsAnOrientedBox(box, &boxFrame); });
+  if (combo == nullptr) return;
+  SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
+void DynamicObject::ReinitCollisionAsACapsule(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACapsule(end0, end1, radius); });
+  if (combo == nullptr) return;
+  SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
+void DynamicObject::ReinitCollisionAsASphere(const Vec3& centre, float radius, int32_t changeFlags) {
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsASphere(centre, radius); });
+  if (combo == nullptr) return;
+  SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
+void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
+  CollisionObjectCombo* combo =
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACylinder(end0, end1, radius); });
+  if (combo == nullptr) return;
+  SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
+void DynamicObject::Finalise() {
+  mass = 0.0f;
+  inverseMass = 0.0f;
+  inertia = Mat33::Identity();
+  inverseInertia = Mat33::Identity();
+  worldInertia = Mat33::Identity();
+  worldInverseInertia = Mat33::Identity();
+  friction = kDefaultFriction;
+  restitution = kDefaultRestitution;
+  restTimer = 0.0f;
+  restTimeMultiplier = 1.0f;
+  supportCount = 0;
+  flags = 0;
+  centreOffset = Vec3();
+  centreOfMass = Vec3();
+  nextCentreOfMass = Vec3();
+  frame = Frame::Identity();
+  nextFrame = Frame::Identity();
+  linearVelocity = Vec3();
+  angularVelocity = Vec3();
+  savedLinearVelocity = Vec3();
+  savedAngularVelocity = Vec3();
+  movingNode = nullptr;
+  worldAABB = AABB();
+  userGroup = kNoUserGroup;
+  userGroupItemBit = 0;
+  disallowedItemMask = 0;
+  ReleaseCollisionObject();
+  workListLink = nullptr;
+  userData = 0;
+  pairList = nullptr;
+  pairCount = 0;
+  stamp = 0;
+  lastUpdate = kNeverUpdated;
+  ReleaseLineCollisions();
+}
+
+void DynamicObject::TakeCollisionObject(CollisionObject* shape) {
+  // The new reference first, so that handing the body the shape it already holds keeps it alive.
+  if (shape != nullptr) shape->AddRef();
+  ReleaseCollisionObject();
+  collisionObject = shape;
+}
+
+void DynamicObject::ReleaseCollisionObject() {
+  CollisionObject* old = collisionObject;
+  collisionObject = nullptr;
+  if (old != nullptr) old->Release();
+}
+
+void DynamicObject::SetCollisionObject(CollisionObject* shape, int32_t changeFlags) {
+  TakeCollisionObject(shape);
+  SetCollisionObjectChanged(changeFlags);
+}
+
+void DynamicObject::SetCollisionObjectChanged(int32_t changeFlags) {
+  if (collisionObject == nullptr || collisionObject->GetType() != kCollisionObjectTypeCombo) {
+    ReleaseLineCollisions();
+    return;
+  }
+  const CollisionObjectCombo& combo = *static_cast<const CollisionObjectCombo*>(collisionObject);
+
+  float shapeMass = 0.0f;
+  Vec3 shapeCentre;
+  Mat33 shapeInertia = Mat33::Zero();
+  if ((changeFlags & kShapeChangeAll) != 0) {
+    combo.CalculateMass(kShapeDensity, shapeMass, shapeCentre, shapeInertia);
+    boundingRadius = Length(combo.GetAABB()->extent);
+  }
+  if ((changeFlags & kShapeChangeCentreOffset) != 0) SetCenterOffset(shapeCentre);
+  // A shape without volume (an empty combo, or only line lists) has no mass to give; taking
+  // its zero mass and tensor would leave the body with a singular inertia.
+  const bool shapeHasMass = shapeMass > 0.0f;
+  if ((changeFlags & kShapeChangeInertia) != 0 && shapeHasMass) {
+    // Keep the body's present mass unless the mass is taken from the shape as well. A body
+    // that has no mass yet takes the shape's tensor as it is, rather than a zero one.
+    if ((changeFlags & kShapeChangeMass) == 0 && mass > 0.0f) shapeInertia *= mass / shapeMass;
+    SetBodyInertia(shapeInertia);
+  }
+  if ((changeFlags & kShapeChangeMass) != 0 && shapeHasMass) {
+    mass = shapeMass;
+    SetMass(shapeMass);  // ratio 1: sets the inverse mass and the world tensors
+  }
+  const int32_t lineCount = combo.GetMaxNumLineCollisions();
+  if (lineCount != lineCollisions.GetCount()) ResizeLineCollisions(lineCount);
+  MarkPairsChanged();
+}
+
+CollisionObjectCombo* DynamicObject::GetCollisionObjectCombo() const {
+  if (collisionObject == nullptr || collisionObject->GetType() != kCollisionObjectTypeCombo) return nullptr;
+  return static_cast<CollisionObjectCombo*>(collisionObject);
+}
+
+CollisionObject* DynamicObject::GetCollisionObjectComplex() const {
+  if (collisionObject == nullptr || collisionObject->GetType() != kCollisionObjectTypeAABBMesh) return nullptr;
+  return collisionObject;
+}
+
+void DynamicObject::ResizeLineCollisions(int32_t lineCount) {
+  ReleaseLineCollisions();
+  // Fresh records hold no hit and no references. If the storage cannot be had the body
+  // simply keeps no line results.
+  if (lineCount > 0) lineCollisions.Initialise(lineCount, lineCount, kDoublingGrowth);
+}
+
+void DynamicObject::ReleaseLineCollisions() {
+  for (LineIntersection& record : lineCollisions) {
+    DynamicObject* body = record.dynamicObject;
+    CollisionObject* shape = record.collisionObject;
+    record.dynamicObject = nullptr;
+    record.collisionObject = nullptr;
+    if (body != nullptr) body->Release();
+    if (shape != nullptr) shape->Release();
+  }
+  lineCollisions.Finalise();
+}
+
+void DynamicObject::Clear() {
+  centreOffset = Vec3();
+  ClearKeepingCentreOffset();
+}
+
+void DynamicObject::ClearKeepingCentreOffset() {
+  frame = Frame::Identity();
+  nextFrame = Frame::Identity();
+  previousFrame = Frame::Identity();
+  // With the frames at identity the centres of mass sit at the offset itself.
+  centreOfMass = TransformPoint(centreOffset, frame);
+  nextCentreOfMass = centreOfMass;
+  linearVelocity = Vec3();
+  angularVelocity = Vec3();
+  force = Vec3();
+  torque = Vec3();
+  smoothedStep = Vec3();
+  UpdateWorldSpaceInertialTensor();
+}
+
+AABB DynamicObject::GetShapeAABB() {
+  if (collisionObject == nullptr) return AABB();
+  return *collisionObject->GetAABB();
+}
+
+void DynamicObject::CalculateWorldAABB() {
+  const AABB shapeBox = GetShapeAABB();
+  worldAABB = Transform(shapeBox, frame);
+  worldAABB.Merge(Transform(shapeBox, nextFrame));
+}
+
+Physics* DynamicObject::GetPhysics() const { return context != nullptr ? context->physics : nullptr; }
+
+Physics* DynamicObject::GetRegisteredWorld() const { return registered ? GetPhysics() : nullptr; }
+
+void DynamicObject::SetToMoving(bool evict) {
+  if (IsMovementDisabled()) return;
+  Physics* world = GetRegisteredWorld();
+  if (world == nullptr) return;
+  if (movingNode == nullptr) world->AddToMovingList(this, evict);
+  if (movingNode != nullptr) {
+    restTimer = 0.0f;
+    flags &= ~kBodyRestCandidate;
+  }
+}
+
+void DynamicObject::SetToResting() {
+  if (Physics* world = GetRegisteredWorld()) world->SetDynamicObjectAtRest(this);
+}
+
+void DynamicObject::MarkPairsChanged() {
+  if (Physics* world = GetRegisteredWorld()) world->MarkObjectPairsChanged(this);
+}
+
+bool DynamicObject::AttachSpaceDivisionRecord() {
+  if (spaceDivisionRecord != nullptr) return true;
+  // The keyed octree sets the record up when it adds the body, so raw storage serves.
+  spaceDivisionRecord = static_cast<SpaceDivisionRecord*>(AllocateAligned(GetSpaceDivisionRecordSize()));
+  return spaceDivisionRecord != nullptr;
+}
+
+void DynamicObject::DetachSpaceDivisionRecord() {
+  FreeAligned(spaceDivisionRecord);
+  spaceDivisionRecord = nullptr;
+}
+
+void DynamicObject::Render() {
+  if (collisionObject != nullptr) collisionObject->Render(frame);
+}
+
+bool DynamicObject::TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& result) {
+  if (collisionObject == nullptr) return false;
+  const Vec3 localStart = InverseTransformPoint(start, frame);
+  const Vec3 localDirection = InverseRotate(direction, frame.rotation);
+  if (!collisionObject->TestLineForCollision(localStart, localDirection, length, result)) return false;
+  result.objectA = this;
+  result.objectB = nullptr;
+  result.position = TransformPoint(result.position, frame);
+  result.normal = Rotate(result.normal, frame.rotation);
+  return true;
+}
+
+}  // namespace ZO

@@ -1,0 +1,367 @@
+// DynamicObject: the rigid body. It carries its mass properties in body and world space,
+// three frames (current, end of the step in progress, before the last step), velocities
+// and force accumulators, its collision shape, and the bookkeeping the world, the collision
+// store, the solvers and the joints keep on it. The world reads and writes the record
+// directly; the host reaches it through the flat functions.
+#pragma once
+
+#include "bodies/LineIntersection.h"
+#include "bodies/PhysicsObject.h"
+#include "foundation/AABB.h"
+#include "foundation/Array.h"
+#include "world/SpaceDivisionObject.h"
+
+#include <cstdint>
+
+namespace ZO {
+
+class CollisionGroup;
+class CollisionObject;
+class CollisionObjectCombo;
+class ObjectPair;
+class Physics;
+class PhysicsJoint;
+struct Collision;
+struct MovingListNode;
+struct SimulationContext;
+
+// Bits of DynamicObject::flags. Bits not listed are never set.
+enum BodyFlag : uint32_t {
+  kBodyInMovingList = 0x1,              // simulated; the world keeps it with the moving node
+  kBodyResting = 0x2,                   // to be taken out of the moving list
+  kBodyRigidFrictionDisabled = 0x4,     // the slow solver adds no rigid friction rows
+  kBodyRotationDisabled = 0x8,
+  kBodyExtraStability = 0x10,           // contacts of slow bodies are marked calm
+  kBodyCollisionDisabled = 0x20,        // never tested against bodies or by world line queries
+  kBodyGhost = 0x40,                    // contacts are reported but never solved
+  kBodyUpdateDisabled = 0x80,           // the pre-step does not call Update
+  kBodyMovementDisabled = 0x100,
+  kBodyFrozen = 0x400,                  // the relaxation kernels give it no impulse
+  kBodyInfiniteMass = 0x1000,
+  kBodyRestCandidate = 0x2000,          // found still, or not moving
+  kBodyLevelMarkLow = 0x4000,           // contact-level marks of the fast solver
+  kBodyLevelMarkHigh = 0x8000,
+  kBodyFindVelocityFromNextFrame = 0x10000,  // Update derives velocities from the next frame
+  kBodyWorldObject = 0x20000,           // the world's own body
+  kBodyOnWorkList = 0x40000,            // on a world work list or pending removal
+  kBodyForceFastSolver = 0x100000,      // every group holding the body goes to the fast solver
+  kBodyAllDampingDisabled = 0x200000,
+};
+
+// Which of the quantities a body derives from its shape are refreshed by
+// SetCollisionObjectChanged.
+enum ShapeChange : int32_t {
+  kShapeChangeMass = 0x1,
+  kShapeChangeInertia = 0x2,
+  kShapeChangeCentreOffset = 0x4,
+  kShapeChangeAll = 0x7,
+};
+
+// Multiplies the angular part of every point impulse. 1 except while the fast solver runs
+// its passes, which damp the turning response of stacked contacts.
+extern float angularImpulseScale;
+
+// A joint owned by another body that names this body as its second object.
+struct JointReference {
+  PhysicsJoint* joint = nullptr;
+  JointReference* next = nullptr;
+};
+
+class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
+ public:
+  DynamicObject();
+  ~DynamicObject() override;  // runs Finalise; Release frees the block
+
+  // Null when memory is exhausted; otherwise a body with one reference, held by the caller.
+  static DynamicObject* CreateNew();
+
+  // ---- Lifetime and shape (DynamicObject.cpp)
+
+  // Takes a reference on the shape; a combo gives the body its mass, inertia and centre of
+  // mass at the default density.
+  void Initialise(CollisionObject* shape);
+  // The immovable variant used for static geometry: unit inertia, mass 1e9, infinite mass,
+  // movement disabled.
+  void Initialise2(CollisionObject* shape);
+  // One-shape combos built here; the body holds the only reference to the combo. When
+  // memory runs out the body is left as it was.
+  void InitialiseAsABox(const AABB& box);
+  void InitialiseAsAnOrientedBox(const AABB& box, const Frame& frame);
+  void InitialiseAsACapsule(const Vec3& end0, const Vec3& end1, float radius);
+  void InitialiseAsASphere(const Vec3& centre, float radius);
+  void InitialiseAsACylinder(const Vec3& end0, const Vec3& end1, float radius);
+  void InitialiseFromPointList(const Vec3* points, int32_t count);
+  // Back to (almost) constructor state; the body may be initialised again.
+  void Finalise();
+
+  void SetCollisionObject(CollisionObject* shape, int32_t changeFlags);
+  void ReinitCollisionAsABox(const AABB& box, int32_t changeFlags);
+  void ReinitCollisionAsAnOrientedBox(const AABB& box, const Frame& frame, int32_t changeFlags);
+  void ReinitCollisionAsACapsule(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags);
+  void ReinitCollisionAsASphere(const Vec3& centre, float radius, int32_t changeFlags);
+  void ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags);
+  // Re-derives what the changeFlags (ShapeChange bits) name from a combo shape, and sizes
+  // the line results to the combo's line list.
+  void SetCollisionObjectChanged(int32_t changeFlags);
+  CollisionObject* GetCollisionObject() const { return collisionObject; }
+  CollisionObjectCombo* GetCollisionObjectCombo() const;
+  CollisionObject* GetCollisionObjectComplex() const;
+
+  // Frames at identity; centre offset, centres of mass, velocities and accumulators at
+  // zero; mass, inertia and flags stay.
+  void Clear();
+
+  // worldAABB := the shape's box swept from frame to nextFrame.
+  void CalculateWorldAABB();
+
+  // The world this body belongs to, or null.
+  Physics* GetPhysics() const;
+  bool IsInMovingList() const { return movingNode != nullptr; }
+  // Wakes the body into the world's moving list; nothing for a body in no world or with
+  // movement disabled.
+  void SetToMoving(bool evict);
+  // Takes the body out of the world's moving list; nothing for a body in no world.
+  void SetToResting();
+  // Makes the body's pairs find their contacts afresh.
+  void MarkPairsChanged();
+  // The record the keyed octree files the body with: allocated when the body is attached to
+  // that structure (false when memory ran out), freed when it is detached.
+  bool AttachSpaceDivisionRecord();
+  void DetachSpaceDivisionRecord();
+
+  // Draws the shape in the body's frame (no drawing sink is installed).
+  void Render();
+  // The line in world space against the shape; on a hit nearer than the record holds, the
+  // record names this body as object A and carries world-space position and normal.
+  bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& result);
+
+  // ---- Mass properties (DynamicObjectMass.cpp)
+
+  // Clamped to [kMinimumMass, kMaximumMass]; the inertia is scaled by the same ratio.
+  void SetMass(float newMass);
+  float GetMass() const { return mass; }
+  float GetInverseMass() const { return inverseMass; }
+  // The inertia of a solid box of the present mass; also moves the centre of mass to the
+  // box centre.
+  void SetInertiaFromBox(const AABB& box);
+  // The same from full dimensions, leaving the centre offset alone.
+  void SetInertiaFromBox2(float width, float height, float depth);
+  const Mat33* GetInertia() const { return &inertia; }
+  const Mat33* GetInverseInertia() const { return &inverseInertia; }
+  const Mat33* GetWorldSpaceInertia() const { return &worldInertia; }
+  const Mat33* GetWorldSpaceInverseInertia() const { return &worldInverseInertia; }
+  void SetCenterOffset(const Vec3& offset);
+  const Vec3* GetCenterOffset() const { return &centreOffset; }
+  const Vec3* GetCenterOfMass() const { return &centreOfMass; }
+  const Vec3* GetNextCenterOfMass() const { return &nextCentreOfMass; }
+  void UpdateWorldSpaceInertialTensor();
+
+  void SetInfiniteMass(bool on);
+  bool IsInfiniteMass() const { return (flags & kBodyInfiniteMass) != 0; }
+  void SetRotationDisabled(bool on);
+  bool IsRotationDisabled() const { return (flags & kBodyRotationDisabled) != 0; }
+  void SetMovementDisabled(bool on);
+  bool IsMovementDisabled() const { return (flags & kBodyMovementDisabled) != 0; }
+
+  void SetFriction(float value) { friction = value; }
+  float GetFriction() const { return friction; }
+  // Clamped to [-1, 1].
+  void SetRestitution(float value);
+  float GetRestitution() const { return restitution; }
+  void SetGravityMult(float value) { gravityMult = value; }
+  float GetGravityMult() const { return gravityMult; }
+  void SetRestTimeMultiplier(float value) { restTimeMultiplier = value; }
+  float GetRestTimeMultiplier() const { return restTimeMultiplier; }
+
+  // ---- Motion (DynamicObjectMotion.cpp)
+
+  const Frame* GetFrame() const { return &frame; }
+  const Frame* GetNextFrame() const { return &nextFrame; }
+  const Frame* GetPreviousFrame() const { return &previousFrame; }
+  const Vec3* GetPosition() const { return &frame.position; }
+  // A teleport: all three frames, the world tensors, the world box and the broad-phase
+  // entry follow; the velocities stay.
+  void SetFrame(const Frame& newFrame);
+  void SetPosition(const Vec3& position);
+  // Only frame and centreOfMass; nothing that derives from them is refreshed.
+  void SetFrameDirect(const Frame& newFrame);
+  // nextFrame and nextCentreOfMass.
+  void SetNextFrame(const Frame& newFrame);
+  // Ends a step: frame becomes nextFrame (re-orthonormalised), the old frame is kept.
+  void ApplyNextFrame();
+
+  const Vec3* GetLinearVelocity() const { return &linearVelocity; }
+  const Vec3* GetAngularVelocity() const { return &angularVelocity; }
+  void SetLinearVelocity(const Vec3& velocity) { linearVelocity = velocity; }
+  void SetAngularVelocity(const Vec3& velocity) { angularVelocity = velocity; }
+  Vec3 GetVelocityAtWorldPosition(const Vec3& point) const;
+  // Velocities that carry the body to target in dt; nextFrame := target. Nothing for dt <= 0.
+  void SetVelocitiesToMoveToFrame(const Frame& target, float dt);
+  void SetAngularVelocityToMoveToRot(const Mat33& target, float dt);
+
+  // True when the body is simulated and neither movement-disabled nor of infinite mass.
+  bool TakesImpulses() const { return (flags & kTakesImpulsesMask) == kBodyInMovingList; }
+  void ApplyImpulse(const Vec3& impulse, const Vec3& point);
+  void ApplyLinearImpulse(const Vec3& impulse);
+  void ApplyAngularImpulse(const Vec3& angularImpulse);
+
+  void AccumulateGravity();
+  void AccumulateForceAndTorque(const Vec3& appliedForce, const Vec3& point);
+  void AccumulateLinearForce(const Vec3& appliedForce) { force += appliedForce; }
+  void ApplyForceAndTorqueToVelocities(float dt);
+  void ClearForceAndTorque();
+
+  // Integrates gravity into the velocity and the velocities into nextFrame (or, for a body
+  // whose next frame is given from outside, derives the velocities from it).
+  virtual void Update(float dt);
+  // Nothing the interface exposes depends on it.
+  virtual void UpdateGraphics(float time, float blend);
+  // nextFrame := frame advanced by the velocities over dt, after the speed limits and the
+  // angular damping; the body turns about its centre of mass.
+  virtual void ApplyVelocityToNextFrame(float dt);
+  // Steers the body onto the quadratic through two given states, or teleports it when it
+  // is too far away to be steered within one step.
+  void Extrapolate(const Frame& older, const Frame& newer, const Vec3& olderVelocity, const Vec3& newerVelocity,
+                   float dt, float t);
+
+  void SaveVelocities();
+  void RestoreVelocities();
+
+  // ---- Flags, groups, host values (DynamicObjectFlags.cpp)
+
+  void SetRigidFrictionDisabled(bool on) { SetFlag(kBodyRigidFrictionDisabled, on); }
+  bool IsRigidFrictionDisabled() const { return HasFlag(kBodyRigidFrictionDisabled); }
+  void SetExtraStability(bool on) { SetFlag(kBodyExtraStability, on); }
+  bool IsExtraStability() const { return HasFlag(kBodyExtraStability); }
+  void SetCollisionDisabled(bool on) { SetFlag(kBodyCollisionDisabled, on); }
+  bool IsCollisionDisabled() const { return HasFlag(kBodyCollisionDisabled); }
+  void SetGhost(bool on) { SetFlag(kBodyGhost, on); }
+  bool IsGhost() const { return HasFlag(kBodyGhost); }
+  void SetUpdateDisabled(bool on) { SetFlag(kBodyUpdateDisabled, on); }
+  bool IsUpdateDisabled() const { return HasFlag(kBodyUpdateDisabled); }
+  void SetFindVelocityFromNextFrame(bool on) { SetFlag(kBodyFindVelocityFromNextFrame, on); }
+  bool IsFindVelocityFromNextFrame() const { return HasFlag(kBodyFindVelocityFromNextFrame); }
+  void SetForceFastSolverEnabled(bool on) { SetFlag(kBodyForceFastSolver, on); }
+  bool IsForceFastSolverEnabled() const { return HasFlag(kBodyForceFastSolver); }
+  void SetAllDampingDisabled(bool on) { SetFlag(kBodyAllDampingDisabled, on); }
+  bool IsAllDampingDisabled() const { return HasFlag(kBodyAllDampingDisabled); }
+  bool IsWorldObject() const { return HasFlag(kBodyWorldObject); }
+
+  void SetUserGroup(int32_t group) { userGroup = group; }
+  int32_t GetUserGroup() const { return userGroup; }
+  // Item ids are taken modulo 32: one bit of a 32-bit mask each.
+  void SetUserGroupItemId(int32_t itemId) { userGroupItemBit = ItemBit(itemId); }
+  uint32_t GetUserGroupItemId() const { return userGroupItemBit; }
+  void DisallowCollisionWithUserGroupItemId(int32_t itemId) { disallowedItemMask |= ItemBit(itemId); }
+  void AllowCollisionWithUserGroupItemId(int32_t itemId) { disallowedItemMask &= ~ItemBit(itemId); }
+  // A new group number for the whole process: 1, 2, 3, ...
+  static int32_t CreateUserGroup();
+  // Judged from this body's mask and the other's item bit only.
+  bool IsAllowedToCollideWith(const DynamicObject& other) const;
+
+  void SetUserData(uintptr_t value) { userData = value; }
+  uintptr_t GetUserData() const { return userData; }
+  void SetID(int32_t value) { id = value; }
+  int32_t GetID() const { return id; }
+
+  bool HasFlag(uint32_t bit) const { return (flags & bit) != 0; }
+  void SetFlag(uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+  // ---- The space-division side
+
+  const AABB* GetWorldAABB() override { return &worldAABB; }
+  const AABB* GetSpaceDivisionAABB() override { return &worldAABB; }
+  // A body without a shape is filed as a point at its position.
+  AABB GetShapeAABB() override;
+  SpaceDivisionRecord* GetSpaceDivisionRecord() override { return spaceDivisionRecord; }
+
+  // Bounds of SetMass, as single-precision constants.
+  static constexpr float kMinimumMass = 1e-9f;
+  static constexpr float kMaximumMass = 1e9f;
+  static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
+
+  // ---- The record
+
+  float mass;
+  float inverseMass;
+  float friction;           // per-body factor combined into each contact
+  float restitution;        // per-body, in [-1, 1]
+  float restTimer;          // seconds spent nearly still
+  float restTimeMultiplier;
+  float gravityMult;        // factor on the world gravity
+  float accumulatedImpulse; // impulse magnitudes the solvers applied this step
+  float boundingRadius;     // length scale of the friction thresholds and pair tests
+  float push;               // movement-propagation push accumulator
+  int32_t supportCount;     // supporting contacts found by the group rest test
+  uint32_t flags;           // BodyFlag bits
+  int32_t solverIndex;      // row in the slow solver's body table
+  int32_t id;
+  MovingListNode* movingNode;  // non-null exactly while in the moving list
+  CollisionGroup* group;       // holds a reference while set
+  int32_t userGroup;
+  uint32_t userGroupItemBit;
+  uint32_t disallowedItemMask;
+  CollisionObject* collisionObject;  // holds a reference
+  DynamicObject* workListLink;       // next body on a world work list
+  uintptr_t userData;
+  ObjectPair* pairList;
+  int32_t pairCount;
+  int32_t stamp;       // group stamp written by the world
+  int32_t lastUpdate;  // update count at which the world last handled the body
+  SimulationContext* context;
+  Array<LineIntersection> lineCollisions;  // one per line of the shape's line list
+  struct {
+    PhysicsJoint* head;
+    PhysicsJoint* tail;
+  } joints;  // the joints this body owns
+  struct {
+    JointReference* head;
+    JointReference* tail;
+  } jointRefs;  // joints of other bodies that name this one second
+  Mat33 inertia;  // body space, about the centre of mass
+  Mat33 inverseInertia;
+  Mat33 worldInertia;
+  Mat33 worldInverseInertia;
+  Frame frame;
+  Frame nextFrame;
+  Frame previousFrame;
+  Vec3 centreOffset;      // centre of mass in body coordinates
+  Vec3 linearVelocity;    // world space, of the centre of mass
+  Vec3 angularVelocity;   // world space, radians per second
+  Vec3 nextCentreOfMass;  // centreOffset through nextFrame
+  Vec3 centreOfMass;      // centreOffset through frame
+  Vec3 savedLinearVelocity;
+  Vec3 savedAngularVelocity;
+  Vec3 force;
+  Vec3 torque;
+  Vec3 smoothedStep;  // low-pass filtered step displacement
+  AABB worldAABB;     // the box swept over the step
+  SpaceDivisionRecord* spaceDivisionRecord;  // owned by the space division
+  // The tensor the body had before rotation was disabled, kept so that enabling rotation
+  // again gives it back exactly (dividing the stiffened tensor would not). Valid while
+  // kBodyRotationDisabled is set.
+  Mat33 rotationEnabledInertia;
+
+ private:
+  static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
+
+  // The steps Initialise and Initialise2 share.
+  void Reset();
+  void TakeCollisionObject(CollisionObject* shape);
+  void ReleaseCollisionObject();
+  void ResizeLineCollisions(int32_t lineCount);
+  void ReleaseLineCollisions();
+  // The body's world when it is registered in one, else null: world-side steps are skipped
+  // for a body that belongs to no world.
+  Physics* GetRegisteredWorld() const;
+  // The inverse and the world tensors after `inertia` changed.
+  void RefreshInertia();
+  // Stores a new body-space tensor (the shape's, or one computed from a box), stiffened if
+  // rotation is disabled, and refreshes the inverse and world tensors.
+  void SetBodyInertia(const Mat33& tensor);
+  // Frames, offset, velocities and accumulators as Clear leaves them, but keeping the
+  // centre offset the shape gave: the last step of both Initialise forms.
+  void ClearKeepingCentreOffset();
+};
+
+}  // namespace ZO

@@ -1,0 +1,7 @@
+#include "bodies/PhysicsObject.h"
+
+namespace ZO {
+
+PhysicsObject::~PhysicsObject() = default;
+
+}  // namespace ZO

@@ -1,0 +1,64 @@
+// CollisionObject: the polymorphic base of every collision shape. The narrow phase
+// dispatches on `type`; bodies read bounds and mass through the virtual operations.
+#pragma once
+
+#include "foundation/AABB.h"
+#include "foundation/RefCount.h"
+
+#include <cstdint>
+
+namespace ZO {
+
+struct Collision;
+class StreamBase;
+
+// Stored in every collision object by its constructor and never changed afterwards; the
+// values are also written into combo files, so they must not be renumbered.
+enum CollisionObjectType : int32_t {
+  kCollisionObjectTypeConvex = 0,
+  kCollisionObjectTypeLineList = 1,
+  kCollisionObjectTypeCapsule = 2,
+  kCollisionObjectTypeSphere = 3,
+  kCollisionObjectTypeCylinder = 4,
+  kCollisionObjectTypeAABBMesh = 5,
+  kCollisionObjectTypeCachedPolyData = 6,
+  kCollisionObjectTypeCombo = 7,
+};
+
+// The types that derive from CollisionObjectSimple (and so can sit inside a combo).
+inline bool IsSimpleCollisionObjectType(int32_t type) {
+  return type >= kCollisionObjectTypeConvex && type <= kCollisionObjectTypeCylinder;
+}
+
+// Counted (the creator owns the first reference, Release frees); every instance comes
+// from AllocateAligned so that its Vec3 members are 16-byte aligned.
+class CollisionObject : public RefCount {
+ public:
+  explicit CollisionObject(int32_t typeIn) : aabb(), type(typeIn) {}
+  ~CollisionObject() override = default;
+
+  // Moves the object's fields through the stream in one fixed order; the same routine
+  // reads and writes, asking the stream which it does. `version` holds the file version
+  // in its low 16 bits.
+  virtual void Serialise(StreamBase& stream, uint32_t* version) = 0;
+  // False only for scratch containers that cannot be written to a file.
+  virtual bool Serialisable() const { return true; }
+  // Debug drawing. No drawing sink is installed, so every shape draws nothing.
+  virtual void Render(const Frame& frame) { static_cast<void>(frame); }
+  // The object's bounding box in its own local space.
+  virtual const AABB* GetAABB() const = 0;
+  // Intersects the segment start .. start + direction * length (direction unit length)
+  // with the shape. A hit is taken only when it is nearer than the limit the record
+  // already holds, so one record passed through several shapes keeps the nearest hit.
+  // Returns true and fills the record on a taken hit; leaves the record untouched otherwise.
+  virtual bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) = 0;
+  // The tag that opens a file of this class, or null for classes that have no files.
+  virtual const char* GetFileTag() const = 0;
+
+  int32_t GetType() const { return type; }
+
+  AABB aabb;     // local-space box, where the class keeps one (see GetAABB)
+  int32_t type;  // a CollisionObjectType
+};
+
+}  // namespace ZO

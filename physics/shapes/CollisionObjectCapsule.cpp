@@ -1,0 +1,83 @@
+#include "shapes/CollisionObjectCapsule.h"
+
+#include "foundation/Memory.h"
+#include "shapes/AxialInertia.h"
+#include "shapes/CollisionObjectFileTags.h"
+#include "shapes/SegmentIntersections.h"
+#include "shapes/StreamBase.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+constexpr float kPi = 3.14159f;
+// 4/3 of the single-precision pi: the volume of the unit ball as the two end caps count it.
+constexpr double kCapUnitBallVolume = 4.1887868245442705;
+constexpr float kOneTwelfth = 0.0833333f;
+// A cap hit counts only on the half of its ball that faces away from the other end; the
+// allowance keeps hits on the seam with the side.
+constexpr float kCapHemisphereAllowance = 0.001f;
+}  // namespace
+
+CollisionObjectCapsule* CollisionObjectCapsule::CreateNew() { return CreateAligned<CollisionObjectCapsule>(); }
+
+void CollisionObjectCapsule::Initialise(const Vec3& pointAIn, const Vec3& pointBIn, float radiusIn) {
+  pointA = pointAIn;
+  pointB = pointBIn;
+  radius = radiusIn;
+  RefreshAABB();
+}
+
+void CollisionObjectCapsule::Serialise(StreamBase& stream, uint32_t* version) {
+  static_cast<void>(version);
+  stream.ReadOrWrite(&pointA, sizeof(pointA));
+  stream.ReadOrWrite(&pointB, sizeof(pointB));
+  stream.ReadOrWrite(&radius, sizeof(radius));
+  if (stream.IsReading()) RefreshAABB();
+}
+
+bool CollisionObjectCapsule::TestLineForCollision(const Vec3& start, const Vec3& direction, float length,
+                                                  Collision& record) {
+  const Vec3 end = start + direction * length;
+  bool taken = false;
+  Vec3 hit;
+  Vec3 normal;
+  if (IntersectSegmentWithSphere(start, end, pointA, radius, hit, normal) &&
+      Dot(normal, pointB - pointA) < kCapHemisphereAllowance) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, normal, this, record);
+  }
+  if (IntersectSegmentWithSphere(start, end, pointB, radius, hit, normal) &&
+      Dot(normal, pointA - pointB) < kCapHemisphereAllowance) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, normal, this, record);
+  }
+  if (IntersectSegmentWithCylinderSide(start, end, pointA, pointB, radius, hit, normal)) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, normal, this, record);
+  }
+  return taken;
+}
+
+const char* CollisionObjectCapsule::GetFileTag() const { return kFileTagCapsule; }
+
+AABB& CollisionObjectCapsule::CalculateBoundingBox(AABB& box) const {
+  box.centre = (pointA + pointB) * 0.5f;
+  box.extent = Abs(pointB - pointA) * 0.5f + Vec3(radius, radius, radius);
+  return box;
+}
+
+Vec3* CollisionObjectCapsule::CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const {
+  const Vec3 axis = pointB - pointA;
+  const float axisLength = Length(axis);
+  const float radiusSquared = radius * radius;
+  const float cylinderMass = kPi * axisLength * radiusSquared * density;
+  const float capsMass = static_cast<float>(radius * kCapUnitBallVolume * radius * radius * density);
+  mass = capsMass + cylinderMass;
+  centreOfMass = (pointA + pointB) * 0.5f;
+  // The caps are left out of the moment across the axis; along it they count as one ball.
+  const float across = (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * cylinderMass;
+  const float along = (0.4f * capsMass + 0.5f * cylinderMass) * radiusSquared;
+  inertia = AxialInertia(axis / axisLength, across, along);
+  return &centreOfMass;
+}
+
+}  // namespace ZO

@@ -1,0 +1,94 @@
+#include "shapes/CollisionObjectCylinder.h"
+
+#include "foundation/Memory.h"
+#include "shapes/AxialInertia.h"
+#include "shapes/CollisionObjectFileTags.h"
+#include "shapes/SegmentIntersections.h"
+#include "shapes/StreamBase.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+constexpr float kPi = 3.14159f;
+constexpr float kOneTwelfth = 0.0833333f;
+
+// Where the segment crosses the plane through `capCentre` across `axis` from the side the
+// signs ask for (outsideSign > 0: from beyond the plane along the axis), inside the disk.
+bool IntersectSegmentWithCap(const Vec3& start, const Vec3& end, const Vec3& capCentre, const Vec3& axis,
+                             float radius, float outsideSign, Vec3& hit) {
+  const float startSide = Dot(start - capCentre, axis) * outsideSign;
+  const float endSide = Dot(end - capCentre, axis) * outsideSign;
+  if (!(startSide > 0.0f && endSide < 0.0f)) return false;
+  const Vec3 point = start + (end - start) * (startSide / (startSide - endSide));
+  // The rim itself belongs to the side, not to the cap.
+  if (!(LengthSquared(point - capCentre) < radius * radius)) return false;
+  hit = point;
+  return true;
+}
+}  // namespace
+
+CollisionObjectCylinder* CollisionObjectCylinder::CreateNew() { return CreateAligned<CollisionObjectCylinder>(); }
+
+void CollisionObjectCylinder::Initialise(const Vec3& pointAIn, const Vec3& pointBIn, float radiusIn) {
+  pointA = pointAIn;
+  pointB = pointBIn;
+  radius = radiusIn;
+  RefreshAABB();
+}
+
+void CollisionObjectCylinder::Serialise(StreamBase& stream, uint32_t* version) {
+  static_cast<void>(version);
+  stream.ReadOrWrite(&pointA, sizeof(pointA));
+  stream.ReadOrWrite(&pointB, sizeof(pointB));
+  stream.ReadOrWrite(&radius, sizeof(radius));
+  if (stream.IsReading()) RefreshAABB();
+}
+
+bool CollisionObjectCylinder::TestLineForCollision(const Vec3& start, const Vec3& direction, float length,
+                                                   Collision& record) {
+  const Vec3 end = start + direction * length;
+  const Vec3 axis = pointB - pointA;
+  bool taken = false;
+  Vec3 hit;
+  Vec3 normal;
+  if (IntersectSegmentWithCap(start, end, pointB, axis, radius, 1.0f, hit)) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, GetNormalised(axis), this, record);
+  }
+  if (IntersectSegmentWithCap(start, end, pointA, axis, radius, -1.0f, hit)) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, -GetNormalised(axis), this, record);
+  }
+  if (IntersectSegmentWithCylinderSide(start, end, pointA, pointB, radius, hit, normal)) {
+    taken |= AcceptNearerLineHit(start, direction, length, hit, normal, this, record);
+  }
+  return taken;
+}
+
+const char* CollisionObjectCylinder::GetFileTag() const { return kFileTagCylinder; }
+
+AABB& CollisionObjectCylinder::CalculateBoundingBox(AABB& box) const {
+  const Vec3 axis = pointB - pointA;
+  const Vec3 unitAxis = axis / Length(axis);
+  // The rim reaches r * sqrt(1 - a_i^2) beyond the end points along axis i.
+  const Vec3 rimReach(radius * std::sqrt(unitAxis.y * unitAxis.y + unitAxis.z * unitAxis.z),
+                      radius * std::sqrt(unitAxis.z * unitAxis.z + unitAxis.x * unitAxis.x),
+                      radius * std::sqrt(unitAxis.x * unitAxis.x + unitAxis.y * unitAxis.y));
+  box.centre = (pointA + pointB) * 0.5f;
+  box.extent = Abs(axis) * 0.5f + rimReach;
+  return box;
+}
+
+Vec3* CollisionObjectCylinder::CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const {
+  const Vec3 axis = pointB - pointA;
+  const float axisLength = Length(axis);
+  const float radiusSquared = radius * radius;
+  mass = kPi * axisLength * radiusSquared * density;
+  centreOfMass = (pointA + pointB) * 0.5f;
+  const float across = (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * mass;
+  const float along = 0.5f * mass * radiusSquared;
+  inertia = AxialInertia(axis / axisLength, across, along);
+  return &centreOfMass;
+}
+
+}  // namespace ZO

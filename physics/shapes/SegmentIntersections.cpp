@@ -1,0 +1,80 @@
+#include "shapes/SegmentIntersections.h"
+
+#include "shapes/Collision.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+// Below this squared length (in squared length units) a segment has no usable direction.
+constexpr float kDegenerateSegmentLengthSquared = 0.0001f;
+// Below this squared distance moved across the axis over the whole segment, the segment
+// counts as parallel to the axis and cannot enter the side.
+constexpr float kParallelToAxisDenominator = 0.0001f;
+}  // namespace
+
+bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius, Vec3& hit,
+                                Vec3& normal) {
+  const Vec3 segment = end - start;
+  const float alongToCentreFromStart = Dot(centre - start, segment);
+  const float alongToCentreFromEnd = Dot(centre - end, segment);
+  const float denominator = alongToCentreFromStart - alongToCentreFromEnd;  // |segment|^2
+  if (std::fabs(denominator) < kDegenerateSegmentLengthSquared) return false;
+
+  const float closestFraction = alongToCentreFromStart / denominator;
+  const Vec3 closest = start + segment * closestFraction;
+  const float radiusSquared = radius * radius;
+  const float closestDistanceSquared = LengthSquared(closest - centre);
+  if (radiusSquared < closestDistanceSquared) return false;
+
+  const float fraction = closestFraction - std::sqrt(radiusSquared - closestDistanceSquared) / Length(segment);
+  // The entry point must lie on the segment; a start inside the ball puts it behind the start.
+  if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
+
+  hit = start + segment * fraction;
+  normal = GetNormalised(hit - centre);
+  return true;
+}
+
+bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
+                                      float radius, Vec3& hit, Vec3& normal) {
+  const Vec3 axis = axisEnd - axisStart;
+  const float axisLengthSquared = LengthSquared(axis);
+  if (!(axisLengthSquared > 0.0f)) return false;
+  const Vec3 unitAxis = axis / std::sqrt(axisLengthSquared);
+
+  // Work in the plane across the axis: the segment enters the side where its projection
+  // first reaches the radius.
+  const Vec3 segment = end - start;
+  const Vec3 offset = start - axisStart;
+  const Vec3 segmentAcross = segment - unitAxis * Dot(segment, unitAxis);
+  const Vec3 offsetAcross = offset - unitAxis * Dot(offset, unitAxis);
+  const float quadratic = LengthSquared(segmentAcross);
+  if (quadratic < kParallelToAxisDenominator) return false;
+  const float linear = Dot(offsetAcross, segmentAcross);
+  const float constant = LengthSquared(offsetAcross) - radius * radius;
+  const float discriminant = linear * linear - quadratic * constant;
+  if (discriminant < 0.0f) return false;
+
+  const float fraction = (-linear - std::sqrt(discriminant)) / quadratic;
+  if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
+  const Vec3 point = start + segment * fraction;
+  const float axisFraction = Dot(point - axisStart, axis) / axisLengthSquared;
+  if (!(axisFraction >= 0.0f && axisFraction <= 1.0f)) return false;
+
+  hit = point;
+  normal = GetNormalised(point - (axisStart + axis * axisFraction));
+  return true;
+}
+
+bool AcceptNearerLineHit(const Vec3& start, const Vec3& direction, float length, const Vec3& hit,
+                         const Vec3& normal, CollisionObject* shape, Collision& record) {
+  const float distance = Dot(hit - start, direction);
+  if (!(distance < record.intersectingDepth)) return false;
+  record.Initialise(nullptr, nullptr, distance / length, distance, hit, normal);
+  record.collisionObjectA = shape;
+  return true;
+}
+
+}  // namespace ZO

@@ -1,0 +1,30 @@
+// Segment tests shared by the curved primitives' line tests, and the rule by which a
+// primitive takes a hit into a line-test record.
+#pragma once
+
+#include "foundation/Vec3.h"
+
+namespace ZO {
+
+class CollisionObject;
+struct Collision;
+
+// Where the segment from `start` to `end` enters the ball (centre, radius): the hit point
+// and the outward normal there. A segment that starts inside, misses, or is too short to
+// have a direction has no hit.
+bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius, Vec3& hit,
+                                Vec3& normal);
+
+// Where the segment enters the side of the cylinder of `radius` about the axis from
+// `axisStart` to `axisEnd`: only between the two axis ends, with the radial outward
+// normal. A segment (nearly) parallel to the axis has no side hit.
+bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
+                                      float radius, Vec3& hit, Vec3& normal);
+
+// Takes a hit of a line test into the record if it lies strictly nearer along the line
+// than the record's intersecting depth: the record is initialised afresh (no bodies), with
+// time = distance / length, depth = distance, and `shape` as collision object A.
+bool AcceptNearerLineHit(const Vec3& start, const Vec3& direction, float length, const Vec3& hit,
+                         const Vec3& normal, CollisionObject* shape, Collision& record);
+
+}  // namespace ZO

@@ -1,0 +1,181 @@
+// Physics: the singleton, initialisation and finalisation, and the settings.
+#include "world/Physics.h"
+
+#include "bodies/DynamicObject.h"
+#include "foundation/Memory.h"
+#include "world/WorldObject.h"
+
+#include <cmath>
+
+namespace ZO {
+
+float gravityEpsilon = 0.0f;
+
+namespace {
+
+Physics* instance = nullptr;
+
+constexpr int32_t kSurfaceAttributeTableCapacity = 8;
+constexpr int32_t kDoublingGrowth = -1;
+
+}  // namespace
+
+int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
+  switch (flags & kSpacialDivisionTypeFlagBits) {
+    case 0x020: return 2;
+    case 0x040: return 3;
+    case 0x060: return 4;
+    case 0x080: return 0;
+    case 0x100: return 1;
+    default: return 1;  // the keyed octree suits a host that chose nothing
+  }
+}
+
+// ---- The singleton
+
+void Physics::CreateInstance() {
+  if (instance != nullptr) return;
+  Physics* physics = CreateAligned<Physics>();
+  if (physics == nullptr) return;
+  if (!physics->Initialise()) {
+    physics->ReleaseEverything();
+    DestroyAligned(physics);
+    return;
+  }
+  instance = physics;
+}
+
+void Physics::CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
+                              float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory) {
+  if (instance != nullptr) return;
+  CreateInstance();
+  Physics* physics = instance;
+  if (physics == nullptr) return;
+  physics->SetWorldDimensions(worldDimensions);
+  physics->SetGravity(gravity);
+  physics->SetSpacialDivisionType(SpacialDivisionTypeFromFlags(flags));
+  physics->SetSpacialDivisionMinSize(spacialDivisionMinSize);
+  physics->SetSpacialDivisionMaxMemory(spacialDivisionMaxMemory);
+  physics->SetupSimulation();
+  // A set-up that ran out of memory leaves SettingsChanged set; a world that could not be
+  // built is not handed out half-made.
+  if ((physics->flags & SettingsChanged) != 0) DestroyInstance();
+}
+
+Physics* Physics::GetInstance() { return instance; }
+
+void Physics::DestroyInstance() {
+  Physics* physics = instance;
+  if (physics == nullptr) return;
+  physics->Finalise();
+  DestroyAligned(physics);
+  instance = nullptr;
+}
+
+// ---- Initialisation and finalisation
+
+bool Physics::Initialise() {
+  if ((flags & Initialised) != 0) Finalise();
+  flags |= Initialised | SettingsChanged | MovementPropagation;
+
+  snapshot = WorldSettings();
+  settings.worldDimensions.centre = Vec3();
+  settings.worldDimensions.extent = Vec3(kDefaultWorldHalfExtent, kDefaultWorldHalfExtent, kDefaultWorldHalfExtent);
+  settings.worldDimensions.extent.w = kDefaultWorldHalfExtent;
+  settings.maxNumMovingObjects = kDefaultMaxNumMovingObjects;
+  settings.maxNumCollisions = kDefaultMaxNumCollisions;
+  settings.slowSolverMaxNumObjects = kDefaultSlowSolverMaxNumObjects;
+  settings.slowSolverMaxNumCollisions = kDefaultSlowSolverMaxNumCollisions;
+  settings.maxNumObjectPairs = kDefaultMaxNumObjectPairs;
+  settings.spacialDivisionType = kDefaultSpacialDivisionType;
+  settings.spacialDivisionMinSize = kDefaultSpacialDivisionMinSize;
+  settings.spacialDivisionMaxMemory = kDefaultSpacialDivisionMaxMemory;
+
+  if (!CreateContext()) return false;
+  InstallSolverRoutines();
+  if (!CreatePolygonCache()) return false;
+
+  const Vec3 defaultGravity(0.0f, kDefaultGravityY, 0.0f);
+  SetGravity(&defaultGravity);
+  massScale = 1.0f;
+  dynamicVsDynamicCollisionTestCallBack = nullptr;
+  preProcessCollisionCallBack = nullptr;
+  postProcessCollisionCallBack = nullptr;
+  updateCount = 0;
+
+  defaultSurfaceAttribute.Clear();
+  if (!surfaceAttributes.Initialise(0, kSurfaceAttributeTableCapacity, kDoublingGrowth)) return false;
+
+  worldObject = CreateWorldObject(context);
+  return worldObject != nullptr;
+}
+
+void Physics::Finalise() {
+  // Bring every structure up to date first, so that the bodies are taken out of the
+  // structures they are actually in.
+  SetupSimulation();
+  ReleaseEverything();
+}
+
+void Physics::ReleaseEverything() {
+  ReleaseWorldObject(worldObject);
+  worldObject = nullptr;
+
+  // The store goes before the bodies, so that no body keeps a pair.
+  DestroySlowSolver();
+  DestroyCollisionStore();
+
+  // Every registered body leaves as a removal takes it, in registration order.
+  while (dynamicObjects.head != nullptr) Unregister(dynamicObjects.head->object);
+
+  DestroyMovingNodePool();
+  DestroySpaceDivision();
+
+  ReleaseStaticObjects();
+  ReleasePolygonCache();
+
+  gravity = Vec3();
+  gravityMagnitude = 0.0f;
+  flags = 0;
+  defaultSurfaceAttribute.Clear();
+  surfaceAttributes.Finalise();
+  DestroyAligned(context);
+  context = nullptr;
+}
+
+bool Physics::CreateContext() {
+  context = CreateAligned<SimulationContext>();
+  if (context == nullptr) return false;
+  context->physics = this;
+  return true;
+}
+
+void Physics::InstallSolverRoutines() {
+  // The solver's per-contact kernels are installed here; until they exist every slot stays
+  // empty and no group reaches a solver.
+  solverRoutines = SolverRoutines();
+}
+
+bool Physics::CreatePolygonCache() {
+  // The cached polygon container (with its 8192-byte buffer) is created and held here, one
+  // reference, once its class exists; the narrow phase reuses it for every mesh pair.
+  polygonCache = nullptr;
+  return true;
+}
+
+void Physics::ReleasePolygonCache() { polygonCache = nullptr; }
+
+// ---- Settings
+
+void Physics::SetGravity(const Vec3* newGravity) {
+  gravity = *newGravity;
+  gravityMagnitude = std::sqrt(gravity.x * gravity.x + gravity.y * gravity.y + gravity.z * gravity.z);
+  gravityEpsilon = gravityMagnitude * kGravityEpsilonScale;
+}
+
+void Physics::SetWorldDimensions(const AABB* dimensions) {
+  settings.worldDimensions = *dimensions;
+  flags |= SettingsChanged;
+}
+
+}  // namespace ZO

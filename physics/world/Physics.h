@@ -1,0 +1,330 @@
+// Physics: the world. It owns every registered body, the broad phase, the collision store,
+// the solvers and the world-wide settings. At most one exists at a time. Settings are stored
+// at once and applied lazily: SetupSimulation rebuilds only the structures whose sizing
+// settings changed since the last set-up, and puts the registered bodies back into them.
+#pragma once
+
+#include "foundation/AABB.h"
+#include "foundation/Array.h"
+#include "world/MovingList.h"
+#include "world/MovingNodePool.h"
+#include "world/SimulationContext.h"
+#include "world/SurfaceAttribute.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ZO {
+
+class DynamicObject;
+class StaticObject;
+class SpaceDivision;
+class CollisionManager;
+class SlowSolver;
+class CollisionObjectCachedPolyData;
+struct Collision;
+
+// Defaults of the sizing settings.
+constexpr float kDefaultWorldHalfExtent = 1000.0f;            // metres on each axis, centred on the origin
+constexpr int32_t kDefaultMaxNumMovingObjects = 1024;
+constexpr int32_t kDefaultMaxNumCollisions = 4096;
+constexpr int32_t kDefaultSlowSolverMaxNumObjects = 129;
+constexpr int32_t kDefaultSlowSolverMaxNumCollisions = 128;
+constexpr int32_t kDefaultMaxNumObjectPairs = 8192;
+constexpr int32_t kDefaultSpacialDivisionType = 0;            // the pointer octree
+constexpr int32_t kKeyedOctreeType = 1;  // its nodes live in records the bodies own
+constexpr float kDefaultSpacialDivisionMinSize = 1.0f;        // metres
+constexpr int32_t kDefaultSpacialDivisionMaxMemory = 262144;  // bytes
+constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
+
+// The bits of CreateInstance2's flags that choose the space division.
+constexpr uint32_t kSpacialDivisionTypeFlagBits = 0x1E0;
+int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
+
+// |gravity| scaled down: the solver routines treat speeds below it as zero. Kept up to date
+// by SetGravity; one value for the whole process, as there is one world.
+extern float gravityEpsilon;
+constexpr float kGravityEpsilonScale = 1e-5f;
+
+// The sizing settings: world dimensions and the eight limits, one block of 16 words. The
+// world keeps two: the values set and the values in force at the last set-up.
+struct alignas(16) WorldSettings {
+  AABB worldDimensions;
+  int32_t maxNumMovingObjects = 0;
+  int32_t maxNumCollisions = 0;
+  int32_t slowSolverMaxNumObjects = 0;
+  int32_t slowSolverMaxNumCollisions = 0;
+  int32_t maxNumObjectPairs = 0;
+  int32_t spacialDivisionType = 0;
+  float spacialDivisionMinSize = 0.0f;
+  int32_t spacialDivisionMaxMemory = 0;
+};
+static_assert(sizeof(WorldSettings) == 16 * 4);
+static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
+static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
+
+// The per-contact routines every solver pass calls through, installed at initialisation.
+struct SolverRoutines {
+  void (*applyContactImpulse)(float error, Collision& collision) = nullptr;
+  void (*applyRelaxedContactImpulse)(float error, float normalScale, float frictionScale, Collision& collision) = nullptr;
+  bool (*slowFrictionImpulse)(float normalImpulse, Collision& collision) = nullptr;
+  void (*applyRigidContactImpulse)(float error, float normalScale, Collision& collision) = nullptr;
+  float (*contactVelocityError)(float timeStep, Collision& collision) = nullptr;
+};
+
+// A singly linked list of registered objects in registration order, one node per
+// registration.
+template <class T>
+struct RegisteredList {
+  struct Node {
+    T* object = nullptr;
+    Node* next = nullptr;
+  };
+  Node* head = nullptr;
+  Node* tail = nullptr;
+};
+
+// Host callbacks (the flat interface's function pointers, seen with engine types).
+using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(DynamicObject* first, DynamicObject* second);
+using PreProcessCollisionCallBack = uint8_t (*)(Collision* collision);
+using PostProcessCollisionCallBack = void (*)(Collision* collision);
+
+class Physics {
+ public:
+  // Bits of the flags word.
+  enum Flag : uint32_t {
+    SpaceDivisionKind = 0x00000060,  // which sorted grid was built: 0x20 type 2, 0x40 type 3, both type 4
+    Gathering = 0x00020000,          // collision gathering in progress
+    Initialised = 0x00040000,
+    SettingsChanged = 0x00080000,  // a sizing setting changed; the next set-up has work to do
+    SimulationSetUp = 0x00100000,
+    CallbacksRunning = 0x00200000,     // post-process callbacks are running; removals wait
+    MovementPropagation = 0x00400000,  // moving bodies wake resting ones they push
+    RenderCollisions = 0x00800000,     // contacts go to the debug drawing hook
+  };
+
+  // The singleton. Creating while one exists does nothing (CreateInstance2 ignores all its
+  // arguments then). If memory runs out, no instance is left behind.
+  static void CreateInstance();
+  static void CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
+                              float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory);
+  static Physics* GetInstance();
+  static void DestroyInstance();
+
+  Physics() = default;
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  // Rebuilds the structures whose sizing settings changed since the last set-up; does
+  // nothing when nothing changed.
+  void SetupSimulation();
+
+  // Gravity takes effect at once; it is not a sizing setting.
+  void SetGravity(const Vec3* newGravity);
+  const Vec3* GetGravity() const { return &gravity; }
+  float GetGravityMagnitude() const { return gravityMagnitude; }
+
+  // Sizing settings: stored without a range check, in force from the next set-up. The
+  // getters return the stored values, not the values in force.
+  void SetWorldDimensions(const AABB* dimensions);
+  const AABB* GetWorldDimensions() const { return &settings.worldDimensions; }
+  void SetMaxNumCollisions(int32_t value) { StoreSetting(settings.maxNumCollisions, value); }
+  int32_t GetMaxNumCollisions() const { return settings.maxNumCollisions; }
+  void SetMaxNumMovingObjects(int32_t value) { StoreSetting(settings.maxNumMovingObjects, value); }
+  int32_t GetMaxNumMovingObjects() const { return settings.maxNumMovingObjects; }
+  void SetSlowSolverMaxNumCollisions(int32_t value) { StoreSetting(settings.slowSolverMaxNumCollisions, value); }
+  int32_t GetSlowSolverMaxNumCollisions() const { return settings.slowSolverMaxNumCollisions; }
+  void SetSlowSolverMaxNumObjects(int32_t value) { StoreSetting(settings.slowSolverMaxNumObjects, value); }
+  int32_t GetSlowSolverMaxNumObjects() const { return settings.slowSolverMaxNumObjects; }
+  void SetMaxNumObjectPairs(int32_t value) { StoreSetting(settings.maxNumObjectPairs, value); }
+  int32_t GetMaxNumObjectPairs() const { return settings.maxNumObjectPairs; }
+  void SetSpacialDivisionType(int32_t value) { StoreSetting(settings.spacialDivisionType, value); }
+  int32_t GetSpacialDivisionType() const { return settings.spacialDivisionType; }
+  void SetSpacialDivisionMinSize(float value) { StoreSetting(settings.spacialDivisionMinSize, value); }
+  float GetSpacialDivisionMinSize() const { return settings.spacialDivisionMinSize; }
+  void SetSpacialDivisionMaxMemory(int32_t value) { StoreSetting(settings.spacialDivisionMaxMemory, value); }
+  int32_t GetSpacialDivisionMaxMemory() const { return settings.spacialDivisionMaxMemory; }
+
+  // Options that take effect at once.
+  void SetMovementPropagationEnabled(bool enabled) { SetFlag(MovementPropagation, enabled); }
+  bool IsMovementPropagationEnabled() const { return (flags & MovementPropagation) != 0; }
+  void SetRenderCollisionsEnabled(bool enabled) { SetFlag(RenderCollisions, enabled); }
+  bool IsRenderCollisionsEnabled() const { return (flags & RenderCollisions) != 0; }
+
+  uint32_t GetFlags() const { return flags; }
+  SimulationContext* GetContext() const { return context; }
+  const WorldSettings& GetSettingsInForce() const { return snapshot; }
+
+  // How many times each structure has been built, so that a rebuild can be seen from
+  // outside even when the new block lands at the old address.
+  struct BuildCounts {
+    uint32_t slowSolver = 0;
+    uint32_t spaceDivision = 0;
+    uint32_t collisionStore = 0;
+    uint32_t movingNodePool = 0;
+  };
+  const BuildCounts& GetBuildCounts() const { return buildCounts; }
+
+  // ---- Registration, rest and wake (PhysicsRegistration.cpp)
+
+  // Registers the body (one reference taken) and files it in the space division; with
+  // moving it also joins the moving list, putting another body to rest if the list is full.
+  // A body already in a world is left alone.
+  void AddDynamicObject(DynamicObject* body, bool moving);
+  // Unregisters the body and drops the world's reference. While post-process callbacks run
+  // the removal waits until they have finished. A body not in this world is left alone.
+  void RemoveDynamicObject(DynamicObject* body);
+  // Registers the static object and its internal body (which never moves by itself).
+  void AddStaticObject(StaticObject* object);
+  void RemoveStaticObject(StaticObject* object);
+  // The body's own SetToMoving; the world is not consulted.
+  static void SetDynamicObjectIsMoving(DynamicObject* body, bool evict);
+  // Wakes every body whose broad-phase box overlaps the box. Does nothing inside an update.
+  void WakeUpAllIntersectingObjects(const AABB* box);
+
+  // Whether the body is one of this world's registered bodies.
+  bool IsRegisteredHere(const DynamicObject* body) const;
+  int32_t GetNumDynamicObjects() const { return numDynamicObjects; }
+  int32_t GetNumStaticObjects() const { return numStaticObjects; }
+
+  // Ends the post-process phase: clears CallbacksRunning, then carries out every removal
+  // requested while it was set, in request order.
+  void EndPostProcessCallbacks();
+
+  // ---- The update (PhysicsUpdate.cpp)
+
+  // Advances the world by dt seconds. Every call counts in updateCount; dt <= 0 does
+  // nothing else.
+  void Update(float dt);
+  // Asks every registered body, in registration order, to draw itself.
+  void Render();
+
+  // ---- operations bodies call on their world (begin)
+  // A body calls these only while it is registered with this world.
+  // Appends the body to the moving list; with evict, a full list first puts a victim to rest.
+  void AddToMovingList(DynamicObject* body, bool evict);
+  // Takes the body out of the moving list: velocities zero, next frame = frame, resting flags.
+  void SetDynamicObjectAtRest(DynamicObject* body);
+  // Every ObjectPair of the body is marked changed, so that its contacts are found afresh.
+  void MarkObjectPairsChanged(DynamicObject* body);
+  // Files the body again under its current world box (remove, then update).
+  void ReplaceInSpaceDivision(DynamicObject* body);
+  // ---- operations bodies call on their world (end)
+
+  // Members, in the order of the world's layout.
+  Vec3 gravity;
+  float gravityMagnitude = 0.0f;
+  float massScale = 0.0f;  // mass-conditioning scale of the slow solver's last build
+  uint32_t flags = 0;
+  uint32_t updateCount = 0;  // counts every update call
+  SimulationContext* context = nullptr;
+  SlowSolver* slowSolver = nullptr;
+  SpaceDivision* spaceDivision = nullptr;
+  CollisionManager* collisionStore = nullptr;
+  DynamicObject* worldObject = nullptr;  // partner of joints without a second body
+  DynamicObject* wokenList = nullptr;
+  DynamicObject* pendingRemovals = nullptr;
+  RegisteredList<DynamicObject> dynamicObjects;
+  RegisteredList<StaticObject> staticObjects;
+  MovingNodePool movingNodePool;
+  MovingList movingList;
+  CollisionObjectCachedPolyData* polygonCache = nullptr;
+  SurfaceAttribute defaultSurfaceAttribute;
+  Array<SurfaceAttribute> surfaceAttributes;
+  DynamicVsDynamicCollisionTestCallBack dynamicVsDynamicCollisionTestCallBack = nullptr;
+  PreProcessCollisionCallBack preProcessCollisionCallBack = nullptr;
+  PostProcessCollisionCallBack postProcessCollisionCallBack = nullptr;
+  WorldSettings settings;
+  WorldSettings snapshot;  // the settings in force at the last set-up
+  SolverRoutines solverRoutines;
+
+ private:
+  // Runs once on a freshly constructed instance (Physics.cpp); false when memory ran out, in
+  // which case ReleaseEverything still frees whatever was made.
+  bool Initialise();
+  void Finalise();
+  // The tear-down steps of Finalise, safe on a partly initialised instance.
+  void ReleaseEverything();
+
+  template <class T>
+  void StoreSetting(T& setting, T value) {
+    setting = value;
+    flags |= SettingsChanged;
+  }
+  void SetFlag(uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+
+  // Initialisation steps for the members made once per instance.
+  bool CreateContext();
+  void InstallSolverRoutines();
+  bool CreatePolygonCache();
+  void ReleasePolygonCache();
+
+  // One set of steps per rebuilt structure (PhysicsSetup.cpp): whether its settings changed
+  // since it was built, how it is destroyed, and how it is built (false when memory ran out).
+  bool SlowSolverIsStale() const;
+  void DestroySlowSolver();
+  bool BuildSlowSolver();
+
+  bool SpaceDivisionIsStale() const;
+  void DestroySpaceDivision();
+  bool BuildSpaceDivision();
+
+  bool CollisionStoreIsStale() const;
+  void DestroyCollisionStore();
+  bool BuildCollisionStore();
+
+  bool MovingNodePoolIsStale() const;
+  void DestroyMovingNodePool();
+  bool BuildMovingNodePool();
+
+  // Registration steps shared by removal and finalisation (PhysicsRegistration.cpp).
+  bool AppendRegistered(DynamicObject* body);
+  void UnlinkRegistered(DynamicObject* body);
+  void Unregister(DynamicObject* body);
+  void PlaceInSpaceDivision(DynamicObject* body, bool keyedOctree);
+  void TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree);
+  void ReleaseStaticObjects();
+  // The moving-list victim that makes room for a body to be woken, or null.
+  DynamicObject* ChooseEvictionVictim() const;
+
+  // Unlinks a moving body's node and marks it resting.
+  void LeaveMovingList(DynamicObject* body);
+
+  // Rest and push rules (PhysicsRest.cpp).
+  // The body stands still where it is: no line results, zero velocities, next frame = frame,
+  // world box refreshed. Its moving-list membership is left to the caller.
+  static void StopBody(DynamicObject* body, bool resetLineCollisions = true);
+  // Every line record of the body back to "no hit", its references dropped.
+  static void ResetLineCollisions(DynamicObject* body);
+  // Whether any pair of the body holds a Collision.
+  static bool HasCollisions(const DynamicObject* body);
+  // The push accumulator after a pre-step: rises at once to what the body's motion can
+  // shove, decays towards it by the factor decay.
+  static void UpdatePush(DynamicObject* body, float decay);
+  // Takes a moving body out of the moving list inside an update, with its push cleared.
+  void PutAtRestInStep(DynamicObject* body, bool resetLineCollisions);
+  void DetectLoneBodyRest(DynamicObject* body, float dt) const;
+  // One member of a group after its second solve: updates its rest timer and returns
+  // whether it has been still long enough to settle; a settled quiet member is stopped (and
+  // may be put to rest), a settled restless one damped by damping. settledReference is
+  // 60 × dt × |gravity|² / 9.81², which the member scales by its size.
+  bool SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping);
+  // Puts quiet touching bodies to rest while the collision store is nearly full.
+  void MakeCollisionStoreHeadroom();
+  int32_t StoredCollisionCount() const;
+  void FreeQuietPairCollisions(DynamicObject* body);
+
+  // Update phases (PhysicsUpdate.cpp).
+  void PreStep(float dt);
+  void BeginCollisionStep();
+  void GatherCollisions(int32_t pass);
+  void SolveGroups(int32_t pass, float dt);
+  void EndPass(float dt, bool secondPass);
+  void PostProcess();
+
+  BuildCounts buildCounts;
+  int32_t numDynamicObjects = 0;
+  int32_t numStaticObjects = 0;
+};
+
+}  // namespace ZO

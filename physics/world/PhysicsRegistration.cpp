@@ -1,0 +1,237 @@
+// Physics: registering and removing bodies and static objects, filing them in the space
+// division, the moving list with its eviction rule, and waking the bodies in a box.
+#include "bodies/DynamicObject.h"
+#include "bodies/StaticObject.h"
+#include "foundation/Memory.h"
+#include "world/Physics.h"
+#include "world/SpaceDivision.h"
+
+namespace ZO {
+
+// ---- Dynamic objects
+
+void Physics::AddDynamicObject(DynamicObject* body, bool moving) {
+  SetupSimulation();
+  if (body->context != nullptr || body->IsRegistered()) return;  // already in a world
+
+  if (!AppendRegistered(body)) return;  // no memory for the list node: not registered
+  body->AddRef();
+  body->context = context;
+  if (moving) AddToMovingList(body, true);
+  body->registered = true;
+  body->CalculateWorldAABB();
+  if (spaceDivision != nullptr) PlaceInSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
+}
+
+void Physics::RemoveDynamicObject(DynamicObject* body) {
+  if ((flags & CallbacksRunning) != 0) {
+    // The callbacks may still be looking at the body: it leaves once they are done, and
+    // the extra reference keeps it alive until then.
+    if (!body->HasFlag(kBodyOnWorkList)) {
+      body->workListLink = pendingRemovals;
+      pendingRemovals = body;
+      body->SetFlag(kBodyOnWorkList, true);
+      body->AddRef();
+    }
+    return;
+  }
+  SetupSimulation();
+  if (!IsRegisteredHere(body)) return;
+  Unregister(body);
+}
+
+void Physics::Unregister(DynamicObject* body) {
+  SetDynamicObjectAtRest(body);
+  TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
+  UnlinkRegistered(body);
+  body->registered = false;
+  ResetLineCollisions(body);
+  // Its pairs and their Collisions are destroyed here once the collision store exists.
+  body->context = nullptr;
+  body->Release();
+}
+
+bool Physics::IsRegisteredHere(const DynamicObject* body) const {
+  return body->IsRegistered() && body->context == context && body != worldObject;
+}
+
+bool Physics::AppendRegistered(DynamicObject* body) {
+  auto* node = CreateAligned<RegisteredList<DynamicObject>::Node>();
+  if (node == nullptr) return false;
+  node->object = body;
+  if (dynamicObjects.tail == nullptr) {
+    dynamicObjects.head = node;
+  } else {
+    dynamicObjects.tail->next = node;
+  }
+  dynamicObjects.tail = node;
+  ++numDynamicObjects;
+  return true;
+}
+
+void Physics::UnlinkRegistered(DynamicObject* body) {
+  RegisteredList<DynamicObject>::Node* previous = nullptr;
+  for (auto* node = dynamicObjects.head; node != nullptr; previous = node, node = node->next) {
+    if (node->object != body) continue;
+    (previous == nullptr ? dynamicObjects.head : previous->next) = node->next;
+    if (dynamicObjects.tail == node) dynamicObjects.tail = previous;
+    DestroyAligned(node);
+    --numDynamicObjects;
+    return;
+  }
+  ZO_ASSERT(false && "a registered body is missing from the registered list");
+}
+
+// ---- The space division
+
+void Physics::PlaceInSpaceDivision(DynamicObject* body, bool keyedOctree) {
+  if (keyedOctree && body->spaceDivisionRecord == nullptr) {
+    // The keyed octree keeps its nodes in a record the body lends it while attached. Without
+    // one the body cannot be filed; it stays registered but is found by no query.
+    body->spaceDivisionRecord = static_cast<SpaceDivisionRecord*>(AllocateAligned(body->GetSpaceDivisionRecordSize()));
+    if (body->spaceDivisionRecord == nullptr) return;
+  }
+  spaceDivision->Add(body);
+  spaceDivision->Update(body);
+}
+
+void Physics::TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree) {
+  if (spaceDivision == nullptr) return;
+  if (keyedOctree && body->spaceDivisionRecord == nullptr) return;  // never filed
+  spaceDivision->Remove(body);
+  spaceDivision->Detach(body);
+  if (keyedOctree) {
+    FreeAligned(body->spaceDivisionRecord);
+    body->spaceDivisionRecord = nullptr;
+  }
+}
+
+// ---- Static objects
+
+void Physics::AddStaticObject(StaticObject* object) {
+  if (object->IsRegistered()) return;
+  auto* node = CreateAligned<RegisteredList<StaticObject>::Node>();
+  if (node == nullptr) return;  // no memory for the list node: not registered
+  object->AddRef();
+  node->object = object;
+  if (staticObjects.tail == nullptr) {
+    staticObjects.head = node;
+  } else {
+    staticObjects.tail->next = node;
+  }
+  staticObjects.tail = node;
+  ++numStaticObjects;
+  object->registered = true;
+  if (object->body != nullptr) AddDynamicObject(object->body, false);
+}
+
+void Physics::RemoveStaticObject(StaticObject* object) {
+  SetupSimulation();
+  if (object->body != nullptr) RemoveDynamicObject(object->body);
+  if (!object->IsRegistered()) return;
+  RegisteredList<StaticObject>::Node* previous = nullptr;
+  for (auto* node = staticObjects.head; node != nullptr; previous = node, node = node->next) {
+    if (node->object != object) continue;
+    (previous == nullptr ? staticObjects.head : previous->next) = node->next;
+    if (staticObjects.tail == node) staticObjects.tail = previous;
+    DestroyAligned(node);
+    --numStaticObjects;
+    object->registered = false;
+    object->Release();
+    return;
+  }
+}
+
+void Physics::ReleaseStaticObjects() {
+  while (staticObjects.head != nullptr) {
+    auto* node = staticObjects.head;
+    staticObjects.head = node->next;
+    node->object->registered = false;
+    node->object->Release();
+    DestroyAligned(node);
+  }
+  staticObjects.tail = nullptr;
+  numStaticObjects = 0;
+}
+
+// ---- Moving and resting
+
+void Physics::SetDynamicObjectIsMoving(DynamicObject* body, bool evict) { body->SetToMoving(evict); }
+
+DynamicObject* Physics::ChooseEvictionVictim() const {
+  // The quietest candidate goes first: among the bodies found still, the one the solvers
+  // pushed hardest (it is held by its contacts), the earlier one on a tie.
+  DynamicObject* victim = nullptr;
+  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+    DynamicObject* body = node->body;
+    if (!body->HasFlag(kBodyRestCandidate)) continue;
+    if (victim == nullptr || body->accumulatedImpulse > victim->accumulatedImpulse) victim = body;
+  }
+  if (victim != nullptr) return victim;
+  // Otherwise the slowest of the bodies that touch something.
+  float slowest = 0.0f;
+  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+    DynamicObject* body = node->body;
+    if (!HasCollisions(body)) continue;
+    const float speed = LengthSquared(body->linearVelocity) + LengthSquared(body->angularVelocity);
+    if (victim == nullptr || speed < slowest) {
+      victim = body;
+      slowest = speed;
+    }
+  }
+  return victim;
+}
+
+void Physics::LeaveMovingList(DynamicObject* body) {
+  MovingListNode* node = body->movingNode;
+  body->movingNode = nullptr;
+  body->flags = (body->flags & ~kBodyInMovingList) | kBodyRestCandidate | kBodyResting;
+  movingList.Remove(node);
+  movingNodePool.Return(node);
+}
+
+// ---- Waking
+
+void Physics::WakeUpAllIntersectingObjects(const AABB* box) {
+  // The bodies are gathered through their work links, which the update and its callbacks
+  // use for their own lists.
+  if (context->pass != kNoUpdatePass || (flags & CallbacksRunning) != 0) return;
+  if (spaceDivision == nullptr) return;
+  DynamicObject* found = nullptr;
+  struct Gathered {
+    DynamicObject** head;
+  } gathered{&found};
+  spaceDivision->QueryBox(
+      box,
+      [](SpaceDivisionObject* object, void* list) {
+        DynamicObject* body = static_cast<DynamicObject*>(object);
+        DynamicObject*& head = *static_cast<Gathered*>(list)->head;
+        body->AddRef();
+        body->workListLink = head;
+        head = body;
+      },
+      &gathered);
+  while (found != nullptr) {
+    DynamicObject* body = found;
+    found = body->workListLink;
+    body->workListLink = nullptr;
+    if (body->movingNode == nullptr && IsRegisteredHere(body)) AddToMovingList(body, true);
+    body->Release();
+  }
+}
+
+// ---- Deferred removals
+
+void Physics::EndPostProcessCallbacks() {
+  flags &= ~static_cast<uint32_t>(CallbacksRunning);
+  while (pendingRemovals != nullptr) {
+    DynamicObject* body = pendingRemovals;
+    pendingRemovals = body->workListLink;
+    body->workListLink = nullptr;
+    body->SetFlag(kBodyOnWorkList, false);
+    RemoveDynamicObject(body);
+    body->Release();  // the reference taken when the removal was deferred
+  }
+}
+
+}  // namespace ZO

@@ -1,0 +1,193 @@
+// Physics: the rules that bring bodies to rest: stopping a body, the push accumulator that
+// lets moving bodies wake resting ones, the smoothed step, the lone-body rest test and the
+// headroom rule that puts bodies to rest when the collision store runs full.
+#include "bodies/DynamicObject.h"
+#include "shapes/CollisionObject.h"
+#include "world/Physics.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+
+// A body must stay still this long (seconds, scaled by its rest-time multiplier) to rest.
+constexpr float kRestTime = 0.6f;
+// 1 / 9.81²: the still thresholds are set for Earth gravity and scale with |gravity|.
+constexpr float kInverseEarthGravitySquared = 0.010391110554337502f;
+// Lone-body still thresholds, as fractions of the gravity-scaled reference.
+constexpr float kLoneStillSpeedSquared = 0.005f;
+constexpr float kLoneStillTurnRateSquared = 0.002f;
+constexpr float kLoneStillStepSquared = 0.001f;
+// Push a body's motion carries: (speed + turn rate) × mass × this.
+constexpr float kPushPerMomentum = 50.0f;
+// Rate (per second) of the smoothed step's low-pass filter.
+constexpr float kSmoothedStepRate = 3.0f;
+// Group members: still and quiet thresholds as fractions of the size- and gravity-scaled
+// reference; a member held by three or more supporting contacts counts as still sooner.
+constexpr float kGroupStillSpeedSquared = 0.005f;
+constexpr float kGroupStillTurnRateSquared = 0.002f;
+constexpr float kGroupStillStepSquared = 5e-6f;
+constexpr float kGroupQuietSpeedSquared = 0.001f;
+constexpr float kGroupQuietTurnRateSquared = 0.0004f;
+constexpr float kGroupQuietStepSquared = 1.25e-6f;
+constexpr int32_t kFirmSupportCount = 3;
+constexpr float kFirmSupportThresholdScale = 3.0f;
+constexpr float kFirmSupportRestRate = 5.0f;
+// A quiet member whose push is below this fraction of its mass is put to rest at once.
+constexpr float kQuietPushPerMass = 0.5f;
+// The collision store keeps this many records free for the contacts of the bodies that
+// still move.
+constexpr int32_t kCollisionStoreHeadroom = 64;
+
+}  // namespace
+
+void Physics::StopBody(DynamicObject* body, bool resetLineCollisions) {
+  if (resetLineCollisions) ResetLineCollisions(body);
+  body->linearVelocity = Vec3();
+  body->angularVelocity = Vec3();
+  body->SetNextFrame(body->frame);
+  body->CalculateWorldAABB();
+}
+
+void Physics::ResetLineCollisions(DynamicObject* body) {
+  for (LineIntersection& record : body->lineCollisions) {
+    DynamicObject* hitBody = record.dynamicObject;
+    CollisionObject* hitShape = record.collisionObject;
+    record.intersectionDepth = kNoLineIntersection;
+    record.dynamicObject = nullptr;
+    record.collisionObject = nullptr;
+    if (hitBody != nullptr) hitBody->Release();
+    if (hitShape != nullptr) hitShape->Release();
+  }
+}
+
+bool Physics::HasCollisions(const DynamicObject* body) {
+  // A body holds Collisions only through the pairs of the collision store; until the store
+  // exists no body touches anything.
+  static_cast<void>(body);
+  return false;
+}
+
+void Physics::PutAtRestInStep(DynamicObject* body, bool resetLineCollisions) {
+  StopBody(body, resetLineCollisions);
+  body->push = 0.0f;
+  LeaveMovingList(body);
+}
+
+void Physics::UpdatePush(DynamicObject* body, float decay) {
+  const float target =
+      (Length(body->linearVelocity) + Length(body->angularVelocity)) * body->mass * kPushPerMomentum;
+  if (body->push < target) {
+    body->push = target;
+  } else {
+    body->push += (target - body->push) * decay;
+  }
+}
+
+namespace {
+
+// Low-pass filter of the body's linear displacement per step, so that a body jittering in
+// place counts as still even when its velocity never settles.
+void UpdateSmoothedStep(DynamicObject& body, float dt) {
+  const float blend = 1.0f - std::exp(-kSmoothedStepRate * dt);
+  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * blend;
+}
+
+}  // namespace
+
+void Physics::DetectLoneBodyRest(DynamicObject* body, float dt) const {
+  UpdateSmoothedStep(*body, dt);
+  const float multiplier = body->restTimeMultiplier;
+  const float reference = multiplier * multiplier * gravityMagnitude * kInverseEarthGravitySquared;
+  const bool slow = LengthSquared(body->linearVelocity) < kLoneStillSpeedSquared * reference &&
+                    LengthSquared(body->angularVelocity) < kLoneStillTurnRateSquared * multiplier * multiplier;
+  const bool stepsSmall = LengthSquared(body->smoothedStep) < kLoneStillStepSquared * dt * dt * reference;
+  if (slow || stepsSmall) {
+    body->restTimer += multiplier * dt;
+  } else {
+    body->restTimer = 0.0f;
+  }
+  body->SetFlag(kBodyRestCandidate, false);
+  // It leaves the moving list at the next gathering pass or pre-step.
+  if (body->restTimer > kRestTime) body->SetFlag(kBodyResting, true);
+}
+
+bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping) {
+  UpdateSmoothedStep(*body, dt);
+  const float multiplier = body->restTimeMultiplier;
+  const bool firmlySupported = body->supportCount >= kFirmSupportCount;
+  const float scale = multiplier * multiplier * (firmlySupported ? kFirmSupportThresholdScale : 1.0f);
+  const float reference = scale * body->boundingRadius * body->boundingRadius * settledReference;
+  const float speedSquared = LengthSquared(body->linearVelocity);
+  const float turnRateSquared = LengthSquared(body->angularVelocity);
+  const float stepSquared = LengthSquared(body->smoothedStep);
+
+  const bool still = (speedSquared < kGroupStillSpeedSquared * reference &&
+                      turnRateSquared < kGroupStillTurnRateSquared * scale) ||
+                     stepSquared < kGroupStillStepSquared * reference;
+  if (still) {
+    body->restTimer += multiplier * dt * (firmlySupported ? kFirmSupportRestRate : 1.0f);
+  } else {
+    body->restTimer = 0.0f;
+  }
+  body->SetFlag(kBodyRestCandidate, false);
+  if (body->restTimer <= kRestTime) return false;
+
+  const bool quiet = (speedSquared < kGroupQuietSpeedSquared * reference &&
+                      turnRateSquared < kGroupQuietTurnRateSquared * scale) ||
+                     stepSquared < kGroupQuietStepSquared * reference;
+  if (quiet) {
+    body->linearVelocity = Vec3();
+    body->angularVelocity = Vec3();
+    body->SetFlag(kBodyRestCandidate, true);
+    if (IsMovementPropagationEnabled() && body->push < kQuietPushPerMass * body->mass) body->SetToResting();
+  } else if (!body->IsAllDampingDisabled()) {
+    body->linearVelocity *= damping;
+    body->angularVelocity *= damping;
+  }
+  return true;
+}
+
+int32_t Physics::StoredCollisionCount() const {
+  // The collision store counts its records once it exists.
+  return 0;
+}
+
+void Physics::FreeQuietPairCollisions(DynamicObject* body) {
+  // Frees the Collisions of every pair of the body whose two bodies are both quiet or
+  // resting, once the collision store exists.
+  static_cast<void>(body);
+}
+
+void Physics::MakeCollisionStoreHeadroom() {
+  if (!IsMovementPropagationEnabled()) return;
+  const int32_t fullEnough = context->maxNumCollisions - kCollisionStoreHeadroom;
+  for (int32_t round = 0; round < context->maxNumMovingObjects && StoredCollisionCount() > fullEnough; ++round) {
+    // Among the touching bodies not yet leaving, a quiet one the solvers pushed hardest;
+    // failing that, the one that moves least.
+    DynamicObject* chosen = nullptr;
+    for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+      DynamicObject* body = node->body;
+      if (!body->HasFlag(kBodyRestCandidate) || body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+      if (chosen == nullptr || body->accumulatedImpulse > chosen->accumulatedImpulse) chosen = body;
+    }
+    if (chosen == nullptr) {
+      float smallestStep = 0.0f;
+      for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+        DynamicObject* body = node->body;
+        if (body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+        const float step = LengthSquared(body->smoothedStep);
+        if (chosen == nullptr || step < smallestStep) {
+          chosen = body;
+          smallestStep = step;
+        }
+      }
+    }
+    if (chosen == nullptr) return;
+    chosen->SetFlag(kBodyRestCandidate | kBodyResting, true);
+    FreeQuietPairCollisions(chosen);
+  }
+}
+
+}  // namespace ZO

@@ -1,0 +1,152 @@
+// Physics: SetupSimulation, which applies changed sizing settings by rebuilding only the
+// structures they size. Each structure has three steps here: whether it is stale (its
+// settings differ from the ones it was built with), how it is taken down, and how it is
+// built from the settings and refilled with the registered bodies.
+#include "bodies/DynamicObject.h"
+#include "world/Physics.h"
+#include "world/SpaceDivision.h"
+
+namespace ZO {
+
+void Physics::SetupSimulation() {
+  if ((flags & SettingsChanged) == 0) return;
+  // Post-process callbacks walk the collision store and the groups; rebuilding under them
+  // would free what they are walking. The change stays pending for the next set-up.
+  if ((flags & CallbacksRunning) != 0) return;
+  flags = (flags & ~SettingsChanged) | SimulationSetUp;
+
+  // First take down every structure built with settings that have changed since...
+  if (slowSolver != nullptr && SlowSolverIsStale()) DestroySlowSolver();
+  if (spaceDivision != nullptr && SpaceDivisionIsStale()) DestroySpaceDivision();
+  if (collisionStore != nullptr && CollisionStoreIsStale()) DestroyCollisionStore();
+  if (movingNodePool.IsInitialised() && MovingNodePoolIsStale()) DestroyMovingNodePool();
+
+  // ...then build whatever is missing from the current settings, putting the registered
+  // bodies back into it. The space division is built before the snapshot is taken, so it
+  // reads the type it is built for from the settings.
+  bool complete = true;
+  if (slowSolver == nullptr) complete = BuildSlowSolver() && complete;
+  if (spaceDivision == nullptr) complete = BuildSpaceDivision() && complete;
+  if (!movingNodePool.IsInitialised()) complete = BuildMovingNodePool() && complete;
+  if (collisionStore == nullptr) complete = BuildCollisionStore() && complete;
+
+  snapshot = settings;
+  // A structure that could not be had is tried again at the next set-up.
+  if (!complete) flags |= SettingsChanged;
+}
+
+// ---- Slow solver
+
+bool Physics::SlowSolverIsStale() const {
+  return settings.slowSolverMaxNumCollisions != snapshot.slowSolverMaxNumCollisions ||
+         settings.slowSolverMaxNumObjects != snapshot.slowSolverMaxNumObjects;
+}
+
+void Physics::DestroySlowSolver() {
+  // The slow solver is destroyed here once it exists.
+  slowSolver = nullptr;
+}
+
+bool Physics::BuildSlowSolver() {
+  context->slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
+  context->slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
+  // The slow solver is created and set up for these two limits here once it exists; until
+  // then every group goes to the fast solver.
+  return true;
+}
+
+// ---- Space division
+
+bool Physics::SpaceDivisionIsStale() const {
+  const WorldSettings& now = settings;
+  const WorldSettings& built = snapshot;
+  return now.spacialDivisionType != built.spacialDivisionType ||
+         now.worldDimensions.centre != built.worldDimensions.centre ||
+         now.worldDimensions.extent != built.worldDimensions.extent ||
+         now.spacialDivisionMinSize != built.spacialDivisionMinSize ||
+         now.spacialDivisionMaxMemory != built.spacialDivisionMaxMemory;
+}
+
+void Physics::DestroySpaceDivision() {
+  if (spaceDivision == nullptr) return;
+  // The structure was built for the type in force, which the snapshot still records.
+  const bool keyedOctree = snapshot.spacialDivisionType == kKeyedOctreeType;
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
+    TakeOutOfSpaceDivision(node->object, keyedOctree);
+  }
+  SpaceDivision::Destroy(spaceDivision);
+  spaceDivision = nullptr;
+}
+
+bool Physics::BuildSpaceDivision() {
+  flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
+  spaceDivision = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
+                                      settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
+  if (spaceDivision == nullptr) return false;
+  ++buildCounts.spaceDivision;
+  flags |= SpaceDivisionKindForType(settings.spacialDivisionType) & SpaceDivisionKind;
+  const bool keyedOctree = settings.spacialDivisionType == kKeyedOctreeType;
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
+    PlaceInSpaceDivision(node->object, keyedOctree);
+  }
+  return true;
+}
+
+// ---- Collision store
+
+bool Physics::CollisionStoreIsStale() const {
+  // The pair count alone does not rebuild the store.
+  return settings.maxNumCollisions != snapshot.maxNumCollisions;
+}
+
+void Physics::DestroyCollisionStore() {
+  // The store begins a step that keeps no resting contacts (dissolving every group and
+  // unlinking every pair from its bodies), then frees its pools, once it exists.
+  collisionStore = nullptr;
+}
+
+bool Physics::BuildCollisionStore() {
+  context->maxNumCollisions = settings.maxNumCollisions;
+  context->maxNumObjectPairs = settings.maxNumObjectPairs;
+  // The store is created here with MaxNumCollisions Collisions, group member nodes and
+  // groups, and MaxNumObjectPairs pairs, once it exists.
+  return true;
+}
+
+// ---- Moving-node pool
+
+bool Physics::MovingNodePoolIsStale() const {
+  return settings.maxNumMovingObjects != snapshot.maxNumMovingObjects;
+}
+
+void Physics::DestroyMovingNodePool() {
+  // A body that was moving keeps its in-moving-list flag as the sign that the rebuild must
+  // give it a node again; its node pointer is cleared, since the node goes with the pool.
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->movingNode = nullptr;
+  movingList.Clear();
+  movingNodePool.Clear();
+}
+
+bool Physics::BuildMovingNodePool() {
+  context->maxNumMovingObjects = settings.maxNumMovingObjects;
+  if (!movingNodePool.Initialise(settings.maxNumMovingObjects)) return false;
+  ++buildCounts.movingNodePool;
+  // Every body that was moving takes a node again, in registration order; the others are
+  // resting, and one that was moving but finds no free node is brought to rest where it is.
+  for (auto* registered = dynamicObjects.head; registered != nullptr; registered = registered->next) {
+    DynamicObject* body = registered->object;
+    const bool wasMoving = body->HasFlag(kBodyInMovingList);
+    MovingListNode* node = wasMoving ? movingNodePool.Take(body) : nullptr;
+    if (node != nullptr) {
+      movingList.Append(node);
+      body->movingNode = node;
+      body->flags = (body->flags | kBodyInMovingList) & ~(kBodyResting | kBodyRestCandidate);
+      continue;
+    }
+    if (wasMoving) StopBody(body);
+    body->flags = (body->flags & ~kBodyInMovingList) | kBodyResting | kBodyRestCandidate;
+  }
+  return true;
+}
+
+}  // namespace ZO

@@ -1,0 +1,137 @@
+// Physics: one update. A pre-step advances every moving body, two collide-and-solve passes
+// go over the same step, and a post-process phase reports contacts to the host and carries
+// out the removals it asked for meanwhile.
+#include "bodies/DynamicObject.h"
+#include "world/Physics.h"
+#include "world/SpaceDivision.h"
+#include "world/SpaceDivisionGrid2D.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+
+// Rate (per second) at which a body's push decays towards what its motion can shove.
+constexpr float kPushDecayRate = 40.0f;
+
+// Strictly inside on all three axes: a body centred on the border has left.
+bool IsInside(const Vec3& point, const AABB& world) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(std::fabs(point[axis] - world.centre[axis]) < world.extent[axis])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Physics::Update(float dt) {
+  ++updateCount;
+  if (!(dt > 0.0f)) return;
+  context->pass = kNoUpdatePass;
+  SetupSimulation();
+  context->timeStep = dt;
+
+  PreStep(dt);
+
+  context->pass = 0;
+  BeginCollisionStep();
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    context->pass = pass;
+    GatherCollisions(pass);
+    SolveGroups(pass, dt);
+    EndPass(dt, pass == 1);
+  }
+  context->pass = kNoUpdatePass;
+
+  PostProcess();
+}
+
+void Physics::Render() {
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->Render();
+}
+
+void Physics::PreStep(float dt) {
+  const float decay = 1.0f - std::exp(-kPushDecayRate * dt);
+  const AABB& world = snapshot.worldDimensions;
+  for (MovingListNode* node = movingList.head; node != nullptr;) {
+    MovingListNode* const next = node->link.next;  // the body may leave the list
+    DynamicObject* body = node->body;
+    if (!body->HasFlag(kBodyResting) && IsInside(body->worldAABB.centre, world)) {
+      UpdatePush(body, decay);
+      if (!body->IsUpdateDisabled()) body->Update(dt);
+      body->accumulatedImpulse = 0.0f;
+    } else {
+      // Resting, or gone beyond the world: frozen where it is until something wakes it.
+      PutAtRestInStep(body, true);
+    }
+    body->SaveVelocities();
+    ResetLineCollisions(body);
+    node = next;
+  }
+}
+
+void Physics::BeginCollisionStep() {
+  // The collision store begins its step here, keeping the contacts between resting bodies:
+  // the last step's groups are dissolved and each of its pairs carried over or freed.
+}
+
+void Physics::GatherCollisions(int32_t pass) {
+  if (pass == 0) {
+    // The grids file small bodies in cells and large ones in one shared list; querying and
+    // re-filing the small ones first keeps that list short while they look.
+    const uint32_t kind = flags & SpaceDivisionKind;
+    if (kind != 0) {
+      SortMovingListForGrid(movingList,
+                            [kind](const MovingListNode* node) { return GridOrderKey(node->body->worldAABB, kind); });
+    }
+    // Every active body is filed again under the box it sweeps over this step; the pairs it
+    // meets there are found in the same walk once the collision store exists.
+    for (MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+      DynamicObject* body = node->body;
+      body->lastUpdate = static_cast<int32_t>(updateCount);
+      if (body->HasFlag(kBodyRestCandidate) || body->IsCollisionDisabled()) continue;
+      body->CalculateWorldAABB();
+      ReplaceInSpaceDivision(body);
+    }
+  }
+  // Pass 1 re-tests the pairs of the first pass's groups here.
+
+  // Bodies found resting in the last solve leave the moving list together.
+  for (MovingListNode* node = movingList.head; node != nullptr;) {
+    MovingListNode* const next = node->link.next;
+    if (node->body->HasFlag(kBodyResting)) PutAtRestInStep(node->body, false);
+    node = next;
+  }
+  // The groups are built and ordered for the solver here.
+}
+
+void Physics::SolveGroups(int32_t pass, float dt) {
+  // Each group of the collision store goes to the slow solver when it is small enough and
+  // its matrix solve succeeds, else to the fast solver; after the second solve the group's
+  // rest detection (SettleGroupMember for each member) runs, and then GroupPostSolve moves
+  // its bodies on. Without a collision store there are no groups.
+  static_cast<void>(pass);
+  static_cast<void>(dt);
+}
+
+void Physics::EndPass(float dt, bool secondPass) {
+  for (MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
+    DynamicObject* body = node->body;
+    if (body->group != nullptr) continue;  // moved by its group's solve
+    body->ApplyVelocityToNextFrame(dt);
+    if (!secondPass) continue;
+    body->ApplyNextFrame();
+    DetectLoneBodyRest(body, dt);
+  }
+}
+
+void Physics::PostProcess() {
+  flags |= CallbacksRunning;
+  // The post-process callback sees the first Collision of every contact set here, group by
+  // group and then the pairs in no group; joints whose row impulse beat their break force
+  // are marked broken. Without a collision store there is nothing to report.
+  EndPostProcessCallbacks();
+}
+
+}  // namespace ZO

@@ -1,0 +1,32 @@
+// SimulationContext: the record every registered body and the solvers point to. It says
+// which world a body belongs to and which limits are in force, and it carries the time step
+// and pass of the update in progress.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ZO {
+
+class Physics;
+
+// pass outside an update; inside one it is 0 or 1
+constexpr int32_t kNoUpdatePass = -1;
+
+struct SimulationContext {
+  // First member: a body reaches its world by reading it (GetPhysics).
+  Physics* physics = nullptr;
+  // The limits the current structures were built with, which may lag behind the settings
+  // until the next set-up.
+  int32_t maxNumCollisions = 0;
+  int32_t maxNumMovingObjects = 0;
+  int32_t maxNumObjectPairs = 0;
+  int32_t slowSolverMaxNumCollisions = 0;
+  int32_t slowSolverMaxNumObjects = 0;
+  float timeStep = 0.0f;  // seconds, of the update in progress
+  int32_t pass = kNoUpdatePass;
+};
+
+static_assert(offsetof(SimulationContext, physics) == 0);
+
+}  // namespace ZO

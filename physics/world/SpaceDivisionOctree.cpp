@@ -1,0 +1,411 @@
+#include "world/SpaceDivisionOctree.h"
+
+#include "foundation/Assert.h"
+#include "foundation/Memory.h"
+#include "world/SpaceDivisionGeometry.h"
+
+#include <cmath>
+#include <new>
+
+namespace ZO {
+
+namespace {
+
+// Cells per axis are capped so that the cell coordinates of the deepest level fit easily.
+constexpr float kMaxCellsWanted = 65536.0f;
+// The arena is counted in 32-bit words: a full node takes 11 (objects, parent, the octant and
+// count bytes, the marker, eight children), a compact node 4 (objects, parent, bytes, one
+// child). The word counts fix how many nodes a budget buys, whatever the pointer width.
+constexpr int32_t kFullNodeWords = 11;
+constexpr int32_t kCompactNodeWords = 4;
+constexpr int32_t kMinimumArenaBytes = kFullNodeWords * 4;
+// A root that would have no size (a flat world and no minimum size) gets this side instead.
+constexpr float kFallbackRootSide = 1.0f;
+// Rounding the half extent up by almost a cell keeps a box reaching into a cell from being
+// cut short by the conversion to whole cells.
+constexpr float kReachRoundUp = 0.99f;
+// An object stored at level l reaches beyond its node by up to half a node there, and the
+// query's centre and reach each lose up to a node less one cell when shifted down to level
+// l, so one node of margin is not enough once a node spans four cells or more: two are.
+constexpr int32_t kBoxQueryMarginNodes = 2;
+// Objects reach up to half a node beyond their node, so a segment is tested against the
+// node's cube grown to three times its half size.
+constexpr float kSegmentReachFactor = 3.0f;
+constexpr int32_t kLargestReach = 1 << 30;
+
+inline int32_t Abs32(int32_t value) { return value < 0 ? -value : value; }
+
+}  // namespace
+
+SpaceDivisionOctree* SpaceDivisionOctree::Create(float minSize, int32_t maxMemory, const AABB& worldDimensions) {
+  void* block = AllocateAligned(sizeof(SpaceDivisionOctree));
+  if (block == nullptr) return nullptr;
+  SpaceDivisionOctree* octree = new (block) SpaceDivisionOctree();
+  if (!octree->Initialise(minSize, maxMemory, worldDimensions)) {
+    Destroy(octree);
+    return nullptr;
+  }
+  return octree;
+}
+
+bool SpaceDivisionOctree::Initialise(float minSize, int32_t maxMemory, const AABB& worldDimensions) {
+  const Vec3& halfExtent = worldDimensions.extent;
+  const float worldSide = 2.0f * std::fabs(halfExtent[DominantAxis(halfExtent)]);
+  float wanted = worldSide / minSize + 1.0f;
+  if (!(wanted < kMaxCellsWanted)) wanted = kMaxCellsWanted;  // NaN too
+  int32_t cellsWanted = static_cast<int32_t>(wanted);
+  if (cellsWanted < 1) cellsWanted = 1;
+  levels = HighestSetBit(static_cast<uint32_t>(cellsWanted)) + 1;
+  cellsPerAxis = 1 << levels;
+
+  float rootSide = minSize * static_cast<float>(levels);
+  if (worldSide > rootSide) rootSide = worldSide;
+  if (!(rootSide > 0.0f) || !std::isfinite(rootSide)) rootSide = kFallbackRootSide;
+  const float half = rootSide * 0.5f;
+  rootCentre = Vec3(worldDimensions.centre.x, worldDimensions.centre.y, worldDimensions.centre.z);
+  rootHalfSize = Vec3(half, half, half);
+  rootMinimum = rootCentre - rootHalfSize;
+  cellScale = static_cast<float>(cellsPerAxis) / rootSide;
+  cellSize = rootSide / static_cast<float>(cellsPerAxis);
+  root.full = 1;
+
+  // Carve the budget alternately into a full node from one end and a compact node from the
+  // other until the ends meet.
+  const int32_t words = (maxMemory > kMinimumArenaBytes ? maxMemory : kMinimumArenaBytes) / 4;
+  int32_t remaining = words;
+  bool fullTurn = true;
+  for (;;) {
+    const bool fullFits = remaining >= kFullNodeWords;
+    const bool compactFits = remaining >= kCompactNodeWords;
+    if (fullTurn ? fullFits : compactFits) {
+      if (fullTurn) {
+        ++fullNodeCapacity;
+        remaining -= kFullNodeWords;
+      } else {
+        ++compactNodeCapacity;
+        remaining -= kCompactNodeWords;
+      }
+    } else if (compactFits) {
+      ++compactNodeCapacity;
+      remaining -= kCompactNodeWords;
+    } else {
+      break;
+    }
+    fullTurn = !fullTurn;
+  }
+
+  const size_t fullBytes = SaturatingArraySize(static_cast<size_t>(fullNodeCapacity), sizeof(FullNode));
+  const size_t compactBytes = SaturatingArraySize(static_cast<size_t>(compactNodeCapacity), sizeof(CompactNode));
+  arena = AllocateAligned(fullBytes + compactBytes);
+  if (arena == nullptr) return false;
+  FullNode* fullNodes = static_cast<FullNode*>(arena);
+  CompactNode* compactNodes = reinterpret_cast<CompactNode*>(static_cast<char*>(arena) + fullBytes);
+  // Chained so that the first node of each kind is handed out first.
+  for (int32_t i = fullNodeCapacity - 1; i >= 0; --i) {
+    FullNode* node = new (&fullNodes[i]) FullNode();
+    node->full = 1;
+    node->parent = freeFullNodes;
+    freeFullNodes = node;
+  }
+  for (int32_t i = compactNodeCapacity - 1; i >= 0; --i) {
+    CompactNode* node = new (&compactNodes[i]) CompactNode();
+    node->parent = freeCompactNodes;
+    freeCompactNodes = node;
+  }
+  freeFullCount = fullNodeCapacity;
+  freeCompactCount = compactNodeCapacity;
+  return true;
+}
+
+SpaceDivisionOctree::~SpaceDivisionOctree() {
+  // The world takes every object out first; any still placed is unlinked so that it does not
+  // point into the freed arena.
+  ForgetObjects(&root);
+  FreeAligned(arena);
+}
+
+void SpaceDivisionOctree::ForgetObjects(Node* node) {
+  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+    SpaceDivisionObject* next = object->divisionNext;
+    object->divisionNext = nullptr;
+    object->divisionPrevNext = nullptr;
+    object->divisionNode = nullptr;
+    object = next;
+  }
+  node->objects = nullptr;
+  for (int octant = 0; octant < 8 && node->childCount != 0; ++octant) {
+    if (Node* child = GetChild(node, octant)) ForgetObjects(child);
+  }
+}
+
+// ---- Node bookkeeping
+
+SpaceDivisionOctree::Node* SpaceDivisionOctree::GetChild(Node* node, int octant) const {
+  if (node->full) return static_cast<FullNode*>(node)->children[octant];
+  CompactNode* compact = static_cast<CompactNode*>(node);
+  return compact->childCount != 0 && compact->childOctant == octant ? compact->child : nullptr;
+}
+
+void SpaceDivisionOctree::SetChild(Node* node, int octant, Node* child) {
+  child->parent = node;
+  child->octant = static_cast<uint8_t>(octant);
+  if (node->full) {
+    Node*& slot = static_cast<FullNode*>(node)->children[octant];
+    if (slot == nullptr) ++node->childCount;
+    slot = child;
+    return;
+  }
+  CompactNode* compact = static_cast<CompactNode*>(node);
+  ZO_ASSERT(compact->childCount == 0 || compact->childOctant == octant);
+  compact->child = child;
+  compact->childOctant = static_cast<uint8_t>(octant);
+  compact->childCount = 1;
+}
+
+void SpaceDivisionOctree::ClearChild(Node* node, int octant) {
+  if (node->full) {
+    Node*& slot = static_cast<FullNode*>(node)->children[octant];
+    ZO_ASSERT(slot != nullptr);
+    slot = nullptr;
+    --node->childCount;
+    return;
+  }
+  CompactNode* compact = static_cast<CompactNode*>(node);
+  ZO_ASSERT(compact->childCount == 1 && compact->childOctant == octant);
+  compact->child = nullptr;
+  compact->childCount = 0;
+}
+
+SpaceDivisionOctree::Node* SpaceDivisionOctree::OnlyChild(Node* node) const {
+  ZO_ASSERT(node->childCount == 1);
+  if (!node->full) return static_cast<CompactNode*>(node)->child;
+  for (Node* child : static_cast<FullNode*>(node)->children) {
+    if (child != nullptr) return child;
+  }
+  return nullptr;
+}
+
+SpaceDivisionOctree::FullNode* SpaceDivisionOctree::TakeFullNode() {
+  FullNode* node = freeFullNodes;
+  if (node == nullptr) return nullptr;
+  freeFullNodes = static_cast<FullNode*>(node->parent);
+  --freeFullCount;
+  node->parent = nullptr;
+  return node;
+}
+
+SpaceDivisionOctree::CompactNode* SpaceDivisionOctree::TakeCompactNode() {
+  CompactNode* node = freeCompactNodes;
+  if (node == nullptr) return nullptr;
+  freeCompactNodes = static_cast<CompactNode*>(node->parent);
+  --freeCompactCount;
+  node->parent = nullptr;
+  return node;
+}
+
+void SpaceDivisionOctree::FreeNode(Node* node) {
+  ZO_ASSERT(node != &root && node->objects == nullptr && node->childCount == 0);
+  if (node->full) {
+    FullNode* full = static_cast<FullNode*>(node);
+    *full = FullNode();
+    full->full = 1;
+    full->parent = freeFullNodes;
+    freeFullNodes = full;
+    ++freeFullCount;
+  } else {
+    CompactNode* compact = static_cast<CompactNode*>(node);
+    *compact = CompactNode();
+    compact->parent = freeCompactNodes;
+    freeCompactNodes = compact;
+    ++freeCompactCount;
+  }
+}
+
+// Hands a node's place in the tree, its objects and its children to a node of the other
+// kind; 'from' is left empty and detached.
+void SpaceDivisionOctree::MoveNode(Node* from, Node* to) {
+  Node* parent = from->parent;
+  const int octant = from->octant;
+  if (from->childCount != 0) {
+    if (from->full) {
+      FullNode* full = static_cast<FullNode*>(from);
+      for (int i = 0; i < 8; ++i) {
+        if (full->children[i] != nullptr) SetChild(to, i, full->children[i]);
+        full->children[i] = nullptr;
+      }
+    } else {
+      CompactNode* compact = static_cast<CompactNode*>(from);
+      SetChild(to, compact->childOctant, compact->child);
+      compact->child = nullptr;
+    }
+    from->childCount = 0;
+  }
+  to->objects = from->objects;
+  from->objects = nullptr;
+  if (to->objects != nullptr) to->objects->divisionPrevNext = &to->objects;
+  for (SpaceDivisionObject* object = to->objects; object != nullptr; object = object->divisionNext) {
+    object->divisionNode = to;
+  }
+  ClearChild(parent, octant);
+  SetChild(parent, octant, to);
+  from->parent = nullptr;
+}
+
+// The child in the given octant, made if missing; null when the arena has no node for it
+// (or, below a compact node, no full node to grow that parent into).
+SpaceDivisionOctree::Node* SpaceDivisionOctree::CreateChild(Node* node, int octant) {
+  const bool mustGrow = !node->full && node->childCount != 0;
+  // Growing a compact parent hands its compact node back, which then serves as the child.
+  if (mustGrow && freeFullCount == 0) return nullptr;
+  if (!mustGrow && freeCompactCount == 0 && freeFullCount == 0) return nullptr;
+  if (mustGrow) {
+    FullNode* grown = TakeFullNode();
+    MoveNode(node, grown);
+    FreeNode(node);
+    node = grown;
+  }
+  Node* child = TakeCompactNode();
+  if (child == nullptr) child = TakeFullNode();
+  SetChild(node, octant, child);
+  return child;
+}
+
+void SpaceDivisionOctree::CellOf(const Vec3& point, int32_t cell[3]) const {
+  for (int axis = 0; axis < 3; ++axis) {
+    cell[axis] = RoundToRange32((point[axis] - rootMinimum[axis]) * cellScale, 0, cellsPerAxis - 1);
+  }
+}
+
+// ---- Placement
+
+void SpaceDivisionOctree::Update(SpaceDivisionObject* object) {
+  if (object->IsInSpaceDivision()) Remove(object);
+  const AABB& box = *object->GetWorldAABB();
+  const float reach = std::fabs(box.extent[DominantAxis(box.extent)]);
+  int32_t cell[3];
+  CellOf(box.centre, cell);
+
+  Node* node = &root;
+  float halfSize = rootHalfSize.x;
+  for (int level = levels - 1; level >= 0; --level) {
+    halfSize *= 0.5f;
+    if (reach >= halfSize) break;
+    const int octant = ((cell[0] >> level) & 1) * 4 + ((cell[1] >> level) & 1) * 2 + ((cell[2] >> level) & 1);
+    Node* child = GetChild(node, octant);
+    if (child == nullptr) child = CreateChild(node, octant);
+    if (child == nullptr) break;  // arena exhausted: the object stays as deep as it got
+    node = child;
+  }
+
+  object->divisionNext = node->objects;
+  if (node->objects != nullptr) node->objects->divisionPrevNext = &object->divisionNext;
+  node->objects = object;
+  object->divisionPrevNext = &node->objects;
+  object->divisionNode = node;
+}
+
+void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
+  if (!object->IsInSpaceDivision()) return;
+  Node* node = static_cast<Node*>(object->divisionNode);
+  *object->divisionPrevNext = object->divisionNext;
+  if (object->divisionNext != nullptr) object->divisionNext->divisionPrevNext = object->divisionPrevNext;
+  object->divisionNext = nullptr;
+  object->divisionPrevNext = nullptr;
+  object->divisionNode = nullptr;
+
+  // Give back every node left empty on the way up, and shrink a full node that is down to
+  // one child, so that the arena is there for the next dense spot.
+  while (node != &root) {
+    if (node->objects == nullptr && node->childCount == 0) {
+      Node* parent = node->parent;
+      ClearChild(parent, node->octant);
+      FreeNode(node);
+      node = parent;
+      continue;
+    }
+    if (node->full && node->childCount == 1) {
+      CompactNode* compact = TakeCompactNode();
+      if (compact != nullptr) {
+        MoveNode(node, compact);
+        FreeNode(node);
+      }
+    }
+    break;
+  }
+}
+
+// ---- Queries
+
+void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
+  int32_t centre[3];
+  int32_t reach[3];
+  CellOf(box->centre, centre);
+  for (int axis = 0; axis < 3; ++axis) {
+    reach[axis] = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
+  }
+  const int32_t rootCoordinates[3] = {0, 0, 0};
+  VisitBox(&root, levels, rootCoordinates, centre, reach, callback, context);
+}
+
+void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t centre[3],
+                                   const int32_t reach[3], SpaceDivisionCallback callback, void* context) {
+  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+    SpaceDivisionObject* next = object->divisionNext;
+    callback(object, context);
+    object = next;
+  }
+  if (node->childCount == 0) return;
+  const int childLevel = level - 1;
+  for (int octant = 0; octant < 8; ++octant) {
+    Node* child = GetChild(node, octant);
+    if (child == nullptr) continue;
+    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
+                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
+    bool near = true;
+    for (int axis = 0; axis < 3 && near; ++axis) {
+      near = Abs32(childCoordinates[axis] - (centre[axis] >> childLevel)) <=
+             (reach[axis] >> childLevel) + kBoxQueryMarginNodes;
+    }
+    if (near) VisitBox(child, childLevel, childCoordinates, centre, reach, callback, context);
+  }
+}
+
+void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
+                                       void* context) {
+  const int32_t rootCoordinates[3] = {0, 0, 0};
+  VisitSegment(&root, levels, rootCoordinates, *start, *end, callback, context);
+}
+
+void SpaceDivisionOctree::VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start,
+                                       const Vec3& end, SpaceDivisionCallback callback, void* context) {
+  const float side = cellSize * static_cast<float>(1 << level);
+  const float half = side * 0.5f;
+  const int32_t lastCoordinate = (1 << (levels - level)) - 1;
+  float lower[3];
+  float upper[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const float centre = rootMinimum[axis] + static_cast<float>(coordinates[axis]) * side + half;
+    // Objects beyond the root are filed in its border nodes, so a border node reaches out
+    // without bound on that side.
+    lower[axis] = coordinates[axis] == 0 ? -INFINITY : centre - half * kSegmentReachFactor;
+    upper[axis] = coordinates[axis] == lastCoordinate ? INFINITY : centre + half * kSegmentReachFactor;
+  }
+  const float from[3] = {start.x, start.y, start.z};
+  const float to[3] = {end.x, end.y, end.z};
+  if (!SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f)) return;
+  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+    SpaceDivisionObject* next = object->divisionNext;
+    callback(object, context);
+    object = next;
+  }
+  if (node->childCount == 0) return;
+  for (int octant = 0; octant < 8; ++octant) {
+    Node* child = GetChild(node, octant);
+    if (child == nullptr) continue;
+    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
+                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
+    VisitSegment(child, level - 1, childCoordinates, start, end, callback, context);
+  }
+}
+
+}  // namespace ZO

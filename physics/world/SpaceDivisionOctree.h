@@ -1,0 +1,89 @@
+// SpaceDivisionOctree (type 0): a pointer octree over a cube around the world, with every
+// node taken from an arena sized once from the memory budget. An object sits in the deepest
+// node whose cell is still larger than the object, found from the integer cell of its
+// centre, so placing it costs one walk down and no search. Nodes with one child are kept
+// compact (one child pointer) so that sparse worlds use little of the arena; when the arena
+// runs dry an object simply stays in the deepest node that could be had, which keeps the
+// queries correct, only slower.
+#pragma once
+
+#include "world/SpaceDivision.h"
+
+#include <cstdint>
+
+namespace ZO {
+
+class SpaceDivisionOctree final : public SpaceDivision {
+ public:
+  // Sized from the minimum cell size, the memory budget in bytes and the world dimensions;
+  // null when the memory cannot be had.
+  static SpaceDivisionOctree* Create(float minSize, int32_t maxMemory, const AABB& worldDimensions);
+  ~SpaceDivisionOctree() override;
+
+  void Update(SpaceDivisionObject* object) override;
+  void Remove(SpaceDivisionObject* object) override;
+  void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) override;
+  void QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback, void* context) override;
+
+  int32_t GetLevels() const { return levels; }
+  const Vec3& GetRootCentre() const { return rootCentre; }
+  float GetRootHalfSize() const { return rootHalfSize.x; }
+  // Nodes the arena was carved into, and how many of each kind are free now.
+  int32_t GetFullNodeCapacity() const { return fullNodeCapacity; }
+  int32_t GetCompactNodeCapacity() const { return compactNodeCapacity; }
+  int32_t GetFreeFullNodeCount() const { return freeFullCount; }
+  int32_t GetFreeCompactNodeCount() const { return freeCompactCount; }
+
+ private:
+  struct Node {
+    SpaceDivisionObject* objects = nullptr;
+    Node* parent = nullptr;  // also the free-list link while the node is in the arena
+    uint8_t octant = 0;      // slot in the parent
+    uint8_t childCount = 0;
+    uint8_t full = 0;          // eight child slots, or one child and its octant
+    uint8_t childOctant = 0;   // compact nodes: the octant of their one child
+  };
+  struct FullNode : Node {
+    Node* children[8] = {};
+  };
+  struct CompactNode : Node {
+    Node* child = nullptr;
+  };
+
+  SpaceDivisionOctree() = default;
+  bool Initialise(float minSize, int32_t maxMemory, const AABB& worldDimensions);
+
+  Node* GetChild(Node* node, int octant) const;
+  void SetChild(Node* node, int octant, Node* child);
+  void ClearChild(Node* node, int octant);
+  Node* OnlyChild(Node* node) const;
+  Node* CreateChild(Node* node, int octant);
+  void MoveNode(Node* from, Node* to);
+  void ForgetObjects(Node* node);
+  void FreeNode(Node* node);
+  FullNode* TakeFullNode();
+  CompactNode* TakeCompactNode();
+  void CellOf(const Vec3& point, int32_t cell[3]) const;
+  void VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t centre[3], const int32_t reach[3],
+                SpaceDivisionCallback callback, void* context);
+  void VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start, const Vec3& end,
+                    SpaceDivisionCallback callback, void* context);
+
+  int32_t levels = 1;
+  int32_t cellsPerAxis = 2;  // 2^levels
+  Vec3 rootCentre;
+  Vec3 rootHalfSize;  // the same on all three axes
+  Vec3 rootMinimum;
+  float cellScale = 1.0f;  // cells per unit length
+  float cellSize = 1.0f;
+  void* arena = nullptr;
+  FullNode* freeFullNodes = nullptr;
+  CompactNode* freeCompactNodes = nullptr;
+  int32_t fullNodeCapacity = 0;
+  int32_t compactNodeCapacity = 0;
+  int32_t freeFullCount = 0;
+  int32_t freeCompactCount = 0;
+  FullNode root;
+};
+
+}  // namespace ZO

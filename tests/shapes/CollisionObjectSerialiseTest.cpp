@@ -1,0 +1,170 @@
+// The payloads the primitives, line lists and combos move through a stream: their byte
+// layout, and that reading back what was written rebuilds the same objects.
+#include "shapes/CollisionObjectCapsule.h"
+#include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectCylinder.h"
+#include "shapes/CollisionObjectLineList.h"
+#include "shapes/CollisionObjectSphere.h"
+#include "shapes/StreamBase.h"
+#include "support/MathPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ZO {
+namespace {
+
+constexpr uint32_t kFileVersion = 1015;
+
+// A stream over a byte vector. Reads past the end leave the bytes as they were, as a
+// short file does.
+class MemoryStream : public StreamBase {
+ public:
+  explicit MemoryStream(bool readingIn) : reading(readingIn) {}
+  bool IsReading() const override { return reading; }
+  bool IsWriting() const override { return !reading; }
+  void ReadOrWrite(void* data, size_t byteCount) override {
+    if (!reading) {
+      const uint8_t* from = static_cast<const uint8_t*>(data);
+      bytes.insert(bytes.end(), from, from + byteCount);
+      return;
+    }
+    const size_t available = position < bytes.size() ? bytes.size() - position : 0;
+    const size_t taken = byteCount < available ? byteCount : available;
+    std::memcpy(data, bytes.data() + position, taken);
+    position += byteCount;
+  }
+
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+
+ private:
+  bool reading;
+};
+
+std::vector<uint8_t> Write(CollisionObject& object) {
+  MemoryStream out(false);
+  uint32_t version = kFileVersion;
+  object.Serialise(out, &version);
+  return out.bytes;
+}
+
+bool Read(CollisionObject& object, const std::vector<uint8_t>& bytes) {
+  MemoryStream in(true);
+  in.bytes = bytes;
+  uint32_t version = kFileVersion;
+  object.Serialise(in, &version);
+  return !in.IsCorrupt();
+}
+
+template <class T>
+T At(const std::vector<uint8_t>& bytes, size_t offset) {
+  T value;
+  std::memcpy(&value, bytes.data() + offset, sizeof(T));
+  return value;
+}
+
+TEST(CollisionObjectSerialiseTest, ComboOfOneSphereIsItsBoxCountTypeCentreAndRadius) {
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  combo->InitialiseAsASphere(Vec3(1, 2, 3), 2.0f);
+  const std::vector<uint8_t> bytes = Write(*combo);
+  ASSERT_EQ(bytes.size(), 32u + 4 + 4 + 16 + 4);
+  EXPECT_EQ(std::memcmp(bytes.data(), combo->GetAABB(), 32), 0);
+  EXPECT_EQ(At<int32_t>(bytes, 32), 1);
+  EXPECT_EQ(At<int32_t>(bytes, 36), kCollisionObjectTypeSphere);
+  EXPECT_EQ(At<Vec3>(bytes, 40), Vec3(1, 2, 3));
+  EXPECT_EQ(At<float>(bytes, 40 + 12), 0.0f);
+  EXPECT_EQ(At<float>(bytes, 56), 2.0f);
+  combo->Release();
+}
+
+TEST(CollisionObjectSerialiseTest, ComboReadsBackEveryChildAndTheStoredBox) {
+  CollisionObjectCombo* original = CollisionObjectCombo::CreateNew();
+  original->Initialise();
+  CollisionObjectCapsule* capsule = CollisionObjectCapsule::CreateNew();
+  capsule->Initialise(Vec3(0, 0, 0), Vec3(0, 2, 0), 0.5f);
+  CollisionObjectCylinder* cylinder = CollisionObjectCylinder::CreateNew();
+  cylinder->Initialise(Vec3(1, 0, 0), Vec3(1, 0, 3), 0.25f);
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  const LineSegment segments[] = {{Vec3(0, 0, 0), Vec3(0, -1, 0)}, {Vec3(1, 0, 0), Vec3(1, -1, 0)}};
+  lines->Initialise(segments, 2);
+  for (CollisionObjectSimple* child : std::vector<CollisionObjectSimple*>{capsule, lines, cylinder}) {
+    original->AddCollisionObject(child);
+    child->Release();
+  }
+  std::vector<uint8_t> bytes = Write(*original);
+  // the box comes from the file as stored, it is not recomputed from the children
+  const AABB storedBox{Vec3(9, 8, 7), Vec3(1, 2, 3)};
+  std::memcpy(bytes.data(), &storedBox, sizeof(storedBox));
+
+  CollisionObjectCombo* copy = CollisionObjectCombo::CreateNew();
+  copy->InitialiseAsASphere(Vec3(5, 5, 5), 1);  // old content, replaced by the read
+  ASSERT_TRUE(Read(*copy, bytes));
+  EXPECT_EQ(*copy->GetAABB(), storedBox);
+  ASSERT_EQ(copy->GetNumCollisionObjects(), 3);
+  const auto* readCapsule = static_cast<const CollisionObjectCapsule*>(copy->GetCollisionObject(0));
+  const auto* readLines = static_cast<const CollisionObjectLineList*>(copy->GetCollisionObject(1));
+  const auto* readCylinder = static_cast<const CollisionObjectCylinder*>(copy->GetCollisionObject(2));
+  ASSERT_EQ(readCapsule->GetType(), kCollisionObjectTypeCapsule);
+  ASSERT_EQ(readLines->GetType(), kCollisionObjectTypeLineList);
+  ASSERT_EQ(readCylinder->GetType(), kCollisionObjectTypeCylinder);
+  EXPECT_EQ(readCapsule->pointB, Vec3(0, 2, 0));
+  EXPECT_EQ(readCapsule->radius, 0.5f);
+  EXPECT_EQ(readCylinder->pointA, Vec3(1, 0, 0));
+  EXPECT_EQ(readCylinder->pointB, Vec3(1, 0, 3));
+  EXPECT_EQ(readCylinder->radius, 0.25f);
+  ASSERT_EQ(readLines->GetNumLines(), 2);
+  EXPECT_EQ(readLines->lines[1].end, Vec3(1, -1, 0));
+  EXPECT_EQ(copy->lineListChild, readLines);
+  EXPECT_EQ(copy->GetMaxNumLineCollisions(), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->GetCollisionObject(i)->GetRefCount(), 1);
+  // the children's own boxes are rebuilt from what was read
+  AABB box;
+  EXPECT_EQ(*readCylinder->GetAABB(), readCylinder->CalculateBoundingBox(box));
+
+  // and writing the copy gives the same bytes again
+  EXPECT_EQ(Write(*copy), bytes);
+  original->Release();
+  copy->Release();
+}
+
+TEST(CollisionObjectSerialiseTest, ComboWithoutAChildListIsWrittenWithNoChildren) {
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  const std::vector<uint8_t> bytes = Write(*combo);
+  ASSERT_EQ(bytes.size(), 36u);
+  EXPECT_EQ(At<int32_t>(bytes, 32), 0);
+  combo->Release();
+}
+
+TEST(CollisionObjectSerialiseTest, UnknownChildTypesAndNegativeCountsMarkTheStreamCorrupt) {
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  combo->InitialiseAsASphere(Vec3(1, 2, 3), 2.0f);
+  std::vector<uint8_t> bytes = Write(*combo);
+
+  std::vector<uint8_t> unknownType = bytes;
+  const int32_t mesh = kCollisionObjectTypeAABBMesh;
+  std::memcpy(unknownType.data() + 36, &mesh, 4);
+  EXPECT_FALSE(Read(*combo, unknownType));
+
+  std::vector<uint8_t> negativeCount = bytes;
+  const int32_t negative = -3;
+  std::memcpy(negativeCount.data() + 32, &negative, 4);
+  EXPECT_FALSE(Read(*combo, negativeCount));
+
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  std::vector<uint8_t> lineBytes(4);
+  std::memcpy(lineBytes.data(), &negative, 4);
+  EXPECT_FALSE(Read(*lines, lineBytes));
+  EXPECT_EQ(lines->GetNumLines(), 0);
+
+  EXPECT_TRUE(Read(*combo, bytes));
+  EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
+  lines->Release();
+  combo->Release();
+}
+
+}  // namespace
+}  // namespace ZO

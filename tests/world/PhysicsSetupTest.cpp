@@ -1,0 +1,167 @@
+#include "foundation/Memory.h"
+#include "support/MathPrinters.h"
+#include "world/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace ZO {
+namespace {
+
+class PhysicsSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Physics::GetInstance(), nullptr) << "a previous test left a world behind";
+    Physics::CreateInstance();
+    physics = Physics::GetInstance();
+    ASSERT_NE(physics, nullptr);
+  }
+  void TearDown() override {
+    SetAllocationFailureAfter(-1);
+    Physics::DestroyInstance();
+  }
+
+  Physics* physics = nullptr;
+};
+
+TEST_F(PhysicsSetupTest, TheFirstSetUpBuildsEveryStructureAndRecordsTheSettingsInForce) {
+  physics->SetMaxNumMovingObjects(3);
+  physics->SetupSimulation();
+
+  const uint32_t flags = physics->GetFlags();
+  EXPECT_NE(flags & Physics::SimulationSetUp, 0u);
+  EXPECT_EQ(flags & Physics::SettingsChanged, 0u);
+  ASSERT_TRUE(physics->movingNodePool.IsInitialised());
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 3) << "the pool holds MaxNumMovingObjects nodes";
+  EXPECT_TRUE(physics->movingList.IsEmpty());
+
+  const Physics::BuildCounts& built = physics->GetBuildCounts();
+  EXPECT_LE(built.slowSolver, 1u);
+  EXPECT_LE(built.spaceDivision, 1u);
+  EXPECT_LE(built.collisionStore, 1u);
+  EXPECT_EQ(built.movingNodePool, 1u);
+
+  const WorldSettings& inForce = physics->GetSettingsInForce();
+  EXPECT_EQ(inForce.worldDimensions, *physics->GetWorldDimensions());
+  EXPECT_EQ(inForce.maxNumMovingObjects, 3);
+  EXPECT_EQ(inForce.maxNumCollisions, 4096);
+  EXPECT_EQ(inForce.slowSolverMaxNumObjects, 129);
+  EXPECT_EQ(inForce.slowSolverMaxNumCollisions, 128);
+  EXPECT_EQ(inForce.maxNumObjectPairs, 8192);
+  EXPECT_EQ(inForce.spacialDivisionType, 0);
+  EXPECT_EQ(inForce.spacialDivisionMinSize, 1.0f);
+  EXPECT_EQ(inForce.spacialDivisionMaxMemory, 262144);
+
+  const SimulationContext* context = physics->GetContext();
+  EXPECT_EQ(context->maxNumMovingObjects, 3);
+  EXPECT_EQ(context->maxNumCollisions, 4096);
+  EXPECT_EQ(context->maxNumObjectPairs, 8192);
+  EXPECT_EQ(context->slowSolverMaxNumCollisions, 128);
+  EXPECT_EQ(context->slowSolverMaxNumObjects, 129);
+  EXPECT_EQ(context->pass, -1);
+}
+
+TEST_F(PhysicsSetupTest, ASetUpWithNothingChangedDoesNothing) {
+  physics->SetupSimulation();
+  const Physics::BuildCounts before = physics->GetBuildCounts();
+  physics->SetupSimulation();
+  physics->SetupSimulation();
+  const Physics::BuildCounts& after = physics->GetBuildCounts();
+  EXPECT_EQ(after.slowSolver, before.slowSolver);
+  EXPECT_EQ(after.spaceDivision, before.spaceDivision);
+  EXPECT_EQ(after.collisionStore, before.collisionStore);
+  EXPECT_EQ(after.movingNodePool, before.movingNodePool);
+}
+
+// Each sizing setting rebuilds exactly the structures it sizes. Structures that this build of
+// the engine does not make yet are skipped; the others must follow the table.
+struct RebuildCase {
+  const char* change;
+  std::function<void(Physics&)> apply;
+  bool slowSolver, spaceDivision, collisionStore, movingNodePool;
+};
+
+TEST_F(PhysicsSetupTest, ASetUpRebuildsOnlyTheStructuresWhoseSettingsChanged) {
+  const RebuildCase cases[] = {
+      {"nothing but a setter call with the current value", [](Physics& p) { p.SetMaxNumCollisions(p.GetMaxNumCollisions()); },
+       false, false, false, false},
+      {"MaxNumCollisions", [](Physics& p) { p.SetMaxNumCollisions(100); }, false, false, true, false},
+      {"MaxNumObjectPairs alone", [](Physics& p) { p.SetMaxNumObjectPairs(100); }, false, false, false, false},
+      {"MaxNumMovingObjects", [](Physics& p) { p.SetMaxNumMovingObjects(10); }, false, false, false, true},
+      {"SlowSolverMaxNumCollisions", [](Physics& p) { p.SetSlowSolverMaxNumCollisions(64); }, true, false, false, false},
+      {"SlowSolverMaxNumObjects", [](Physics& p) { p.SetSlowSolverMaxNumObjects(64); }, true, false, false, false},
+      {"SpacialDivisionType", [](Physics& p) { p.SetSpacialDivisionType(3); }, false, true, false, false},
+      {"SpacialDivisionMinSize", [](Physics& p) { p.SetSpacialDivisionMinSize(4.0f); }, false, true, false, false},
+      {"SpacialDivisionMaxMemory", [](Physics& p) { p.SetSpacialDivisionMaxMemory(4096); }, false, true, false, false},
+      {"world centre", [](Physics& p) {
+         AABB world = *p.GetWorldDimensions();
+         world.centre.y = 50.0f;
+         p.SetWorldDimensions(&world);
+       }, false, true, false, false},
+      {"world half extent", [](Physics& p) {
+         AABB world = *p.GetWorldDimensions();
+         world.extent.z = 20.0f;
+         p.SetWorldDimensions(&world);
+       }, false, true, false, false},
+      {"the same world dimensions again", [](Physics& p) {
+         const AABB world = *p.GetWorldDimensions();
+         p.SetWorldDimensions(&world);
+       }, false, false, false, false},
+  };
+  for (const RebuildCase& c : cases) {
+    Physics::DestroyInstance();
+    Physics::CreateInstance();
+    Physics& world = *Physics::GetInstance();
+    world.SetupSimulation();
+    const Physics::BuildCounts before = world.GetBuildCounts();
+    ASSERT_EQ(before.movingNodePool, 1u);
+
+    c.apply(world);
+    world.SetupSimulation();
+    const Physics::BuildCounts& after = world.GetBuildCounts();
+    auto check = [&](const char* structure, uint32_t was, uint32_t now, bool expected) {
+      if (was == 0) return;  // not made by this build
+      EXPECT_EQ(now - was, expected ? 1u : 0u) << structure << " after changing " << c.change;
+    };
+    check("slow solver", before.slowSolver, after.slowSolver, c.slowSolver);
+    check("space division", before.spaceDivision, after.spaceDivision, c.spaceDivision);
+    check("collision store", before.collisionStore, after.collisionStore, c.collisionStore);
+    check("moving-node pool", before.movingNodePool, after.movingNodePool, c.movingNodePool);
+    EXPECT_EQ(world.GetFlags() & Physics::SettingsChanged, 0u) << c.change;
+  }
+}
+
+TEST_F(PhysicsSetupTest, RebuiltStructuresTakeTheirNewLimitsIntoTheContext) {
+  physics->SetupSimulation();
+  physics->SetMaxNumMovingObjects(5);
+  physics->SetMaxNumCollisions(300);
+  physics->SetMaxNumObjectPairs(200);
+  physics->SetSlowSolverMaxNumCollisions(40);
+  physics->SetSlowSolverMaxNumObjects(30);
+  physics->SetupSimulation();
+  const SimulationContext* context = physics->GetContext();
+  EXPECT_EQ(context->maxNumMovingObjects, 5);
+  EXPECT_EQ(context->maxNumCollisions, 300);
+  EXPECT_EQ(context->maxNumObjectPairs, 200) << "a rebuilt store takes the pair limit with it";
+  EXPECT_EQ(context->slowSolverMaxNumCollisions, 40);
+  EXPECT_EQ(context->slowSolverMaxNumObjects, 30);
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 5);
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 5);
+}
+
+TEST_F(PhysicsSetupTest, AStructureThatFoundNoMemoryIsBuiltAtTheNextSetUp) {
+  SetAllocationFailureAfter(0);
+  physics->SetupSimulation();
+  SetAllocationFailureAfter(-1);
+  EXPECT_FALSE(physics->movingNodePool.IsInitialised());
+  EXPECT_NE(physics->GetFlags() & Physics::SettingsChanged, 0u) << "the set-up still has work to do";
+
+  physics->SetupSimulation();
+  EXPECT_TRUE(physics->movingNodePool.IsInitialised());
+  EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u);
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 1024);
+}
+
+}  // namespace
+}  // namespace ZO

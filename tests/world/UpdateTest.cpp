@@ -1,0 +1,179 @@
+// The update as the host sees it: bodies move under gravity exactly as the integrator
+// promises, leave the world frozen, and removals asked for during the callbacks wait.
+#include "support/MathPrinters.h"
+#include "world/WorldFixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ZO {
+namespace {
+
+using UpdateTest = WorldFixture;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+TEST_F(UpdateTest, AStepOfNoTimeOnlyCountsItself) {
+  DynamicObject* body = AddSphere(Vec3(0, 10, 0), true);
+  body->SetLinearVelocity(Vec3(1, 0, 0));
+  physics->SetMaxNumCollisions(100);  // pending: a real step would apply it
+  const Frame before = *body->GetFrame();
+  for (float dt : {0.0f, -1.0f, -0.0f, std::numeric_limits<float>::quiet_NaN()}) physics->Update(dt);
+  EXPECT_EQ(physics->updateCount, 4u);
+  EXPECT_EQ(*body->GetFrame(), before);
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3(1, 0, 0));
+  EXPECT_EQ(physics->GetContext()->timeStep, 0.0f);
+  EXPECT_NE(physics->GetFlags() & Physics::SettingsChanged, 0u) << "no set-up ran";
+  physics->Update(kStep);
+  EXPECT_EQ(physics->updateCount, 5u);
+  EXPECT_EQ(physics->GetContext()->timeStep, kStep);
+  EXPECT_EQ(physics->GetContext()->pass, -1);
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumCollisions, 100);
+}
+
+// Velocity first, then position (semi-implicit Euler): after n steps of dt from p0 with v0,
+// v = v0 + n g dt and p = p0 + n v0 dt + g dt² n (n + 1) / 2. The resting bodies around it
+// are not simulated and must not move either.
+TEST_F(UpdateTest, AFreelyFallingBodyFollowsTheClosedFormPastRestingBodies) {
+  std::vector<DynamicObject*> resting;
+  for (int i = 0; i < 50; ++i) resting.push_back(AddSphere(Vec3(20.0f + 3.0f * (i % 10), 2.0f * (i / 10), 0), false));
+  const Vec3 p0(0, 100, 0);
+  const Vec3 v0(3, 5, -2);
+  DynamicObject* body = AddSphere(p0, true);
+  body->SetLinearVelocity(v0);
+  const Vec3 g = *physics->GetGravity();
+
+  constexpr int kSteps = 180;  // three seconds
+  for (int n = 1; n <= kSteps; ++n) {
+    physics->Update(kStep);
+    const double t = n * static_cast<double>(kStep);
+    const double drop = 0.5 * static_cast<double>(kStep) * t * (n + 1);  // dt² n (n + 1) / 2
+    for (int axis = 0; axis < 3; ++axis) {
+      const double expected = p0[axis] + v0[axis] * t + g[axis] * drop;
+      // Each step may round a coordinate near 100 m by one single-precision ulp (7.6e-6 m).
+      ASSERT_NEAR((*body->GetPosition())[axis], expected, 8e-6 * n) << "axis " << axis << " after step " << n;
+      ASSERT_NEAR((*body->GetLinearVelocity())[axis], v0[axis] + g[axis] * t, 1e-5 * n) << "axis " << axis;
+    }
+  }
+  EXPECT_TRUE(body->IsInMovingList());
+  for (DynamicObject* other : resting) {
+    EXPECT_FALSE(other->IsInMovingList());
+    EXPECT_EQ(*other->GetLinearVelocity(), Vec3());
+  }
+  EXPECT_EQ(*resting[17]->GetPosition(), Vec3(20.0f + 3.0f * 7, 2.0f, 0));
+}
+
+TEST_F(UpdateTest, AnUpdateDisabledBodyCoastsWithoutGravity) {
+  DynamicObject* body = AddSphere(Vec3(0, 0, 0), true);
+  body->SetUpdateDisabled(true);
+  body->SetLinearVelocity(Vec3(2, 0, 0));
+  Step(kStep, 30);
+  EXPECT_TRUE(VecNear(*body->GetPosition(), Vec3(1, 0, 0), 1e-5f));
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3(2, 0, 0));
+}
+
+// A body whose box centre is not strictly inside the world dimensions is frozen where it
+// is, with zero velocity, and stays so.
+TEST_F(UpdateTest, ABodyLeavingTheWorldIsFrozenWithZeroVelocity) {
+  const AABB world{Vec3(0, 0, 0), Vec3(10, 10, 10)};
+  physics->SetWorldDimensions(&world);
+  DynamicObject* body = AddSphere(Vec3(0, 9, 0), true);
+  body->SetLinearVelocity(Vec3(0, -20, 0));
+  int steps = 0;
+  while (body->IsInMovingList() && steps < 600) {
+    physics->Update(kStep);
+    ++steps;
+  }
+  ASSERT_FALSE(body->IsInMovingList()) << "never left the moving list";
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3());
+  EXPECT_EQ(*body->GetAngularVelocity(), Vec3());
+  EXPECT_LE(body->worldAABB.centre.y, -10.0f) << "frozen only once its centre left";
+  // The box is the one swept over the last step, so the body may be up to two steps of
+  // travel (at most 25 m/s here) beyond the border when it is caught.
+  EXPECT_GT(body->GetPosition()->y, -10.0f - 2.0f * 25.0f * kStep) << "frozen where it left, not further on";
+  const Frame frozen = *body->GetFrame();
+  Step(kStep, 10);
+  EXPECT_EQ(*body->GetFrame(), frozen);
+  EXPECT_TRUE(body->IsRegistered());
+}
+
+TEST_F(UpdateTest, ABodyCentredOnTheWorldsBorderCountsAsOutside) {
+  const AABB world{Vec3(5, 0, 0), Vec3(10, 10, 10)};
+  physics->SetWorldDimensions(&world);
+  struct BorderCase {
+    Vec3 position;
+    bool staysMoving;
+  };
+  const BorderCase cases[] = {{Vec3(14.99f, 0, 0), true}, {Vec3(15, 0, 0), false}, {Vec3(-5, 0, 0), false},
+                              {Vec3(5, 0, 9.99f), true},  {Vec3(5, 0, -10), false}, {Vec3(30, 0, 0), false}};
+  for (const BorderCase& c : cases) {
+    DynamicObject* body = AddSphere(c.position, true, 0.1f);
+    body->SetGravityMult(0.0f);
+    physics->Update(kStep);
+    EXPECT_EQ(body->IsInMovingList(), c.staysMoving) << c.position;
+    physics->RemoveDynamicObject(body);
+  }
+}
+
+TEST_F(UpdateTest, ThePushRisesAtOnceAndDecaysWithTheMotion) {
+  DynamicObject* body = AddSphere(Vec3(0, 0, 0), true);
+  body->SetGravityMult(0.0f);
+  body->SetLinearVelocity(Vec3(0, 0, 3));
+  body->SetAngularVelocity(Vec3(1, 0, 0));
+  physics->Update(kStep);
+  const float risen = (3.0f + 1.0f) * body->GetMass() * 50.0f;
+  EXPECT_FLOAT_EQ(body->push, risen);
+  body->SetLinearVelocity(Vec3());
+  body->SetAngularVelocity(Vec3());
+  physics->Update(kStep);
+  EXPECT_FLOAT_EQ(body->push, risen * std::exp(-40.0f * kStep)) << "decays towards zero at rate 40/s";
+}
+
+// Removals asked for while the post-process callbacks run wait until they have finished;
+// a second request is not queued again, and the body stays valid until then even if the
+// host drops its own reference.
+TEST_F(UpdateTest, ARemovalDuringTheCallbacksHappensOnceAfterThem) {
+  DynamicObject* body = DynamicObject::CreateNew();
+  body->InitialiseAsASphere(Vec3(), 0.5f);
+  physics->AddDynamicObject(body, true);
+  body->Release();  // the world's is now the only reference
+
+  physics->flags |= Physics::CallbacksRunning;  // as inside a post-process callback
+  physics->RemoveDynamicObject(body);
+  physics->RemoveDynamicObject(body);
+  EXPECT_TRUE(body->IsRegistered());
+  EXPECT_TRUE(body->IsInMovingList());
+  EXPECT_EQ(body->GetRefCount(), 2) << "one reference for the world, one for the deferred removal";
+  EXPECT_EQ(physics->pendingRemovals, body);
+  EXPECT_EQ(body->workListLink, nullptr) << "queued once";
+
+  // Sizing changes and waking wait for the callbacks too: they would rebuild or relink the
+  // lists the callbacks are walking.
+  physics->SetMaxNumMovingObjects(8);
+  physics->SetupSimulation();
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 1024);
+  DynamicObject* sleeper = AddSphere(Vec3(50, 0, 0), false);
+  const AABB around{Vec3(50, 0, 0), Vec3(1, 1, 1)};
+  physics->WakeUpAllIntersectingObjects(&around);
+  EXPECT_FALSE(sleeper->IsInMovingList());
+
+  physics->EndPostProcessCallbacks();
+  EXPECT_EQ(physics->GetFlags() & Physics::CallbacksRunning, 0u);
+  EXPECT_EQ(physics->pendingRemovals, nullptr);
+  EXPECT_EQ(physics->GetNumDynamicObjects(), 1) << "only the sleeper is left";
+  EXPECT_EQ(physics->dynamicObjects.head->object, sleeper);
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 8) << "the removal's set-up applied the change";
+  // The body is gone with its last reference; the sanitizer build checks it was freed.
+}
+
+TEST_F(UpdateTest, AnUpdateLeavesNoRemovalPendingAndNoCallbackPhaseOpen) {
+  DynamicObject* body = AddSphere(Vec3(0, 0, 0), true);
+  physics->Update(kStep);
+  EXPECT_EQ(physics->GetFlags() & Physics::CallbacksRunning, 0u);
+  EXPECT_EQ(physics->GetContext()->pass, -1);
+  physics->RemoveDynamicObject(body);
+  EXPECT_FALSE(body->IsRegistered()) << "outside the callbacks a removal is immediate";
+}
+
+}  // namespace
+}  // namespace ZO
