@@ -5,7 +5,7 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
-#include "shapes/ShapeReference.h"
+#include "support/ShapeReference.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>

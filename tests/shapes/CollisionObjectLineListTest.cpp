@@ -1,7 +1,7 @@
 // Line lists: the lines they hold, their box, and that they have neither mass nor a
 // surface a line test could hit.
 #include "shapes/CollisionObjectLineList.h"
-#include "shapes/ShapeReference.h"
+#include "support/ShapeReference.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectSphere.h"
-#include "shapes/ShapeReference.h"
+#include "support/ShapeReference.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
