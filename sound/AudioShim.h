@@ -83,7 +83,7 @@ AUDIOSHIM_API void setDefault3DSoundMinDistance(float distance);
 AUDIOSHIM_API AudioShimSound* Play2D(AudioShimSoundSource* source, int looped, int startPaused, int track);
 /// Plays the source at a position. Returns the sound only if track or startPaused is set, else null; a non-finite position plays nothing.
 AUDIOSHIM_API AudioShimSound* Play3D(AudioShimSoundSource* source, float x, float y, float z, int looped, int startPaused, int track);
-/// Plays the file at a position, loading it with the stream mode if not loaded yet (a loaded file keeps its mode). Returns the sound only if track or startPaused is set, else null. Sound effects are not provided: enableSoundEffects is accepted and changes nothing.
+/// Plays the file at a position, loading it with the stream mode if not loaded yet (a loaded file keeps its mode). Returns the sound only if track or startPaused is set, else null; a non-finite position plays and loads nothing. Sound effects are not provided: enableSoundEffects is accepted and changes nothing.
 AUDIOSHIM_API AudioShimSound* Play3DFile(const char* fileName, float x, float y, float z, int looped, int startPaused, int track, int streamMode, int enableSoundEffects);
 /// The master volume (0 silent, 1 full). Default 1.
 AUDIOSHIM_API float GetMasterSoundVolume(void);
