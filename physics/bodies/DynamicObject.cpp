@@ -23,8 +23,9 @@ constexpr int32_t kNoUserGroup = -1;
 constexpr int32_t kNeverUpdated = -1;
 constexpr int32_t kDoublingGrowth = -1;
 
-// Each Reset takes the next number, so a re-initialised body gets a new one.
-int32_t nextBodyId = 1;
+// Each Reset takes the next number, so a re-initialised body gets a new one. Unsigned so
+// that a process which initialises bodies without end wraps instead of overflowing.
+uint32_t nextBodyId = 1;
 
 }  // namespace
 
@@ -81,7 +82,7 @@ DynamicObject* DynamicObject::CreateNew() { return CreateAligned<DynamicObject>(
 void DynamicObject::Reset() {
   flags |= kBodyRestCandidate;
   friction = kDefaultFriction;
-  id = nextBodyId++;
+  id = static_cast<int32_t>(nextBodyId++);
   restitution = kDefaultRestitution;
   gravityMult = 1.0f;
   boundingRadius = kDefaultBoundingRadius;

@@ -153,13 +153,22 @@ void EmptyHull(ConvexHull& hull) {
   hull.vertexNeighbours.Finalise();
 }
 
+// No table of a usable hull comes near this size (at most 128 vertices); a larger count in
+// a file is damage, and is refused before anything is allocated for it.
+constexpr size_t kLargestStoredArrayBytes = size_t{1} << 20;
+
+// An int32 element count, then the elements as raw bytes. False when a read count cannot be
+// right or cannot be held; the array is then left empty and nothing more is read into it.
 template <class T>
 bool SerialiseArray(StreamBase& stream, Array<T>& array) {
   int32_t count = array.count;
   stream.ReadOrWrite(&count, sizeof(count));
   if (stream.IsReading()) {
-    if (count < 0) count = 0;
-    if (!array.Initialise(count, count, -1)) return false;
+    array.Finalise();
+    if (count < 0 || static_cast<size_t>(count) > kLargestStoredArrayBytes / sizeof(T) ||
+        !array.Initialise(count, count, -1)) {
+      return false;
+    }
   }
   if (count > 0) stream.ReadOrWrite(array.data, sizeof(T) * static_cast<size_t>(count));
   return true;
@@ -413,6 +422,7 @@ void CollisionObjectConvex::Serialise(StreamBase& stream, uint32_t* version) {
   ConvexHull emptyRecord;  // what a shape without a record writes
   ConvexHull* record = reading ? ReplaceHull() : (hull != nullptr ? hull : &emptyRecord);
   if (record == nullptr) {
+    if (reading) stream.MarkCorrupt();  // no room for what the file holds
     RefreshAABB();
     return;
   }
@@ -430,6 +440,8 @@ void CollisionObjectConvex::Serialise(StreamBase& stream, uint32_t* version) {
                         SerialiseArray(stream, record->vertexNeighbours);
   if (!reading) return;
   if (!complete || !TablesAreConsistent(*record)) {
+    // tables that would send line tests or collisions outside their arrays are not kept
+    stream.MarkCorrupt();
     EmptyHull(*record);
   } else if (record->isAxisAlignedBox == 1) {
     // the box is not stored; the vertices give it back
@@ -481,15 +493,19 @@ Vec3* CollisionObjectConvex::CalculateMass(float density, float& mass, Vec3& cen
   centreOfMass = Vec3();
   inertia = Mat33::Zero();
   if (hull == nullptr || hull->GetFaceCount() == 0) return &centreOfMass;
+  // The integrals are taken about the shape's own centre rather than the local origin: the
+  // second moments about a far origin are large and nearly equal, and single precision would
+  // lose the inertia in their difference for a shape placed away from its origin.
+  const Vec3 reference = hull->centre;
   // I0 volume, I1..I3 first moments, I4..I6 x², y², z², I7..I9 xy, yz, zx (unscaled).
   float integral[10] = {};
   for (int32_t f = 0; f < hull->GetFaceCount(); ++f) {
     const ConvexFace& face = hull->GetFace(f);
     const ConvexFaceCorner* corners = hull->GetCorners(f);
-    const Vec3& p0 = hull->vertices[corners[0].vertexIndex];
+    const Vec3 p0 = hull->vertices[corners[0].vertexIndex] - reference;
     for (int32_t k = 1; k + 1 < face.vertexCount; ++k) {
-      const Vec3& p1 = hull->vertices[corners[k].vertexIndex];
-      const Vec3& p2 = hull->vertices[corners[k + 1].vertexIndex];
+      const Vec3 p1 = hull->vertices[corners[k].vertexIndex] - reference;
+      const Vec3 p2 = hull->vertices[corners[k + 1].vertexIndex] - reference;
       const Vec3 edge1 = p1 - p0;
       const Vec3 edge2 = p2 - p0;
       const Vec3 d = Cross(edge1, edge2);
@@ -512,8 +528,8 @@ Vec3* CollisionObjectConvex::CalculateMass(float density, float& mass, Vec3& cen
   constexpr float kSixtieth = 1.0f / 60.0f;
   constexpr float kOneHundredTwentieth = 1.0f / 120.0f;
   const float volume = integral[0] * kSixth;
-  if (volume != 0.0f) centreOfMass = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
-  const Vec3& c = centreOfMass;
+  Vec3 c;  // centre of mass relative to the reference
+  if (volume != 0.0f) c = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
   const float xx = (integral[5] + integral[6]) * kSixtieth - volume * (c.y * c.y + c.z * c.z);
   const float yy = (integral[4] + integral[6]) * kSixtieth - volume * (c.z * c.z + c.x * c.x);
   const float zz = (integral[4] + integral[5]) * kSixtieth - volume * (c.x * c.x + c.y * c.y);
@@ -523,6 +539,7 @@ Vec3* CollisionObjectConvex::CalculateMass(float density, float& mass, Vec3& cen
   inertia.row[0] = Vec3(xx, xy, zx);
   inertia.row[1] = Vec3(xy, yy, yz);
   inertia.row[2] = Vec3(zx, yz, zz);
+  centreOfMass = reference + c;
   mass = volume * density;
   inertia *= density;
   return &centreOfMass;

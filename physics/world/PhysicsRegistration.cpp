@@ -42,6 +42,9 @@ void Physics::RemoveDynamicObject(DynamicObject* body) {
 
 void Physics::Unregister(DynamicObject* body) {
   SetDynamicObjectAtRest(body);
+  // A body that lost its node to a moving-pool rebuild that found no memory still carries
+  // the sign that it was moving; it must not take it into another world.
+  body->SetFlag(kBodyInMovingList, false);
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;
@@ -85,12 +88,9 @@ void Physics::UnlinkRegistered(DynamicObject* body) {
 // ---- The space division
 
 void Physics::PlaceInSpaceDivision(DynamicObject* body, bool keyedOctree) {
-  if (keyedOctree && body->spaceDivisionRecord == nullptr) {
-    // The keyed octree keeps its nodes in a record the body lends it while attached. Without
-    // one the body cannot be filed; it stays registered but is found by no query.
-    body->spaceDivisionRecord = static_cast<SpaceDivisionRecord*>(AllocateAligned(body->GetSpaceDivisionRecordSize()));
-    if (body->spaceDivisionRecord == nullptr) return;
-  }
+  // The keyed octree keeps its nodes in a record the body lends it while attached. Without
+  // one the body cannot be filed; it stays registered but is found by no query.
+  if (keyedOctree && !body->AttachSpaceDivisionRecord()) return;
   spaceDivision->Add(body);
   spaceDivision->Update(body);
 }
@@ -100,10 +100,7 @@ void Physics::TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree) {
   if (keyedOctree && body->spaceDivisionRecord == nullptr) return;  // never filed
   spaceDivision->Remove(body);
   spaceDivision->Detach(body);
-  if (keyedOctree) {
-    FreeAligned(body->spaceDivisionRecord);
-    body->spaceDivisionRecord = nullptr;
-  }
+  if (keyedOctree) body->DetachSpaceDivisionRecord();
 }
 
 // ---- Static objects
@@ -205,8 +202,10 @@ void Physics::WakeUpAllIntersectingObjects(const AABB* box) {
       box,
       [](SpaceDivisionObject* object, void* list) {
         DynamicObject* body = static_cast<DynamicObject*>(object);
+        if (body->HasFlag(kBodyOnWorkList)) return;  // reported twice: one link cannot hold it twice
         DynamicObject*& head = *static_cast<Gathered*>(list)->head;
         body->AddRef();
+        body->SetFlag(kBodyOnWorkList, true);
         body->workListLink = head;
         head = body;
       },
@@ -215,6 +214,7 @@ void Physics::WakeUpAllIntersectingObjects(const AABB* box) {
     DynamicObject* body = found;
     found = body->workListLink;
     body->workListLink = nullptr;
+    body->SetFlag(kBodyOnWorkList, false);
     if (body->movingNode == nullptr && IsRegisteredHere(body)) AddToMovingList(body, true);
     body->Release();
   }

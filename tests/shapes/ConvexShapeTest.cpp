@@ -2,11 +2,13 @@
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectConvex.h"
 #include "shapes/HullBuilder.h"
+#include "shapes/StreamBase.h"
 #include "support/MathPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -16,6 +18,16 @@
 
 namespace ZO {
 namespace {
+
+// Draws x, then y, then z (argument order is unspecified, so each draw is its own statement).
+template <class Distribution>
+Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
+  const float x = distribution(generator);
+  const float y = distribution(generator);
+  const float z = distribution(generator);
+  return Vec3(x, y, z);
+}
+
 
 struct ReleaseShape {
   void operator()(CollisionObjectConvex* shape) const { shape->Release(); }
@@ -226,6 +238,23 @@ TEST(ConvexMassTest, BoxMatchesTheClosedForm) {
   }
 }
 
+// A box far from its local origin has the same inertia about its centre as one at the
+// origin: the tensor must not be lost in the large moments about the far origin.
+TEST(ConvexMassTest, FarFromTheOriginTheInertiaIsKept) {
+  AABB box;
+  box.centre = Vec3(1000, -2000, 500);
+  box.extent = Vec3(1, 2, 3);
+  ConvexPtr far = NewConvex();
+  ASSERT_TRUE(far->InitialiseAsABox(box));
+  float mass = 0;
+  Vec3 centre;
+  Mat33 inertia;
+  far->CalculateMass(1.0f, mass, centre, inertia);
+  EXPECT_NEAR(mass, 48.0f, 1e-3f);
+  EXPECT_TRUE(VecNear(centre, box.centre, 1e-3f));
+  EXPECT_TRUE(MatNear(inertia, Mat33::Diagonal(48.0f * 52 / 12, 48.0f * 40 / 12, 48.0f * 20 / 12), 1e-2f)) << inertia;
+}
+
 // Moving and turning a box moves its centre of mass with it and turns its tensor to
 // transpose(R)·I·R; the cross terms that appear are where a sign or factor slip would show.
 TEST(ConvexMassTest, OrientedBoxTensorTurnsWithTheFrame) {
@@ -321,8 +350,8 @@ void CheckLineTestsAgainstWalk(CollisionObjectConvex& shape, float size, uint32_
   const float margin = 1e-3f * size;  // samples this close to the surface count as either side
   int hits = 0;
   for (int s = 0; s < kSegments; ++s) {
-    const Vec3 start(coordinate(generator), coordinate(generator), coordinate(generator));
-    const Vec3 end(coordinate(generator), coordinate(generator), coordinate(generator));
+    const Vec3 start = DrawVec3(coordinate, generator);
+    const Vec3 end = DrawVec3(coordinate, generator);
     const float length = Length(end - start);
     const Vec3 direction = (end - start) / length;
     Collision record = FreshRecord(1.0f, 1e30f);
@@ -366,7 +395,7 @@ TEST(ConvexLineTest, AgreesWithAWalkAlongTheSegment) {
   std::mt19937 generator(3);
   std::normal_distribution<float> gaussian;
   std::vector<Vec3> points;
-  for (int i = 0; i < 60; ++i) points.push_back(Vec3(gaussian(generator), gaussian(generator), gaussian(generator)));
+  for (int i = 0; i < 60; ++i) points.push_back(DrawVec3(gaussian, generator));
   ConvexPtr hull = NewConvex();
   ASSERT_TRUE(hull->InitialiseFromPointList(points.data(), static_cast<int32_t>(points.size())));
   ASSERT_GT(hull->hull->GetFaceCount(), 4);
@@ -503,6 +532,144 @@ TEST(ConvexHullResultTest, TetrahedronFromAHullResult) {
   EXPECT_TRUE(VecNear(centre, Vec3(0.25f, 0.25f, 0.25f), 1e-6f));
   const float d = 6.0f / 80.0f, p = 6.0f / 480.0f;
   EXPECT_TRUE(MatNear(inertia, Mat33::FromRows(Vec3(d, p, p), Vec3(p, d, p), Vec3(p, p, d)), 1e-6f)) << inertia;
+}
+
+// ---- stored fields ----------------------------------------------------------------------
+
+// A stream over a byte vector; reads past the end leave the bytes as they were.
+class MemoryStream : public StreamBase {
+ public:
+  explicit MemoryStream(bool readingIn) : reading(readingIn) {}
+  bool IsReading() const override { return reading; }
+  bool IsWriting() const override { return !reading; }
+  void ReadOrWrite(void* data, size_t byteCount) override {
+    if (!reading) {
+      const uint8_t* from = static_cast<const uint8_t*>(data);
+      bytes.insert(bytes.end(), from, from + byteCount);
+      return;
+    }
+    const size_t available = position < bytes.size() ? bytes.size() - position : 0;
+    std::memcpy(data, bytes.data() + position, byteCount < available ? byteCount : available);
+    position += byteCount;
+  }
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+
+ private:
+  bool reading;
+};
+
+std::vector<uint8_t> Write(CollisionObjectConvex& shape, uint32_t version) {
+  MemoryStream out(false);
+  shape.Serialise(out, &version);
+  return out.bytes;
+}
+
+// Reads into a fresh shape; false when the stream was marked corrupt.
+bool Read(CollisionObjectConvex& shape, const std::vector<uint8_t>& bytes, uint32_t version) {
+  MemoryStream in(true);
+  in.bytes = bytes;
+  shape.Serialise(in, &version);
+  return !in.IsCorrupt() && in.position == bytes.size();
+}
+
+template <class T>
+bool SameArray(const Array<T>& a, const Array<T>& b) {
+  return a.count == b.count && std::memcmp(a.data, b.data, sizeof(T) * static_cast<size_t>(a.count)) == 0;
+}
+
+::testing::AssertionResult SameTables(const ConvexHull& a, const ConvexHull& b) {
+  if (a.isAxisAlignedBox != b.isAxisAlignedBox) return ::testing::AssertionFailure() << "isAxisAlignedBox";
+  if (a.centre != b.centre) return ::testing::AssertionFailure() << "centre";
+  if (!(a.box == b.box)) return ::testing::AssertionFailure() << "box";
+  if (!SameArray(a.vertices, b.vertices) || !SameArray(a.faceOffsets, b.faceOffsets) ||
+      !SameArray(a.faceData, b.faceData) || !SameArray(a.edges, b.edges) ||
+      !SameArray(a.vertexNeighbourOffsets, b.vertexNeighbourOffsets) ||
+      !SameArray(a.vertexNeighbours, b.vertexNeighbours)) {
+    return ::testing::AssertionFailure() << "tables differ";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ConvexStoreTest, BoxLayoutIsCentreTwiceFlagThenSixCountedArrays) {
+  ConvexPtr box = MakeBox(2, 4, 6);
+  const std::vector<uint8_t> bytes = Write(*box, 1015);
+  // 16 + 16 + 4, then each array as a count and its bytes
+  const size_t expectedSize = 36 + (4 + 8 * 16) + (4 + 6 * 4) + (4 + 960) + (4 + 12 * 16) + (4 + 8 * 4) + (4 + 128);
+  ASSERT_EQ(bytes.size(), expectedSize);
+  int32_t flag = 0, vertexCount = 0, faceBytes = 0;
+  std::memcpy(&flag, bytes.data() + 32, 4);
+  std::memcpy(&vertexCount, bytes.data() + 36, 4);
+  std::memcpy(&faceBytes, bytes.data() + 36 + 4 + 128 + 4 + 24, 4);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(vertexCount, 8);
+  EXPECT_EQ(faceBytes, 960);  // the byte arrays count bytes
+
+  ConvexPtr copy = MakeBox(1, 1, 1);
+  ASSERT_TRUE(Read(*copy, bytes, 1015));
+  EXPECT_TRUE(SameTables(*copy->hull, *box->hull));  // the box comes back from the vertices
+  EXPECT_EQ(*copy->GetAABB(), *box->GetAABB());
+
+  // Files before version 1015 carry no flag, and the shape reads back as a general hull.
+  const std::vector<uint8_t> old = Write(*box, 1014);
+  EXPECT_EQ(old.size(), expectedSize - 4);
+  ConvexPtr fromOld = NewConvex();
+  ASSERT_TRUE(Read(*fromOld, old, 1014));
+  EXPECT_EQ(fromOld->hull->isAxisAlignedBox, 0);
+  EXPECT_EQ(fromOld->hull->box, AABB());
+  EXPECT_TRUE(SameArray(fromOld->hull->faceData, box->hull->faceData));
+}
+
+TEST(ConvexStoreTest, HullRoundTripsAndKeepsWorking) {
+  std::mt19937 generator(8);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  std::vector<Vec3> points;
+  for (int i = 0; i < 40; ++i) points.push_back(DrawVec3(coordinate, generator));
+  ConvexPtr shape = NewConvex();
+  ASSERT_TRUE(shape->InitialiseFromPointList(points.data(), 40));
+  ConvexPtr copy = NewConvex();
+  ASSERT_TRUE(Read(*copy, Write(*shape, 1015), 1015));
+  EXPECT_TRUE(SameTables(*copy->hull, *shape->hull));
+  Collision record = FreshRecord(1.0f, 10.0f);
+  EXPECT_TRUE(copy->TestLineForCollision(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, record));
+}
+
+// A damaged file must not leave tables that send line tests or collisions outside their
+// arrays: the shape is left empty and the stream is marked corrupt.
+TEST(ConvexStoreTest, DamagedTablesAreRefused) {
+  ConvexPtr box = MakeBox(2, 2, 2);
+  const std::vector<uint8_t> good = Write(*box, 1015);
+  const size_t vertexCountAt = 36;
+  const size_t faceDataAt = vertexCountAt + 4 + 128 + 4 + 24 + 4;  // first face record
+  struct Damage {
+    const char* what;
+    size_t offset;
+    int32_t value;
+  };
+  const Damage damages[] = {
+      {"negative vertex count", vertexCountAt, -1},
+      {"huge vertex count", vertexCountAt, 0x7FFFFFFF},
+      {"corner past the vertices", faceDataAt + 32 + 16, 8},
+      {"neighbour face past the faces", faceDataAt + 32 + 20, 6},
+      {"face with too many corners", faceDataAt + 16, 40},
+      {"face offset outside the face data", vertexCountAt + 4 + 128 + 4 + 4, 2000},
+  };
+  for (const Damage& damage : damages) {
+    std::vector<uint8_t> bytes = good;
+    std::memcpy(bytes.data() + damage.offset, &damage.value, 4);
+    ConvexPtr shape = MakeBox(1, 1, 1);
+    MemoryStream in(true);
+    in.bytes = bytes;
+    uint32_t version = 1015;
+    shape->Serialise(in, &version);
+    EXPECT_TRUE(in.IsCorrupt()) << damage.what;
+    ASSERT_NE(shape->hull, nullptr);
+    EXPECT_EQ(shape->hull->GetFaceCount(), 0) << damage.what;
+    EXPECT_EQ(shape->hull->GetVertexCount(), 0) << damage.what;
+    Collision record = FreshRecord(1.0f, 10.0f);
+    EXPECT_FALSE(shape->TestLineForCollision(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, record)) << damage.what;
+    EXPECT_EQ(*shape->GetAABB(), AABB()) << damage.what;
+  }
 }
 
 }  // namespace

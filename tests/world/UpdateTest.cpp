@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ZO {
 namespace {
@@ -164,6 +165,23 @@ TEST_F(UpdateTest, ARemovalDuringTheCallbacksHappensOnceAfterThem) {
   EXPECT_EQ(physics->dynamicObjects.head->object, sleeper);
   EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 8) << "the removal's set-up applied the change";
   // The body is gone with its last reference; the sanitizer build checks it was freed.
+}
+
+// The grids query small bodies before large ones: each update starts by putting the moving
+// list in ascending order of box size.
+TEST_F(UpdateTest, OverAGridTheMovingListIsOrderedSmallestFirst) {
+  physics->SetSpacialDivisionType(3);
+  DynamicObject* large = AddSphere(Vec3(0, 0, 0), true, 3.0f);
+  DynamicObject* small = AddSphere(Vec3(10, 0, 0), true, 1.0f);
+  DynamicObject* middle = AddSphere(Vec3(20, 0, 0), true, 2.0f);
+  for (DynamicObject* body : {large, small, middle}) body->SetGravityMult(0.0f);
+  physics->Update(kStep);
+  std::vector<DynamicObject*> order;
+  for (const MovingListNode* node = physics->movingList.head; node != nullptr; node = node->link.next) {
+    order.push_back(node->body);
+  }
+  EXPECT_EQ(order, (std::vector<DynamicObject*>{small, middle, large}));
+  EXPECT_EQ(physics->movingList.tail->body, large);
 }
 
 TEST_F(UpdateTest, AnUpdateLeavesNoRemovalPendingAndNoCallbackPhaseOpen) {

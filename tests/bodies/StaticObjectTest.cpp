@@ -1,0 +1,178 @@
+// Static geometry: the immovable body inside the handle, what the handle reports, and the
+// kinematic next frame.
+#include "api/ZoPhysics.h"
+#include "bodies/BodyTestSupport.h"
+#include "bodies/StaticObject.h"
+#include "shapes/Collision.h"
+#include "shapes/CollisionObjectCombo.h"
+
+#include <gtest/gtest.h>
+
+namespace ZO {
+namespace {
+
+class StaticObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    object = StaticObject::CreateNew();
+    ASSERT_NE(object, nullptr);
+    shape = CollisionObjectCombo::CreateNew();
+    shape->InitialiseAsABox({{0, 0, 0}, {5.0f, 0.5f, 5.0f}});
+  }
+  void TearDown() override {
+    object->Release();
+    shape->Release();
+  }
+
+  StaticObject* object = nullptr;
+  CollisionObjectCombo* shape = nullptr;
+};
+
+TEST_F(StaticObjectTest, ANewHandleHasNoBodyAndAnswersSafely) {
+  EXPECT_EQ(object->GetRefCount(), 1);
+  EXPECT_FALSE(object->IsRegistered());
+  EXPECT_EQ(object->GetDynamicObject(), nullptr);
+  EXPECT_EQ(object->GetCollisionObject(), nullptr);
+  EXPECT_EQ(object->GetFrame(), nullptr);
+  EXPECT_EQ(object->GetUserData(), 0u);
+  Collision record;
+  record.Clear();
+  EXPECT_FALSE(object->TestLineForCollision({0, 10, 0}, {0, -1, 0}, 20.0f, record));
+  object->SetNextFrame(Frame::Identity());  // nothing to move
+}
+
+TEST_F(StaticObjectTest, InitialiseBuildsAnImmovableBodyOnTheShape) {
+  object->Initialise(shape);
+  DynamicObject* body = object->GetDynamicObject();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetCollisionObject(), shape);
+  EXPECT_EQ(shape->GetRefCount(), 2);
+  EXPECT_EQ(body->GetMass(), 1e9f);
+  EXPECT_EQ(*body->GetInertia(), Mat33::Identity());
+  EXPECT_TRUE(body->IsInfiniteMass());
+  EXPECT_TRUE(body->IsMovementDisabled());
+  // an immovable body ignores impulses even if it is simulated
+  MovingListNode node;
+  MarkMoving(*body, node);
+  body->ApplyImpulse({0, 1e12f, 0}, {1, 0, 0});
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3());
+  body->movingNode = nullptr;
+
+  // a second Initialise replaces the body by a new one
+  const int32_t firstId = body->GetID();
+  object->Initialise(shape);
+  EXPECT_NE(object->GetDynamicObject()->GetID(), firstId);
+  EXPECT_EQ(shape->GetRefCount(), 2);
+  object->Finalise();
+  EXPECT_EQ(object->GetDynamicObject(), nullptr);
+  EXPECT_EQ(shape->GetRefCount(), 1);
+}
+
+TEST_F(StaticObjectTest, AShapeWithoutAMeshReportsNoCollisionObject) {
+  object->Initialise(shape);
+  EXPECT_EQ(object->GetCollisionObject(), nullptr);
+  EXPECT_EQ(ZoStaticObject_GetCollisionObject(reinterpret_cast<ZoStaticObject*>(object)), nullptr);
+  EXPECT_EQ(object->GetDynamicObject()->GetCollisionObjectComplex(), nullptr);
+}
+
+TEST_F(StaticObjectTest, ItsOwnFrameAsNextFrameKeepsItImmovableAndStill) {
+  object->Initialise(shape);
+  const Frame placed{FromAxisAngle({0, 1, 0}, 0.25f), {3, 0, -2}};
+  object->SetFrame(placed);
+  DynamicObject* body = object->GetDynamicObject();
+  object->SetNextFrame(placed);
+  EXPECT_TRUE(body->IsMovementDisabled());
+  EXPECT_FALSE(body->IsInMovingList());
+  EXPECT_EQ(*object->GetNextFrame(), placed);
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3());
+
+  // another frame starts a kinematic move: movable (by frames, never by impulses), with
+  // velocities to be derived from the frames; outside a world it is not simulated, so its
+  // frames stay
+  const Frame raised{placed.rotation, placed.position + Vec3(0, 1, 0)};
+  object->SetNextFrame(raised);
+  EXPECT_FALSE(body->IsMovementDisabled());
+  EXPECT_TRUE(body->IsInfiniteMass());
+  EXPECT_TRUE(body->IsFindVelocityFromNextFrame());
+  EXPECT_EQ(*object->GetNextFrame(), placed);
+
+  // handed its own frame again, it is immovable once more
+  object->SetNextFrame(placed);
+  EXPECT_TRUE(body->IsMovementDisabled());
+}
+
+TEST_F(StaticObjectTest, AMovedStaticBodyCarriesTheVelocityOfItsMotion) {
+  // What an update does with a static object given a frame one unit higher: its internal
+  // body derives a velocity of 1/dt upwards from the frames and ends at the new frame.
+  object->Initialise(shape);
+  DynamicObject* body = object->GetDynamicObject();
+  GravityContext world({0, -9.81f, 0});
+  world.Attach(*body);
+  body->SetFindVelocityFromNextFrame(true);
+  const Frame raised{Mat33::Identity(), {0, 1, 0}};
+  body->SetNextFrame(raised);
+  const float dt = 0.02f;
+  body->Update(dt);
+  EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), {0, 1.0f / dt, 0}, 1e-3f));
+  EXPECT_TRUE(VecNear(*body->GetAngularVelocity(), {}, 1e-6f));
+  body->ApplyNextFrame();
+  EXPECT_EQ(*object->GetFrame(), raised);
+  body->context = nullptr;
+}
+
+TEST_F(StaticObjectTest, TheHandleForwardsFramesBoxesLineTestsAndUserData) {
+  object->Initialise(shape);
+  object->SetFrame({Mat33::Identity(), {0, -1, 0}});
+  EXPECT_TRUE(VecNear(object->GetWorldAABB()->centre, {0, -1, 0}, 1e-6f));
+  Collision record;
+  record.Clear();
+  record.time = 1.0f;  // the whole segment is open for a hit
+  record.intersectingDepth = 100.0f;
+  ASSERT_TRUE(object->TestLineForCollision({1, 5, 1}, {0, -1, 0}, 10.0f, record));
+  EXPECT_TRUE(VecNear(record.position, {1, -0.5f, 1}, 1e-4f));  // the top face, in world space
+  EXPECT_TRUE(VecNear(record.normal, {0, 1, 0}, 1e-5f));
+  EXPECT_EQ(record.objectA, object->GetDynamicObject());
+
+  ZoStaticObject* host = reinterpret_cast<ZoStaticObject*>(object);
+  int marker = 0;
+  ZoStaticObject_SetUserData(host, &marker);
+  EXPECT_EQ(ZoDynamicObject_GetUserData(ZoStaticObject_GetDynamicObject(host)), &marker);
+  EXPECT_EQ(ZoStaticObject_GetUserData(host), &marker);
+}
+
+// In a world: the object is registered as a resting body, and a prescribed frame makes it
+// take part in the next update as a kinematic body.
+TEST_F(StaticObjectTest, InAWorldAPrescribedFrameIsReachedInOneUpdateWithTheMatchingVelocity) {
+  Physics::CreateInstance();
+  Physics* world = Physics::GetInstance();
+  ASSERT_NE(world, nullptr);
+  object->Initialise(shape);
+  world->AddStaticObject(object);
+  DynamicObject* body = object->GetDynamicObject();
+  EXPECT_FALSE(body->IsInMovingList());
+
+  const Frame raised{Mat33::Identity(), {0, 1, 0}};
+  object->SetNextFrame(raised);
+  EXPECT_TRUE(body->IsInMovingList());
+  EXPECT_EQ(*object->GetNextFrame(), raised);
+  const float dt = 1.0f / 60.0f;
+  world->Update(dt);
+  EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), {0, 1.0f / dt, 0}, 1e-2f));
+  EXPECT_TRUE(FrameNear(*object->GetFrame(), raised, 1e-6f));
+  // gravity and impulses never moved it off the prescribed path
+  EXPECT_TRUE(body->IsInfiniteMass());
+
+  // given the frame it now has, it stops and leaves the simulation
+  object->SetNextFrame(*object->GetFrame());
+  EXPECT_TRUE(body->IsMovementDisabled());
+  EXPECT_FALSE(body->IsInMovingList());
+  EXPECT_EQ(*body->GetLinearVelocity(), Vec3());
+  world->Update(dt);
+  EXPECT_TRUE(FrameNear(*object->GetFrame(), raised, 1e-6f));
+
+  world->RemoveStaticObject(object);
+  Physics::DestroyInstance();
+}
+
+}  // namespace
+}  // namespace ZO
