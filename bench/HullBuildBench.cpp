@@ -1,13 +1,13 @@
 // Building a convex shape from a point cloud: the whole retry loop of InitialiseFromPointList,
 // from the raw points to the finished tables, for clouds of growing size.
-#include "foundation/Vec3.h"
-#include "shapes/CollisionObjectConvex.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "foundation/Vec3.h"
+#include "shapes/CollisionObjectConvex.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "foundation/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
 #include <vector>
+
+#include "foundation/Random.h"
 
 namespace ZO {
 namespace {

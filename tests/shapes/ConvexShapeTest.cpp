@@ -1,10 +1,5 @@
-#include "foundation/Random.h"
-#include "shapes/Collision.h"
-#include "shapes/CollisionObjectConvex.h"
-#include "shapes/HullBuilder.h"
-#include "shapes/StreamBase.h"
-#include "support/MathPrinters.h"
-
+// The convex shape: the fixed box layout, tables built from a hull result, mass properties,
+// line tests and the stored fields.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <set>
-#include <utility>
 #include <vector>
+
+#include "shapes/Collision.h"
+#include "shapes/CollisionObjectConvex.h"
+#include "shapes/HullBuilder.h"
+#include "shapes/StreamBase.h"
+#include "support/MathPrinters.h"
 
 namespace ZO {
 namespace {
@@ -27,7 +26,6 @@ Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
   const float z = distribution(generator);
   return Vec3(x, y, z);
 }
-
 
 struct ReleaseShape {
   void operator()(CollisionObjectConvex* shape) const { shape->Release(); }
@@ -231,8 +229,8 @@ TEST(ConvexMassTest, BoxMatchesTheClosedForm) {
     EXPECT_NEAR(mass, expectedMass, 1e-5f * expectedMass);
     EXPECT_TRUE(VecNear(centre, Vec3(), 1e-6f * (c.width + c.height + c.depth)));
     const float w2 = c.width * c.width, h2 = c.height * c.height, d2 = c.depth * c.depth;
-    const Mat33 expected = Mat33::Diagonal(expectedMass * (h2 + d2) / 12, expectedMass * (w2 + d2) / 12,
-                                           expectedMass * (w2 + h2) / 12);
+    const Mat33 expected =
+        Mat33::Diagonal(expectedMass * (h2 + d2) / 12, expectedMass * (w2 + d2) / 12, expectedMass * (w2 + h2) / 12);
     const float scale = expectedMass * (w2 + h2 + d2) / 12;
     EXPECT_TRUE(MatNear(inertia, expected, 1e-5f * scale)) << inertia << " vs " << expected;
   }
@@ -366,7 +364,8 @@ void CheckLineTestsAgainstWalk(CollisionObjectConvex& shape, float size, uint32_
       const float fraction = static_cast<float>(k) / kSteps;
       if (fraction >= limit - 1e-5f) break;
       ASSERT_GE(MaxFaceHeight(hull, start + direction * (fraction * length)), -margin)
-          << "segment " << s << " passes through the solid at " << fraction << (hit ? " before its hit" : " but missed");
+          << "segment " << s << " passes through the solid at " << fraction
+          << (hit ? " before its hit" : " but missed");
     }
     if (hit) {
       ++hits;

@@ -1,8 +1,5 @@
-#include "foundation/Random.h"
-#include "shapes/CollisionObjectConvex.h"
-#include "shapes/HullBuilder.h"
-#include "support/MathPrinters.h"
-
+// Building convex shapes from point clouds: every hull that comes out is a closed convex
+// polyhedron holding its points, or the stand-in box when the cloud has no volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Random.h"
+#include "shapes/CollisionObjectConvex.h"
+#include "shapes/HullBuilder.h"
+#include "support/MathPrinters.h"
+
 namespace ZO {
 namespace {
 
@@ -27,7 +29,6 @@ Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
   const float z = distribution(generator);
   return Vec3(x, y, z);
 }
-
 
 struct ReleaseShape {
   void operator()(CollisionObjectConvex* shape) const { shape->Release(); }
@@ -60,7 +61,8 @@ float LargestExtent(const Cloud& points) {
 
 float LargestCoordinate(const Cloud& points) {
   float largest = 0;
-  for (const Vec3& p : points) largest = std::fmax(largest, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+  for (const Vec3& p : points)
+    largest = std::fmax(largest, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
   return largest;
 }
 
@@ -82,7 +84,8 @@ float LargestCoordinate(const Cloud& points) {
   const int32_t faceCount = hull.GetFaceCount();
   const int32_t edgeCount = hull.GetEdgeCount();
   if (hull.isAxisAlignedBox != 0) return ::testing::AssertionFailure() << "a hull is not an axis-aligned box";
-  if (vertexCount < 4 || vertexCount > kConvexMaxVertices) return ::testing::AssertionFailure() << vertexCount << " vertices";
+  if (vertexCount < 4 || vertexCount > kConvexMaxVertices)
+    return ::testing::AssertionFailure() << vertexCount << " vertices";
   if (vertexCount - edgeCount + faceCount != 2) {
     return ::testing::AssertionFailure() << "Euler: V " << vertexCount << " E " << edgeCount << " F " << faceCount;
   }
@@ -101,9 +104,11 @@ float LargestCoordinate(const Cloud& points) {
     const int32_t n = face.vertexCount;
     if (hull.faceOffsets[f] != expectedOffset) return ::testing::AssertionFailure() << "face " << f << " offset";
     expectedOffset += 32 * (n + 1);
-    if (n < 3 || n > kHullCornerLimit) return ::testing::AssertionFailure() << "face " << f << " has " << n << " corners";
+    if (n < 3 || n > kHullCornerLimit)
+      return ::testing::AssertionFailure() << "face " << f << " has " << n << " corners";
     cornerTotal += n;
-    if (std::fabs(Length(face.normal) - 1.0f) > 1e-5f) return ::testing::AssertionFailure() << "face " << f << " normal";
+    if (std::fabs(Length(face.normal) - 1.0f) > 1e-5f)
+      return ::testing::AssertionFailure() << "face " << f << " normal";
     // outward: the solid's middle lies below every face
     if (!(Dot(face.normal, average) - face.planeDistance < 0.0f)) {
       return ::testing::AssertionFailure() << "face " << f << " faces inward";
@@ -115,8 +120,8 @@ float LargestCoordinate(const Cloud& points) {
       ++vertexUse[static_cast<size_t>(a)];
       const Vec3& p = hull.vertices[a];
       if (std::fabs(Dot(face.normal, p) - face.planeDistance) > flatTolerance) {
-        return ::testing::AssertionFailure() << "face " << f << " is not planar at corner " << i << ": "
-                                             << Dot(face.normal, p) - face.planeDistance;
+        return ::testing::AssertionFailure()
+               << "face " << f << " is not planar at corner " << i << ": " << Dot(face.normal, p) - face.planeDistance;
       }
       // convex polygon: every corner on the inner side of every edge
       for (int32_t j = 0; j < n; ++j) {
@@ -138,13 +143,14 @@ float LargestCoordinate(const Cloud& points) {
     for (size_t k = 0; k < points.size(); ++k) {
       const float height = Dot(face.normal, points[k]) - face.planeDistance;
       if (height > containmentTolerance) {
-        return ::testing::AssertionFailure() << "input point " << k << " lies " << height << " outside face " << f
-                                             << " (extent " << extent << ")";
+        return ::testing::AssertionFailure()
+               << "input point " << k << " lies " << height << " outside face " << f << " (extent " << extent << ")";
       }
     }
   }
   for (int32_t v = 0; v < vertexCount; ++v) {
-    if (vertexUse[static_cast<size_t>(v)] == 0) return ::testing::AssertionFailure() << "vertex " << v << " is on no face";
+    if (vertexUse[static_cast<size_t>(v)] == 0)
+      return ::testing::AssertionFailure() << "vertex " << v << " is on no face";
   }
   // Every edge walked once each way; the corner's neighbour is the face that walks it back.
   for (int32_t f = 0; f < faceCount; ++f) {
@@ -152,7 +158,8 @@ float LargestCoordinate(const Cloud& points) {
     const int32_t n = hull.GetFace(f).vertexCount;
     for (int32_t i = 0; i < n; ++i) {
       const auto back = directedEdgeFace.find({corners[(i + 1) % n].vertexIndex, corners[i].vertexIndex});
-      if (back == directedEdgeFace.end()) return ::testing::AssertionFailure() << "face " << f << " edge " << i << " is open";
+      if (back == directedEdgeFace.end())
+        return ::testing::AssertionFailure() << "face " << f << " edge " << i << " is open";
       if (back->second != corners[i].neighbourFace) {
         return ::testing::AssertionFailure() << "face " << f << " corner " << i << " names neighbour "
                                              << corners[i].neighbourFace << " instead of " << back->second;
@@ -166,11 +173,13 @@ float LargestCoordinate(const Cloud& points) {
     const auto backward = directedEdgeFace.find({edge.vertexB, edge.vertexA});
     if (forward == directedEdgeFace.end() || backward == directedEdgeFace.end() || forward->second != edge.faceA ||
         backward->second != edge.faceB) {
-      return ::testing::AssertionFailure() << "edge " << edge.vertexA << "-" << edge.vertexB << " names the wrong faces";
+      return ::testing::AssertionFailure()
+             << "edge " << edge.vertexA << "-" << edge.vertexB << " names the wrong faces";
     }
     undirected.insert({std::min(edge.vertexA, edge.vertexB), std::max(edge.vertexA, edge.vertexB)});
   }
-  if (static_cast<int32_t>(undirected.size()) != edgeCount) return ::testing::AssertionFailure() << "an edge is listed twice";
+  if (static_cast<int32_t>(undirected.size()) != edgeCount)
+    return ::testing::AssertionFailure() << "an edge is listed twice";
   // Vertex neighbours: exactly the edges, seen from both ends.
   if (hull.vertexNeighbours.count != 4 * (vertexCount + 2 * edgeCount)) {
     return ::testing::AssertionFailure() << "neighbour table size " << hull.vertexNeighbours.count;
@@ -183,10 +192,13 @@ float LargestCoordinate(const Cloud& points) {
     }
   }
   for (const auto& [a, b] : neighbourPairs) {
-    if (neighbourPairs.count({b, a}) == 0) return ::testing::AssertionFailure() << a << " lists " << b << " but not back";
-    if (undirected.count({std::min(a, b), std::max(a, b)}) == 0) return ::testing::AssertionFailure() << "neighbour without edge";
+    if (neighbourPairs.count({b, a}) == 0)
+      return ::testing::AssertionFailure() << a << " lists " << b << " but not back";
+    if (undirected.count({std::min(a, b), std::max(a, b)}) == 0)
+      return ::testing::AssertionFailure() << "neighbour without edge";
   }
-  if (static_cast<int32_t>(neighbourPairs.size()) != 2 * edgeCount) return ::testing::AssertionFailure() << "missing neighbours";
+  if (static_cast<int32_t>(neighbourPairs.size()) != 2 * edgeCount)
+    return ::testing::AssertionFailure() << "missing neighbours";
   return ::testing::AssertionSuccess();
 }
 
@@ -280,7 +292,8 @@ Cloud Grid(int side) {
   Cloud points;
   for (int x = 0; x < side; ++x) {
     for (int y = 0; y < side; ++y) {
-      for (int z = 0; z < side; ++z) points.push_back(Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+      for (int z = 0; z < side; ++z)
+        points.push_back(Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
     }
   }
   return points;
@@ -304,24 +317,26 @@ std::vector<CloudCase> BuildableClouds() {
   for (int count : {4, 5, 7, 12, 50, 500, 5000}) {
     cases.push_back({"cube of " + std::to_string(count), RandomInCube(generator, count, 1.0f)});
   }
-  for (int count : {6, 30, 300, 3000}) cases.push_back({"sphere of " + std::to_string(count), OnSphere(generator, count, 2.0f)});
+  for (int count : {6, 30, 300, 3000})
+    cases.push_back({"sphere of " + std::to_string(count), OnSphere(generator, count, 2.0f)});
   cases.push_back({"cube corners", CubeCorners(1.0f)});
   for (float noise : {1e-2f, 1e-3f, 1e-5f, 1e-7f}) {
     for (int seed = 0; seed < 3; ++seed) {
-      cases.push_back({"cube corners with noise " + std::to_string(noise), WithNoise(CubeCorners(1.0f), generator, noise)});
+      cases.push_back(
+          {"cube corners with noise " + std::to_string(noise), WithNoise(CubeCorners(1.0f), generator, noise)});
     }
   }
   cases.push_back({"grid 3x3x3", Grid(3)});
   cases.push_back({"grid 6x6x6", Grid(6)});
-  cases.push_back({"cube corners and a cloud inside",
-                   [&] {
+  cases.push_back({"cube corners and a cloud inside", [&] {
                      Cloud points = RandomInCube(generator, 200, 0.999f);
                      Cloud corners = CubeCorners(1.0f);
                      points.insert(points.begin() + 57, corners.begin(), corners.end());
                      return points;
                    }()});
   for (float thickness : {0.3f, 0.15f, 0.1f, 0.05f, 1e-2f, 1e-4f, 1e-7f, 0.0f}) {
-    cases.push_back({"planar thickness " + std::to_string(thickness), NearlyPlanar(generator, 60, Vec3(0, 0, 1), thickness)});
+    cases.push_back(
+        {"planar thickness " + std::to_string(thickness), NearlyPlanar(generator, 60, Vec3(0, 0, 1), thickness)});
     cases.push_back({"tilted planar thickness " + std::to_string(thickness),
                      NearlyPlanar(generator, 60, Vec3(1, 2, -0.5f), thickness)});
   }
@@ -375,8 +390,12 @@ TEST(HullBuilderTest, RandomCloudSweepGivesValidHulls) {
     const int n = count(generator);
     Cloud points;
     switch (kind(generator)) {
-      case 0: points = RandomInCube(generator, n, 1.0f); break;
-      case 1: points = OnSphere(generator, n, 1.0f); break;
+      case 0:
+        points = RandomInCube(generator, n, 1.0f);
+        break;
+      case 1:
+        points = OnSphere(generator, n, 1.0f);
+        break;
       case 2: {  // thin slabs, most of them very thin
         const float nx = unit(generator);
         const Vec3 normal(nx, unit(generator), 0.1f);
@@ -409,7 +428,8 @@ TEST(HullBuilderTest, RandomCloudSweepGivesValidHulls) {
     for (Vec3& p : points) p = Rotate(p, turn) * scale + offset;
     BuiltHull built = BuildFrom(points);
     ASSERT_TRUE(built.built) << "trial " << trial;
-    ASSERT_TRUE(IsValidHull(*built.shape->hull, points)) << "trial " << trial << " extent " << LargestExtent(points) << " n " << points.size() << " scale " << scale;
+    ASSERT_TRUE(IsValidHull(*built.shape->hull, points))
+        << "trial " << trial << ": " << points.size() << " points, extent " << LargestExtent(points);
   }
 }
 
@@ -470,9 +490,9 @@ TEST(HullBuilderTest, BoxCornersGiveTheBoxWithItsMassProperties) {
   }
   EXPECT_EQ(normals.size(), 6u);
   for (const Vec3& corner : corners) {
-    EXPECT_TRUE(std::any_of(hull.vertices.begin(), hull.vertices.end(),
-                            [&](const Vec3& v) { return VecNear(v, corner, 1e-5f); }))
-        << corner;
+    EXPECT_TRUE(std::any_of(hull.vertices.begin(), hull.vertices.end(), [&](const Vec3& v) {
+      return VecNear(v, corner, 1e-5f);
+    })) << corner;
   }
 
   float boxMass = 0, hullMass = 0;
@@ -523,7 +543,8 @@ TEST(HullBuilderTest, MassPropertiesDoNotDependOnWhereTheCloudIs) {
   there.shape->CalculateMass(1.0f, massThere, centreThere, inertiaThere);
   EXPECT_NEAR(massThere, massHere, 2e-3f * massHere);
   EXPECT_TRUE(VecNear(centreThere, centreHere + Vec3(30, -20, 10), 1e-3f));
-  EXPECT_TRUE(MatNear(inertiaThere, inertiaHere, 1e-3f * inertiaHere.row[0].x)) << inertiaThere << " vs " << inertiaHere;
+  EXPECT_TRUE(MatNear(inertiaThere, inertiaHere, 1e-3f * inertiaHere.row[0].x))
+      << inertiaThere << " vs " << inertiaHere;
 }
 
 // A plane of points is not rejected as flat: it is thickened into a slab along its normal,
@@ -549,12 +570,12 @@ TEST(HullBuilderTest, PlanarPointsAreThickenedIntoASlab) {
 // shape, byte for byte, whatever drew from the generator in between.
 TEST(HullBuilderTest, IdenticalInputsGiveIdenticalShapes) {
   auto sameBytes = [](const auto& a, const auto& b) {
-    return a.count == b.count &&
-           std::memcmp(a.data, b.data, sizeof(*a.data) * static_cast<size_t>(a.count)) == 0;
+    return a.count == b.count && std::memcmp(a.data, b.data, sizeof(*a.data) * static_cast<size_t>(a.count)) == 0;
   };
   std::mt19937 generator(2024);
-  for (const Cloud& points : {RandomInCube(generator, 300, 1.0f), WithNoise(CubeCorners(1.0f), generator, 1e-6f),
-                              NearlyPlanar(generator, 100, Vec3(0.3f, 1, 0.2f), 1e-6f), OnSphere(generator, 500, 1.0f)}) {
+  for (const Cloud& points :
+       {RandomInCube(generator, 300, 1.0f), WithNoise(CubeCorners(1.0f), generator, 1e-6f),
+        NearlyPlanar(generator, 100, Vec3(0.3f, 1, 0.2f), 1e-6f), OnSphere(generator, 500, 1.0f)}) {
     BuiltHull first = BuildFrom(points);
     for (int i = 0; i < 17; ++i) NextRandom();
     BuiltHull second = BuildFrom(points);
@@ -584,7 +605,8 @@ TEST(HullAttemptTest, DegenerateCloudsFailWithoutAskingForARetry) {
     HullResult result;
     result.needsJitter = 1;
     result.needsLessMerging = 1;
-    EXPECT_FALSE(BuildHull(c.points.data(), static_cast<int32_t>(c.points.size()), 0.0f, 0.125f, kHullCornerLimit, result))
+    EXPECT_FALSE(
+        BuildHull(c.points.data(), static_cast<int32_t>(c.points.size()), 0.0f, 0.125f, kHullCornerLimit, result))
         << c.name;
     EXPECT_EQ(result.needsJitter, 0) << c.name;
     EXPECT_EQ(result.needsLessMerging, 0) << c.name;

@@ -217,6 +217,26 @@ TEST_F(RegistrationTest, ASmallerMovingPoolKeepsTheFirstMovingBodiesAndStopsTheR
   EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 0);
 }
 
+// A moving pool that cannot be rebuilt for lack of memory leaves no body pointing at a freed
+// node; the next set-up rebuilds it and the bodies that were moving move again.
+TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryIsRetriedWithTheSameBodies) {
+  DynamicObject* moving = AddSphere(Vec3(0, 0, 0), true);
+  DynamicObject* resting = AddSphere(Vec3(5, 0, 0), false);
+  physics->SetMaxNumMovingObjects(16);
+  SetAllocationFailureAfter(0);
+  physics->SetupSimulation();
+  SetAllocationFailureAfter(-1);
+  EXPECT_FALSE(physics->movingNodePool.IsInitialised());
+  EXPECT_FALSE(moving->IsInMovingList());
+  resting->SetToMoving(true);  // nothing to take a node from
+  EXPECT_FALSE(resting->IsInMovingList());
+  Step(1.0f / 60.0f);  // its set-up retries the rebuild
+  EXPECT_TRUE(physics->movingNodePool.IsInitialised());
+  EXPECT_TRUE(moving->IsInMovingList());
+  EXPECT_FALSE(resting->IsInMovingList());
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 15);
+}
+
 // With a full moving list a woken body takes the place of a quiet one: of the bodies found
 // still, the one its contacts pushed hardest (the earlier one on a tie).
 TEST_F(RegistrationTest, AFullMovingListPutsTheHardestPushedQuietBodyToRest) {
