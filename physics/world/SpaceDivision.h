@@ -26,9 +26,10 @@ class SpaceDivision {
   virtual void Update(SpaceDivisionObject* object) = 0;
   // Slot 2: unlinks the object; an object that is not placed is left alone.
   virtual void Remove(SpaceDivisionObject* object) = 0;
-  // Slot 3: makes the object known to the structure, before its first Update.
+  // Slot 3: makes the object known to the structure, before its first Update. The keyed
+  // octree needs the object's record (slot 3 of the object) from here until Detach.
   virtual void Add(SpaceDivisionObject* object) { (void)object; }
-  // Slot 4: forgets the object, after its last Remove.
+  // Slot 4: forgets the object, after its last Remove and before its record is freed.
   virtual void Detach(SpaceDivisionObject* object) { (void)object; }
   // Slot 5: calls callback(object, context) for every candidate that may overlap the box.
   virtual void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) = 0;
