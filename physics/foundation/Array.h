@@ -44,8 +44,9 @@ struct Array {
     return &data[count++];
   }
   T* Append(const T& value) {
+    const T copy = value;  // value may live in this array's storage, which growing frees
     T* slot = Append();
-    if (slot != nullptr) *slot = value;
+    if (slot != nullptr) *slot = copy;
     return slot;
   }
 
@@ -97,8 +98,12 @@ struct Array {
   }
 
   bool Grow() {
-    int32_t newCapacity = growBy < 0 ? capacity * 2 : capacity + growBy;
-    if (newCapacity <= capacity) newCapacity = capacity + 1;  // an unallocated array still gets room
+    constexpr int64_t kLargestCapacity = 0x7FFFFFFF;
+    int64_t wanted = growBy < 0 ? int64_t{capacity} * 2 : int64_t{capacity} + growBy;
+    if (wanted <= capacity) wanted = int64_t{capacity} + 1;  // an unallocated array still gets room
+    if (wanted > kLargestCapacity) wanted = kLargestCapacity;
+    if (wanted <= capacity) return false;
+    const int32_t newCapacity = static_cast<int32_t>(wanted);
     T* storage = AllocateStorage(newCapacity);
     if (storage == nullptr) return false;
     if (count > 0) std::memcpy(static_cast<void*>(storage), static_cast<const void*>(data), sizeof(T) * static_cast<size_t>(count));

@@ -1,5 +1,7 @@
 #include "foundation/Diagnostics.h"
 
+#include <cstring>
+
 namespace ZO {
 
 namespace {
@@ -8,7 +10,14 @@ int gThreshold = kDefaultDiagnosticThreshold;
 }  // namespace
 
 void Diagnostic(int level, const char* text) {
-  if (level >= gThreshold && gSink != nullptr) gSink(level, text);
+  if (level < gThreshold || gSink == nullptr) return;
+  // The line is formed in a fixed buffer: reporting a failure must not need memory.
+  char line[kMaxDiagnosticLine];
+  const size_t length = text == nullptr ? 0 : strnlen(text, kMaxDiagnosticLine - 2);
+  std::memcpy(line, text == nullptr ? "" : text, length);
+  line[length] = '\n';
+  line[length + 1] = '\0';
+  gSink(level, line);
 }
 
 void SetDiagnosticSink(DiagnosticSink sink) { gSink = sink; }

@@ -17,7 +17,16 @@ static_assert(sizeof(Frame) == 64 && alignof(Frame) == 16);
 static_assert(offsetof(Frame, rotation) == 0 && offsetof(Frame, position) == 48);
 
 inline Vec3 TransformPoint(const Vec3& p, const Frame& f) { return Rotate(p, f.rotation) + f.position; }
+// p := p·R + t in place; the pad of p is left as it was.
+inline void TransformPointInPlace(Vec3& p, const Frame& f) {
+  RotateInPlace(p, f.rotation);
+  p += f.position;
+}
 inline Vec3 InverseTransformPoint(const Vec3& p, const Frame& f) { return InverseRotate(p - f.position, f.rotation); }
+
+// Directions turn with the frame's rotation alone; the position takes no part.
+inline Vec3 Rotate(const Vec3& direction, const Frame& f) { return Rotate(direction, f.rotation); }
+inline Vec3 InverseRotate(const Vec3& direction, const Frame& f) { return InverseRotate(direction, f.rotation); }
 
 // Transforming with the result equals transforming with a and then with b: with a given
 // relative to b and b in world space, the result is a's world frame.

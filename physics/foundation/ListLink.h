@@ -3,6 +3,8 @@
 // in constant time without knowing its list.
 #pragma once
 
+#include "foundation/Assert.h"
+
 namespace ZO {
 
 template <class T>
@@ -23,6 +25,7 @@ void InsertAtHead(T*& head, T* node) {
 template <auto Link, class T>
 void Unlink(T* node) {
   ListLink<T>& link = node->*Link;
+  ZO_ASSERT(link.prevNext != nullptr);  // a node unlinked twice, or never linked
   *link.prevNext = link.next;
   if (link.next != nullptr) (link.next->*Link).prevNext = link.prevNext;
   link.next = nullptr;

@@ -42,15 +42,26 @@ struct alignas(16) Mat33 {
     return *this;
   }
   Mat33& operator/=(float scale) { return *this *= 1.0f / scale; }
+  // In place A := A·B; like every in-place change it leaves the row pads as they were.
+  Mat33& operator*=(const Mat33& other);
 };
 
 static_assert(sizeof(Mat33) == 48 && alignof(Mat33) == 16);
+static_assert(offsetof(Mat33, row) == 0 && sizeof(Mat33::row) == 3 * sizeof(Vec3));
 
 // v·M: a local direction into the parent space.
 inline Vec3 Rotate(const Vec3& v, const Mat33& m) {
   return {v.x * m.row[0].x + v.y * m.row[1].x + v.z * m.row[2].x,
           v.x * m.row[0].y + v.y * m.row[1].y + v.z * m.row[2].y,
           v.x * m.row[0].z + v.y * m.row[1].z + v.z * m.row[2].z};
+}
+
+// v := v·M in place; the pad of v is left as it was.
+inline void RotateInPlace(Vec3& v, const Mat33& m) {
+  const Vec3 rotated = Rotate(v, m);
+  v.x = rotated.x;
+  v.y = rotated.y;
+  v.z = rotated.z;
 }
 
 // v·transpose(M): a parent-space direction into local space for a rotation; for any
@@ -71,6 +82,16 @@ inline Mat33 MultiplyByTranspose(const Mat33& a, const Mat33& b) {
   Mat33 result;
   for (int i = 0; i < 3; ++i) result.row[i] = InverseRotate(a.row[i], b);
   return result;
+}
+
+inline Mat33& Mat33::operator*=(const Mat33& other) {
+  const Mat33 product = Multiply(*this, other);  // whole product first: other may be this matrix
+  for (int i = 0; i < 3; ++i) {
+    row[i].x = product.row[i].x;
+    row[i].y = product.row[i].y;
+    row[i].z = product.row[i].z;
+  }
+  return *this;
 }
 
 inline Mat33 Transpose(const Mat33& m) {

@@ -49,6 +49,16 @@ struct Pool {
   // Hands a node back; its contents are left as they are.
   void Free(T* node) { InsertAtHead<Link>(freeList, node); }
 
+  // Moves a whole list, linked through the same link, into the pool: each node is taken from
+  // the front of the list and freed, so the list's last node is the first handed out again.
+  void FreeAll(T*& head) {
+    while (head != nullptr) {
+      T* node = head;
+      Unlink<Link>(node);
+      Free(node);
+    }
+  }
+
   bool IsInitialised() const { return firstBlock.nodes != nullptr; }
 
   // Frees every block without running node destructors.

@@ -43,9 +43,9 @@ struct KeyedOctreeNode {
   uint8_t childCount = 0;
 };
 
-// What a body keeps for the keyed octree: its own node, which stands in the tree while the
-// body is the first of its key, and one spare internal node, which the body lends to the
-// tree's pool for as long as it is attached.
+// What a body keeps for the keyed octree: its own node, which can hold the bodies of its key
+// in the tree as long as the body is one of them, and one spare internal node, which the
+// body lends to the tree's pool for as long as it is attached.
 struct SpaceDivisionRecord {
   KeyedOctreeNode own;
   KeyedOctreeNode spare;
@@ -57,7 +57,8 @@ class SpaceDivisionObject {
   virtual const AABB* GetWorldAABB() = 0;
   // Slot 1: a second entry giving the same box as slot 0.
   virtual const AABB* GetSpaceDivisionAABB() = 0;
-  // Slot 2: the local box of the object's shape; the grid sizes its cells against it.
+  // Slot 2: the local box of the object's shape; the grid sends objects whose shape is
+  // larger than a cell to its overflow list.
   virtual AABB GetShapeAABB() = 0;
   // Slot 3: the record the keyed octree uses, or null while the object is not attached.
   virtual SpaceDivisionRecord* GetSpaceDivisionRecord() = 0;

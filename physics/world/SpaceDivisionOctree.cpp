@@ -24,16 +24,15 @@ constexpr float kFallbackRootSide = 1.0f;
 // Rounding the half extent up by almost a cell keeps a box reaching into a cell from being
 // cut short by the conversion to whole cells.
 constexpr float kReachRoundUp = 0.99f;
-// An object stored at level l reaches beyond its node by up to half a node there, and the
-// query's centre and reach each lose up to a node less one cell when shifted down to level
-// l, so one node of margin is not enough once a node spans four cells or more: two are.
-constexpr int32_t kBoxQueryMarginNodes = 2;
+// An object stored at level l reaches beyond its node by less than half a node there (and
+// half a cell more, as its cell is its centre rounded), so the nodes one beyond the query's
+// cell range at that level cover it. The range is shifted to the level as a whole: shifting
+// its centre and reach apart would lose up to a node on each and need a wider margin.
+constexpr int32_t kBoxQueryMarginNodes = 1;
 // Objects reach up to half a node beyond their node, so a segment is tested against the
 // node's cube grown to three times its half size.
 constexpr float kSegmentReachFactor = 3.0f;
 constexpr int32_t kLargestReach = 1 << 30;
-
-inline int32_t Abs32(int32_t value) { return value < 0 ? -value : value; }
 
 }  // namespace
 
@@ -338,17 +337,20 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
   int32_t centre[3];
-  int32_t reach[3];
   CellOf(box->centre, centre);
+  int32_t lowest[3];
+  int32_t highest[3];
   for (int axis = 0; axis < 3; ++axis) {
-    reach[axis] = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
+    const int32_t reach = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
+    lowest[axis] = centre[axis] - reach;
+    highest[axis] = centre[axis] + reach;
   }
   const int32_t rootCoordinates[3] = {0, 0, 0};
-  VisitBox(&root, levels, rootCoordinates, centre, reach, callback, context);
+  VisitBox(&root, levels, rootCoordinates, lowest, highest, callback, context);
 }
 
-void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t centre[3],
-                                   const int32_t reach[3], SpaceDivisionCallback callback, void* context) {
+void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t lowest[3],
+                                   const int32_t highest[3], SpaceDivisionCallback callback, void* context) {
   for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
     SpaceDivisionObject* next = object->divisionNext;
     callback(object, context);
@@ -363,10 +365,11 @@ void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordina
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
     bool near = true;
     for (int axis = 0; axis < 3 && near; ++axis) {
-      near = Abs32(childCoordinates[axis] - (centre[axis] >> childLevel)) <=
-             (reach[axis] >> childLevel) + kBoxQueryMarginNodes;
+      // Arithmetic shifts: a range reaching below the root floors to negative nodes.
+      near = childCoordinates[axis] >= (lowest[axis] >> childLevel) - kBoxQueryMarginNodes &&
+             childCoordinates[axis] <= (highest[axis] >> childLevel) + kBoxQueryMarginNodes;
     }
-    if (near) VisitBox(child, childLevel, childCoordinates, centre, reach, callback, context);
+    if (near) VisitBox(child, childLevel, childCoordinates, lowest, highest, callback, context);
   }
 }
 

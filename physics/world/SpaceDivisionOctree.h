@@ -64,8 +64,8 @@ class SpaceDivisionOctree final : public SpaceDivision {
   FullNode* TakeFullNode();
   CompactNode* TakeCompactNode();
   void CellOf(const Vec3& point, int32_t cell[3]) const;
-  void VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t centre[3], const int32_t reach[3],
-                SpaceDivisionCallback callback, void* context);
+  void VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t lowest[3],
+                const int32_t highest[3], SpaceDivisionCallback callback, void* context);
   void VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start, const Vec3& end,
                     SpaceDivisionCallback callback, void* context);
 

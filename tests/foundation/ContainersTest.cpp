@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace ZO {
@@ -79,6 +80,29 @@ TEST(ArrayTest, FailedGrowthLeavesTheContentsAlone) {
   EXPECT_EQ(array[0], 7);
 }
 
+TEST(ArrayTest, AppendingAnElementOfTheArrayItselfSurvivesGrowth) {
+  Array<Vec3> array;
+  array.Initialise(0, 1, -1);
+  array.Append(Vec3(1, 2, 3));
+  array.Append(array[0]);  // growing frees the storage the argument lives in
+  array.Append(array[1]);
+  ASSERT_EQ(array.GetCount(), 3);
+  for (const Vec3& v : array) EXPECT_EQ(v, Vec3(1, 2, 3));
+}
+
+TEST(ArrayTest, GrowthKeepsTheElementsInOrderAcrossManyDoublings) {
+  Array<int> array;
+  array.Initialise(0, 0, -1);
+  std::vector<int> capacities;
+  for (int i = 0; i < 100; ++i) {
+    array.Append(i * 3);
+    if (capacities.empty() || capacities.back() != array.capacity) capacities.push_back(array.capacity);
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 8, 16, 32, 64, 128}));
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(array[i], i * 3);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(array.data) % 16, 0u);
+}
+
 struct Node {
   int value = 0;
   ListLink<Node> link;
@@ -113,6 +137,57 @@ TEST(PoolTest, FreedNodesComeBackFirstWithTheirContents) {
   Node* again = pool.Allocate();
   EXPECT_EQ(again, a);
   EXPECT_EQ(again->value, 11);
+}
+
+TEST(PoolTest, AWholeListMovesIntoThePool) {
+  Pool<Node> pool;
+  pool.Initialise(3);
+  Node* list = nullptr;
+  Node* taken[3];
+  for (Node*& node : taken) {
+    node = pool.Allocate();
+    InsertAtHead<&Node::link>(list, node);  // list order: taken[2], taken[1], taken[0]
+  }
+  pool.FreeAll(list);
+  EXPECT_EQ(list, nullptr);
+  // freed from the front, so the list's last node comes out first
+  EXPECT_EQ(pool.Allocate(), taken[0]);
+  EXPECT_EQ(pool.Allocate(), taken[1]);
+  EXPECT_EQ(pool.Allocate(), taken[2]);
+  EXPECT_EQ(pool.firstBlock.next, nullptr);  // no new block was needed
+}
+
+TEST(PoolTest, ClearForgetsEveryBlockAndInitialiseStartsOver) {
+  Pool<Node> pool;
+  pool.Initialise(1);
+  for (int i = 0; i < 4; ++i) pool.Allocate();  // blocks of 1, 1, 2
+  pool.Clear();
+  EXPECT_EQ(pool.nodesPerBlock, 0);
+  EXPECT_EQ(pool.freeList, nullptr);
+  EXPECT_EQ(pool.firstBlock.nodes, nullptr);
+  ASSERT_TRUE(pool.Initialise(2));
+  Node* node = pool.Allocate();
+  EXPECT_EQ(node, &pool.firstBlock.nodes[1]);  // ASan reports the old blocks if Clear leaked them
+}
+
+TEST(PoolTest, FailedGrowthReturnsNullAndTheNextGrowthStillDoubles) {
+  Pool<Node> pool;
+  pool.Initialise(2);
+  Node* a = pool.Allocate();
+  pool.Allocate();
+  SetAllocationFailureAfter(1);  // the block header succeeds, its node array fails
+  EXPECT_EQ(pool.Allocate(), nullptr);
+  SetAllocationFailureAfter(0);
+  EXPECT_EQ(pool.Allocate(), nullptr);
+  SetAllocationFailureAfter(-1);
+  EXPECT_EQ(pool.firstBlock.next, nullptr);
+  EXPECT_EQ(pool.nodesPerBlock, 2);
+  pool.Free(a);
+  EXPECT_EQ(pool.Allocate(), a);
+  Node* grown = pool.Allocate();  // a block of 2, as if the failures had not happened
+  ASSERT_NE(pool.firstBlock.next, nullptr);
+  EXPECT_EQ(grown, &pool.firstBlock.next->nodes[1]);
+  EXPECT_EQ(pool.nodesPerBlock, 4);
 }
 
 TEST(ListLinkTest, NodesUnlinkThemselvesFromAnyPlace) {

@@ -32,6 +32,61 @@ TEST(FrameTest, ComposeRelativeToAndInverseRoundTrip) {
   }
 }
 
+// Hosts hand in vectors whose fourth float is whatever their memory held: whole new
+// matrices, frames and boxes must still come out with zero pads, and changes in place must
+// leave the pads they found.
+TEST(FrameTest, NewValuesHaveZeroPadsAndInPlaceChangesKeepThem) {
+  constexpr float kDirty = 7.0f;
+  Vec3 axis = GetNormalised(Vec3(1, 2, -1));
+  axis.w = kDirty;
+  Mat33 dirty = FromAxisAngle(axis, 0.6f);
+  for (Vec3& row : dirty.row) row.w = kDirty;
+  Frame frame{dirty, {1, 2, 3}};
+  frame.position.w = kDirty;
+  AABB box{{1, 1, 1}, {2, 1, 0.5f}};
+  box.centre.w = box.extent.w = kDirty;
+
+  auto expectZeroPads = [](const Mat33& m, const char* what) {
+    for (const Vec3& row : m.row) EXPECT_EQ(row.w, 0.0f) << what;
+  };
+  expectZeroPads(FromAxisAngle(axis, 0.6f), "FromAxisAngle");
+  expectZeroPads(FromEulerAngles(0.1f, 0.2f, 0.3f), "FromEulerAngles");
+  expectZeroPads(Multiply(dirty, dirty), "Multiply");
+  expectZeroPads(MultiplyByTranspose(dirty, dirty), "MultiplyByTranspose");
+  expectZeroPads(Transpose(dirty), "Transpose");
+  expectZeroPads(Inverse(dirty), "Inverse");
+  expectZeroPads(BasisFromNormal(axis), "BasisFromNormal");
+  expectZeroPads(Mat33::FromRows(dirty.row[0], dirty.row[1], dirty.row[2]), "FromRows");
+  for (const Frame& f : {Compose(frame, frame), RelativeTo(frame, frame), Inverse(frame)}) {
+    expectZeroPads(f.rotation, "frame operation");
+    EXPECT_EQ(f.position.w, 0.0f);
+  }
+  for (const Vec3& v : {Rotate(axis, dirty), InverseRotate(axis, dirty), TransformPoint(axis, frame),
+                        InverseTransformPoint(axis, frame)})
+    EXPECT_EQ(v.w, 0.0f) << v;
+  const AABB moved = Transform(box, frame);
+  EXPECT_EQ(moved.centre.w, 0.0f);
+  EXPECT_EQ(moved.extent.w, 0.0f);
+
+  Vec3 p = axis;
+  RotateInPlace(p, dirty);
+  EXPECT_EQ(p, Rotate(axis, dirty));
+  EXPECT_EQ(p.w, kDirty);
+  p = axis;
+  TransformPointInPlace(p, frame);
+  EXPECT_EQ(p, TransformPoint(axis, frame));
+  EXPECT_EQ(p.w, kDirty);
+  p.Normalise();
+  EXPECT_EQ(p.w, kDirty);
+  Mat33 product = dirty;
+  product *= dirty;
+  for (const Vec3& row : product.row) EXPECT_EQ(row.w, kDirty);
+  box.Merge({{5, 0, 0}, {1, 1, 1}});
+  box.ExpandToInclude({0, 9, 0});
+  EXPECT_EQ(box.centre.w, kDirty);
+  EXPECT_EQ(box.extent.w, kDirty);
+}
+
 TEST(AABBTest, TouchingBoxesDoNotOverlapAndSurfacePointsAreOutside) {
   const AABB a{{0, 0, 0}, {1, 1, 1}};
   EXPECT_FALSE(Overlaps(a, {{2, 0, 0}, {1, 1, 1}}));
@@ -52,6 +107,20 @@ TEST(AABBTest, MergeAndExpandGiveTheSmallestEnclosingBox) {
   box.ExpandToInclude({0, 0, 10});
   EXPECT_TRUE(VecNear(box.Max(), {2, 4, 10}, 1e-6f));
   EXPECT_TRUE(VecNear(box.Min(), {-3.5f, 0, 2}, 1e-6f));
+}
+
+// The bounds are formed as (a + b ∓ |a - b|)·0.5 in single precision, not by comparison:
+// next to a far bound a small one is absorbed by the rounding of the sums.
+TEST(AABBTest, MergeRoundsItsBranchFreeMinimumAndMaximum) {
+  AABB box{{1, 1, 1}, {0, 0, 0}};
+  box.ExpandToInclude({1e8f, 1, 1});
+  EXPECT_EQ(box.Min().x, 0.0f);  // (1e8 + 1 - (1e8 - 1))·0.5 with each sum rounded
+  EXPECT_EQ(box.Max().x, 1e8f);
+  EXPECT_EQ(box.Min().y, 1.0f);
+  AABB far{{-1e8f, 0, 0}, {0, 0, 0}};
+  far.Merge({{1, 0, 0}, {0, 0, 0}});
+  EXPECT_EQ(far.Max().x, 0.0f);
+  EXPECT_EQ(far.Min().x, -1e8f);
 }
 
 TEST(AABBTest, TransformByAQuarterTurnSwapsExtents) {

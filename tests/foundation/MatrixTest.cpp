@@ -89,6 +89,63 @@ TEST(MatrixTest, ToAxisAngleRoundTripsFromAxisAngle) {
   EXPECT_TRUE(MatNear(FromAxisAngle(outAxis, outAngle), big, 1e-4f));
 }
 
+// Rotations with a trace of at most 0 take the diagonal branch, which picks the largest
+// diagonal element; each case makes a different axis component the largest.
+TEST(MatrixTest, ToAxisAngleDiagonalBranchRecoversTheRotationForEveryLeadingAxis) {
+  struct Case {
+    Vec3 axis;
+    float angle;
+    int leadingAxis;
+  };
+  const Case cases[] = {
+      {GetNormalised(Vec3(3, 1, -0.5f)), 2.4f, 0},
+      {GetNormalised(Vec3(-0.4f, 2, 1)), 2.8f, 1},
+      {GetNormalised(Vec3(0.3f, -0.6f, -2)), 2.2f, 2},
+      {{0, 1, 0}, 3.14159265f, 1},  // a half turn: the angle lands on the wrap constant
+      {{0, 0, 1}, 3.14159265f, 2},
+  };
+  for (const auto& [axis, angle, leadingAxis] : cases) {
+    const Mat33 m = FromAxisAngle(axis, angle);
+    ASSERT_LE(m.row[0].x + m.row[1].y + m.row[2].z, 0.0f) << axis;
+    int largestDiagonal = 0;
+    for (int i = 1; i < 3; ++i)
+      if (m.row[i][i] > m.row[largestDiagonal][largestDiagonal]) largestDiagonal = i;
+    ASSERT_EQ(largestDiagonal, leadingAxis) << axis;
+    Vec3 outAxis;
+    float outAngle;
+    ToAxisAngle(m, outAxis, outAngle);
+    EXPECT_NEAR(Length(outAxis), 1.0f, 1e-5f) << axis;
+    EXPECT_GT(outAngle, -3.1416f) << axis;  // within (-pi, pi] up to the wrap constants
+    EXPECT_LE(outAngle, 3.14159f) << axis;
+    // the same turn, either as (axis, angle) or the other way round as (±axis, angle - 2pi)
+    EXPECT_TRUE(MatNear(FromAxisAngle(outAxis, outAngle), m, 1e-4f)) << axis;
+  }
+}
+
+TEST(MatrixTest, ToAxisAngleWrapsAnglesBeyondTheWrapConstant) {
+  // 2·acos(w) just past 3.14159 is taken the other way round: 6.28318 is subtracted
+  Vec3 axis;
+  float angle;
+  ToAxisAngle(FromAxisAngle({0, 0, 1}, 3.1416f), axis, angle);
+  EXPECT_LT(angle, 0.0f);
+  EXPECT_NEAR(angle, 3.1416f - 6.28318f, 1e-3f);
+  // just below it the angle is kept
+  ToAxisAngle(FromAxisAngle({0, 0, 1}, 3.1f), axis, angle);
+  EXPECT_NEAR(angle, 3.1f, 1e-3f);
+  EXPECT_TRUE(VecNear(axis, {0, 0, 1}, 1e-4f));
+}
+
+TEST(MatrixTest, InPlaceMultiplyEqualsMultiplyEvenWithItself) {
+  const Mat33 a = FromAxisAngle(GetNormalised(Vec3(1, -2, 0.5f)), 0.8f);
+  const Mat33 b = Mat33::FromRows({2, -1, 0.5f}, {0.3f, 4, 1}, {-1, 0.2f, 3});
+  Mat33 product = a;
+  product *= b;
+  EXPECT_EQ(product, Multiply(a, b));
+  Mat33 square = b;
+  square *= square;
+  EXPECT_EQ(square, Multiply(b, b));
+}
+
 TEST(MatrixTest, FromEulerAnglesTurnsAboutZThenXThenMinusY) {
   const float a0 = 0.4f, a1 = -0.7f, a2 = 1.2f;
   const Mat33 expected = Multiply(Multiply(FromAxisAngle({0, 0, 1}, a2), FromAxisAngle({1, 0, 0}, a0)),
@@ -103,6 +160,29 @@ TEST(MatrixTest, BasisFromNormalIsOrthonormalWithTheNormalLast) {
     EXPECT_EQ(basis.row[2], n);
     EXPECT_TRUE(MatNear(MultiplyByTranspose(basis, basis), Mat33::Identity(), 1e-6f)) << n;
     EXPECT_TRUE(VecNear(Cross(basis.row[0], basis.row[1]), n, 1e-6f)) << "right-handed for " << n;
+  }
+}
+
+// The tangent rows are fixed, not just any orthonormal pair: row 0 is across the normal and
+// the coordinate axis of its middle-sized component, row 1 = n × row 0.
+TEST(MatrixTest, BasisFromNormalBuildsItsTangentsFromTheMiddleAxis) {
+  struct Case {
+    Vec3 n, row0, row1;
+  };
+  const float r = 1.0f / std::sqrt(10.0f);
+  const Vec3 n312 = GetNormalised(Vec3(3, 1, 2));  // middle axis z
+  const Case cases[] = {
+      {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}},  // ties: the middle axis is y
+      {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  // middle axis z
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},   // middle axis z
+      {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},  // middle axis y
+      {n312, {r, -3 * r, 0}, Cross(n312, Vec3(r, -3 * r, 0))},
+  };
+  for (const auto& [n, row0, row1] : cases) {
+    const Mat33 basis = BasisFromNormal(n);
+    EXPECT_TRUE(VecNear(basis.row[0], row0, 1e-6f)) << n;
+    EXPECT_TRUE(VecNear(basis.row[1], row1, 1e-6f)) << n;
+    EXPECT_EQ(basis.row[2], n);
   }
 }
 

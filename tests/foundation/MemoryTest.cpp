@@ -19,6 +19,12 @@ TEST(MemoryTest, BlocksAreSixteenByteAligned) {
     FreeAligned(block);
   }
   FreeAligned(nullptr);
+  for (size_t alignment : {0u, 1u, 8u, 16u, 64u, 256u}) {
+    void* block = AllocateAligned(40, alignment);
+    ASSERT_NE(block, nullptr) << alignment;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (alignment < 16 ? 16 : alignment), 0u) << alignment;
+    FreeAligned(block);
+  }
 }
 
 TEST(MemoryTest, ArraySizesSaturateInsteadOfWrapping) {
@@ -74,7 +80,24 @@ TEST(DiagnosticsTest, SilentByDefaultAndPassesLinesAtOrAboveTheThreshold) {
   Diagnostic(1, "at");
   Diagnostic(2, "above");
   SetDiagnosticSink(nullptr);
-  EXPECT_EQ(gLines, (std::vector<std::string>{"1:at", "2:above"}));
+  EXPECT_EQ(gLines, (std::vector<std::string>{"1:at\n", "2:above\n"}));
+}
+
+TEST(DiagnosticsTest, TheThresholdCanBeRaisedAndLongTextsStillEndTheirLine) {
+  gLines.clear();
+  SetDiagnosticSink(Capture);
+  SetDiagnosticThreshold(3);
+  Diagnostic(2, "quiet");
+  Diagnostic(3, "loud");
+  SetDiagnosticThreshold(kDefaultDiagnosticThreshold);
+  const std::string longText(1000, 'x');
+  Diagnostic(1, longText.c_str());
+  SetDiagnosticSink(nullptr);
+  ASSERT_EQ(gLines.size(), 2u);
+  EXPECT_EQ(gLines[0], "3:loud\n");
+  const std::string& cut = gLines[1];
+  EXPECT_EQ(cut.size(), 2 + kMaxDiagnosticLine - 1);  // "1:" and the line without its terminator
+  EXPECT_EQ(cut.back(), '\n');
 }
 
 }  // namespace
