@@ -455,9 +455,9 @@ TEST(SpaceDivisionTest, RemovedObjectsAreNotFoundUntilUpdatedAgain) {
 
 // ---- The pointer octree
 
-// An object filed two levels up from the deepest cells reaches back towards a query whose
-// centre and reach both round down when shifted to the object's level; a margin of one node
-// misses it, two do not.
+// An object filed two levels up from the deepest cells reaches back into a query two nodes
+// away at that level once the query's centre and reach are each rounded down to the level;
+// the query must still find it.
 TEST(SpaceDivisionOctreeTest, FindsAnObjectReachingIntoTheQueryFromTwoNodesAway) {
   // 2048 cells of 2000/2048 units over a root from -1000 to 1000.
   Broadphase broadphase({"", 0, Box(Vec3(0, 0, 0), Vec3(1000, 1000, 1000)), 1.0f, 262144});
