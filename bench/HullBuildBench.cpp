@@ -2,43 +2,24 @@
 // from the raw points to the finished tables, for clouds of growing size.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <random>
 #include <vector>
 
 #include "foundation/Vec3.h"
 #include "shapes/CollisionObjectConvex.h"
+#include "support/PointClouds.h"
 
 namespace {
 
 using ZO::CollisionObjectConvex;
 using ZO::Vec3;
 
-// Draws x, then y, then z (argument order is unspecified, so each draw is its own statement).
-template <class Distribution>
-Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
-  const float x = distribution(generator);
-  const float y = distribution(generator);
-  const float z = distribution(generator);
-  return Vec3(x, y, z);
-}
-
 // Points on a unit sphere (every point near the hull: the most insertion work) or in a unit
 // cube (most points inside, nearly flat cube faces: the most merging and flattening work).
 std::vector<Vec3> MakeCloud(int count, bool onSphere) {
   std::mt19937 generator(static_cast<unsigned>(count));
-  std::normal_distribution<float> gaussian;
-  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
-  std::vector<Vec3> points;
-  points.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    if (onSphere) {
-      points.push_back(ZO::GetNormalised(DrawVec3(gaussian, generator)));
-    } else {
-      points.push_back(DrawVec3(coordinate, generator));
-    }
-  }
-  return points;
+  return onSphere ? ZO::PointClouds::OnSphere(generator, count, 1.0f)
+                  : ZO::PointClouds::RandomInCube(generator, count, 1.0f);
 }
 
 void BuildHull(benchmark::State& state, bool onSphere) {

@@ -76,7 +76,7 @@ ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
 /// Destroys the world and everything it owns, releasing its references on registered bodies; does nothing if there is no world.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now by rebuilding only the structures they size; does nothing if no setting changed.
+/// Applies changed sizing settings now by rebuilding only the structures they size; does nothing if no setting changed. Called from a callback inside ZoPhysics_Update it waits: the first set-up after the callbacks (a registration, the next update) applies the change.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s², all four floats copied); takes effect at once. Default (0, -9.81, 0).
@@ -154,7 +154,8 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 /* ======== Rigid bodies ======== */
 // ---- ZoDynamicObject_ begin
 /* A body is built on a collision object (usually a combo): the InitialiseAs... functions make a one-shape
- * combo that the body alone holds. A combo gives the body its mass at density 10, its centre of mass
+ * combo that the body alone holds (if memory runs out while it is built, they and the ReinitCollisionAs...
+ * functions leave the body as it was). A combo gives the body its mass at density 10, its centre of mass
  * (the centre offset, in body coordinates) and its inertia about that centre. Frames place the body's
  * origin; velocities are world space, of the centre of mass (angular in radians per second). Bodies do
  * nothing until added to the world (ZoPhysics_AddDynamicObject); one in no world feels no gravity. */
@@ -163,7 +164,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body.
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body);
-/// Gives the body a new id and the shape (one reference taken); a combo sets mass, centre offset and inertia. Frames become identity, velocities zero.
+/// Gives the body a new id and the shape (one reference taken); a combo sets mass, centre offset and inertia, any other shape leaves mass and inertia and puts the centre of mass at the frame origin. Frames become identity, velocities zero.
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape);
 /// The immovable form used for static geometry: as Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape);

@@ -97,17 +97,22 @@ void DynamicObject::Reset() {
   lastUpdate = kNeverUpdated;
 }
 
-void DynamicObject::Initialise(CollisionObject* shape) {
+void DynamicObject::TakeShapeAndDeriveFromIt(CollisionObject* shape) {
   Reset();
   TakeCollisionObject(shape);
+  // A combo gives the body its centre of mass; any other shape has none to give, and the
+  // centre a previous shape gave must not outlive that shape.
+  centreOffset = Vec3();
   SetCollisionObjectChanged(kShapeChangeAll);
+}
+
+void DynamicObject::Initialise(CollisionObject* shape) {
+  TakeShapeAndDeriveFromIt(shape);
   ClearKeepingCentreOffset();
 }
 
 void DynamicObject::Initialise2(CollisionObject* shape) {
-  Reset();
-  TakeCollisionObject(shape);
-  SetCollisionObjectChanged(kShapeChangeAll);
+  TakeShapeAndDeriveFromIt(shape);
   SetBodyInertia(Mat33::Identity());
   mass = kMaximumMass;
   inverseMass = kMinimumMass;
@@ -120,19 +125,35 @@ void DynamicObject::Initialise2(CollisionObject* shape) {
 
 namespace {
 
-// A new combo holding one shape, or null when memory ran out. The caller owns the one
+// A new combo holding one shape, or null when memory ran out before the shape was whole:
+// a half-built combo (no child, or an empty one) would leave the body with nothing to
+// collide with, so the body keeps the shape it had instead. The caller owns the one
 // reference.
 template <class BuildShape>
 CollisionObjectCombo* NewOneShapeCombo(BuildShape buildShape) {
   CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
-  if (combo != nullptr) buildShape(*combo);
+  if (combo != nullptr && !buildShape(*combo)) {
+    combo->Release();
+    combo = nullptr;
+  }
   return combo;
+}
+
+// Points whose hull cannot be built still give a usable shape, a solid box around them;
+// only a combo left without a solid child (memory ran out) is refused.
+bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t count) {
+  if (combo.InitialiseFromPointList(points, count)) return true;
+  float mass = 0.0f;
+  Vec3 centre;
+  Mat33 inertia;
+  combo.CalculateMass(kShapeDensity, mass, centre, inertia);
+  return mass > 0.0f;
 }
 
 }  // namespace
 
 void DynamicObject::InitialiseAsABox(const AABB& box) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsABox(box); });
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
@@ -140,7 +161,7 @@ void DynamicObject::InitialiseAsABox(const AABB& box) {
 
 void DynamicObject::InitialiseAsAnOrientedBox(const AABB& box, const Frame& boxFrame) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsAnOrientedBox(box, &boxFrame); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
@@ -148,14 +169,14 @@ void DynamicObject::InitialiseAsAnOrientedBox(const AABB& box, const Frame& boxF
 
 void DynamicObject::InitialiseAsACapsule(const Vec3& end0, const Vec3& end1, float radius) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACapsule(end0, end1, radius); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
 }
 
 void DynamicObject::InitialiseAsASphere(const Vec3& centre, float radius) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsASphere(centre, radius); });
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
@@ -163,23 +184,22 @@ void DynamicObject::InitialiseAsASphere(const Vec3& centre, float radius) {
 
 void DynamicObject::InitialiseAsACylinder(const Vec3& end0, const Vec3& end1, float radius) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACylinder(end0, end1, radius); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
 }
 
 void DynamicObject::InitialiseFromPointList(const Vec3* points, int32_t count) {
-  // A hull that cannot be built falls back to a box around the points, which still serves.
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseFromPointList(points, count); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return BuildFromPointList(c, points, count); });
   if (combo == nullptr) return;
   Initialise(combo);
   combo->Release();
 }
 
 void DynamicObject::ReinitCollisionAsABox(const AABB& box, int32_t changeFlags) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsABox(box); });
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); });
   if (combo == nullptr) return;
   SetCollisionObject(combo, changeFlags);
   combo->Release();
@@ -187,7 +207,7 @@ void DynamicObject::ReinitCollisionAsABox(const AABB& box, int32_t changeFlags) 
 
 void DynamicObject::ReinitCollisionAsAnOrientedBox(const AABB& box, const Frame& boxFrame, int32_t changeFlags) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsAnOrientedBox(box, &boxFrame); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); });
   if (combo == nullptr) return;
   SetCollisionObject(combo, changeFlags);
   combo->Release();
@@ -195,14 +215,14 @@ void DynamicObject::ReinitCollisionAsAnOrientedBox(const AABB& box, const Frame&
 
 void DynamicObject::ReinitCollisionAsACapsule(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACapsule(end0, end1, radius); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); });
   if (combo == nullptr) return;
   SetCollisionObject(combo, changeFlags);
   combo->Release();
 }
 
 void DynamicObject::ReinitCollisionAsASphere(const Vec3& centre, float radius, int32_t changeFlags) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsASphere(centre, radius); });
+  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); });
   if (combo == nullptr) return;
   SetCollisionObject(combo, changeFlags);
   combo->Release();
@@ -210,7 +230,7 @@ void DynamicObject::ReinitCollisionAsASphere(const Vec3& centre, float radius, i
 
 void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
   CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { c.InitialiseAsACylinder(end0, end1, radius); });
+      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); });
   if (combo == nullptr) return;
   SetCollisionObject(combo, changeFlags);
   combo->Release();
@@ -321,15 +341,22 @@ void DynamicObject::ResizeLineCollisions(int32_t lineCount) {
   if (lineCount > 0) lineCollisions.Initialise(lineCount, lineCount, kDoublingGrowth);
 }
 
-void DynamicObject::ReleaseLineCollisions() {
+void DynamicObject::ResetLineCollisions() {
   for (LineIntersection& record : lineCollisions) {
     DynamicObject* body = record.dynamicObject;
     CollisionObject* shape = record.collisionObject;
+    // The record is cleared before the references go, so that a release that ends up back
+    // here finds nothing left to release.
+    record.intersectionDepth = kNoLineIntersection;
     record.dynamicObject = nullptr;
     record.collisionObject = nullptr;
     if (body != nullptr) body->Release();
     if (shape != nullptr) shape->Release();
   }
+}
+
+void DynamicObject::ReleaseLineCollisions() {
+  ResetLineCollisions();
   lineCollisions.Finalise();
 }
 

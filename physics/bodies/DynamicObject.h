@@ -129,6 +129,10 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   bool AttachSpaceDivisionRecord();
   void DetachSpaceDivisionRecord();
 
+  // Every line result back to "no hit", with the references it held released; the
+  // records themselves stay, one per line of the shape.
+  void ResetLineCollisions();
+
   // Draws the shape in the body's frame (no drawing sink is installed).
   void Render();
   // The line in world space against the shape; on a hit nearer than the record holds, the
@@ -345,8 +349,10 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
  private:
   static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
 
-  // The steps Initialise and Initialise2 share.
+  // The steps Initialise and Initialise2 share: Reset, then the shape and what a combo
+  // gives the body (mass, inertia, centre offset, line results).
   void Reset();
+  void TakeShapeAndDeriveFromIt(CollisionObject* shape);
   void TakeCollisionObject(CollisionObject* shape);
   void ReleaseCollisionObject();
   void ResizeLineCollisions(int32_t lineCount);

@@ -16,6 +16,9 @@ constexpr int32_t kGrowByDoubling = -1;
 // Added to every half extent of the combined box so that shapes resting exactly on its
 // faces still count as inside it.
 constexpr float kComboAABBMargin = 0.01f;
+// Room reserved for the children a file announces: the list grows as children are actually
+// read, so a damaged count cannot make the reader claim memory the file does not fill.
+constexpr int32_t kChildrenReservedWhileReading = 64;
 
 AABB GrownByMargin(AABB box) {
   box.extent += Vec3(kComboAABBMargin, kComboAABBMargin, kComboAABBMargin);
@@ -217,7 +220,8 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
     int32_t count = 0;
     stream.ReadOrWrite(&count, sizeof(count));
     children = CreateAligned<Array<CollisionObjectSimple*>>();
-    if (count < 0 || children == nullptr || !children->Initialise(0, count, kGrowByDoubling)) {
+    const int32_t reserved = count < kChildrenReservedWhileReading ? count : kChildrenReservedWhileReading;
+    if (count < 0 || children == nullptr || !children->Initialise(0, reserved, kGrowByDoubling)) {
       DestroyAligned(children);
       children = nullptr;
       stream.MarkCorrupt();
@@ -233,7 +237,11 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
         return;
       }
       child->Serialise(stream, version);
-      children->Append(child);  // within the capacity made above
+      if (children->Append(child) == nullptr) {
+        child->Release();
+        stream.MarkCorrupt();
+        return;
+      }
       if (type == kCollisionObjectTypeLineList) lineListChild = static_cast<CollisionObjectLineList*>(child);
     }
     return;

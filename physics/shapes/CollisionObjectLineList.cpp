@@ -10,6 +10,9 @@ namespace ZO {
 
 namespace {
 constexpr int32_t kGrowByDoubling = -1;
+// More lines than any body casts (wheel rays and the like number a handful); a larger count
+// in a file is damage and is refused before the lines are allocated.
+constexpr int32_t kLargestStoredLineCount = 1 << 16;
 }  // namespace
 
 CollisionObjectLineList::~CollisionObjectLineList() { lines.Finalise(); }
@@ -35,8 +38,8 @@ void CollisionObjectLineList::Serialise(StreamBase& stream, uint32_t* version) {
   stream.ReadOrWrite(&count, sizeof(count));
   if (stream.IsReading()) {
     lines.Finalise();
-    // A count the storage cannot hold (or a negative one) leaves the list empty.
-    if (count <= 0 || !lines.Initialise(count, count, kGrowByDoubling)) {
+    // A count the storage cannot hold (a negative or a damaged one) leaves the list empty.
+    if (count <= 0 || count > kLargestStoredLineCount || !lines.Initialise(count, count, kGrowByDoubling)) {
       if (count != 0) stream.MarkCorrupt();
       RefreshAABB();
       return;

@@ -116,7 +116,8 @@ class Physics {
   Physics& operator=(const Physics&) = delete;
 
   // Rebuilds the structures whose sizing settings changed since the last set-up; does
-  // nothing when nothing changed.
+  // nothing when nothing changed. Inside an update's passes or its post-process callbacks
+  // the change waits for the next set-up outside them.
   void SetupSimulation();
 
   // Gravity takes effect at once; it is not a sizing setting.
@@ -188,7 +189,8 @@ class Physics {
   int32_t GetNumStaticObjects() const { return numStaticObjects; }
 
   // Ends the post-process phase: clears CallbacksRunning, then carries out every removal
-  // requested while it was set, in request order.
+  // requested while it was set, in the order of the pending list (each request is pushed
+  // at its front, so the latest goes first).
   void EndPostProcessCallbacks();
 
   // ---- The update (PhysicsUpdate.cpp)
@@ -294,8 +296,6 @@ class Physics {
   // The body stands still where it is: no line results, zero velocities, next frame = frame,
   // world box refreshed. Its moving-list membership is left to the caller.
   static void StopBody(DynamicObject* body, bool resetLineCollisions = true);
-  // Every line record of the body back to "no hit", its references dropped.
-  static void ResetLineCollisions(DynamicObject* body);
   // Whether any pair of the body holds a Collision.
   static bool HasCollisions(const DynamicObject* body);
   // The push accumulator after a pre-step: rises at once to what the body's motion can

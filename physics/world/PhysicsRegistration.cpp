@@ -48,7 +48,7 @@ void Physics::Unregister(DynamicObject* body) {
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;
-  ResetLineCollisions(body);
+  body->ResetLineCollisions();
   // Its pairs and their Collisions are destroyed here once the collision store exists.
   body->context = nullptr;
   body->Release();

@@ -2,7 +2,6 @@
 // lets moving bodies wake resting ones, the smoothed step, the lone-body rest test and the
 // headroom rule that puts bodies to rest when the collision store runs full.
 #include "bodies/DynamicObject.h"
-#include "shapes/CollisionObject.h"
 #include "world/Physics.h"
 
 #include <cmath>
@@ -43,23 +42,11 @@ constexpr int32_t kCollisionStoreHeadroom = 64;
 }  // namespace
 
 void Physics::StopBody(DynamicObject* body, bool resetLineCollisions) {
-  if (resetLineCollisions) ResetLineCollisions(body);
+  if (resetLineCollisions) body->ResetLineCollisions();
   body->linearVelocity = Vec3();
   body->angularVelocity = Vec3();
   body->SetNextFrame(body->frame);
   body->CalculateWorldAABB();
-}
-
-void Physics::ResetLineCollisions(DynamicObject* body) {
-  for (LineIntersection& record : body->lineCollisions) {
-    DynamicObject* hitBody = record.dynamicObject;
-    CollisionObject* hitShape = record.collisionObject;
-    record.intersectionDepth = kNoLineIntersection;
-    record.dynamicObject = nullptr;
-    record.collisionObject = nullptr;
-    if (hitBody != nullptr) hitBody->Release();
-    if (hitShape != nullptr) hitShape->Release();
-  }
 }
 
 bool Physics::HasCollisions(const DynamicObject* body) {

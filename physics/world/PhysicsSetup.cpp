@@ -10,9 +10,11 @@ namespace ZO {
 
 void Physics::SetupSimulation() {
   if ((flags & SettingsChanged) == 0) return;
-  // Post-process callbacks walk the collision store and the groups; rebuilding under them
-  // would free what they are walking. The change stays pending for the next set-up.
-  if ((flags & CallbacksRunning) != 0) return;
+  // The passes walk the moving list, the space division and the collision store, and the
+  // post-process callbacks walk the store and its groups; rebuilding under either would free
+  // what they are walking (a registration from inside a callback runs a set-up). The change
+  // stays pending for the next set-up outside them.
+  if ((flags & CallbacksRunning) != 0 || context->pass != kNoUpdatePass) return;
   flags = (flags & ~SettingsChanged) | SimulationSetUp;
 
   // First take down every structure built with settings that have changed since...

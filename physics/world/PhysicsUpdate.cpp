@@ -66,7 +66,7 @@ void Physics::PreStep(float dt) {
       PutAtRestInStep(body, true);
     }
     body->SaveVelocities();
-    ResetLineCollisions(body);
+    body->ResetLineCollisions();
     node = next;
   }
 }

@@ -2,6 +2,7 @@
 // results, boxes returned by value, and the family-wide functions that serve several
 // families through one operation.
 #include "api/ZoPhysics.h"
+#include "shapes/Collision.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,31 @@ TEST_F(CollisionObjectApiTest, ComboChildrenThroughTheFlatFunctions) {
 
   ZoCollisionObjectCombo_Finalise(combo);
   EXPECT_EQ(ZoCollisionObjectCombo_GetNumCollisionObjects(combo), 0);
+}
+
+// A hit is reported as exactly 1, whether the child goes by distance (sphere) or by the
+// fraction of the length (convex box), and the record names the child that was hit.
+TEST_F(CollisionObjectApiTest, LineTestThroughTheComboReturnsOneOnAHit) {
+  const ZoVec3 start = V(-5, 0.25f, 0), direction = V(1, 0, 0);
+  const ZoVec3 centre = V(0, 0, 0);
+  for (bool sphere : {true, false}) {
+    SCOPED_TRACE(sphere ? "sphere" : "box");
+    if (sphere) {
+      ZoCollisionObjectCombo_InitialiseAsASphere(combo, &centre, 1.0f);
+    } else {
+      ZoCollisionObjectCombo_InitialiseAsABox(combo, 2, 2, 2);
+    }
+    ZO::Collision record;
+    record.Clear();
+    record.time = 1.0f;
+    record.intersectingDepth = 1e30f;
+    ZoCollision* host = reinterpret_cast<ZoCollision*>(&record);
+    EXPECT_EQ(ZoCollisionObjectCombo_TestLineForCollision(combo, &start, &direction, 10.0f, host), 1);
+    EXPECT_EQ(reinterpret_cast<ZoCollisionObject*>(record.collisionObjectA), ZoCollisionObjectCombo_GetCollisionObject(combo, 0));
+    EXPECT_LT(record.intersectingDepth, 5.0f);
+    // the same line again finds nothing strictly nearer
+    EXPECT_EQ(ZoCollisionObjectCombo_TestLineForCollision(combo, &start, &direction, 10.0f, host), 0);
+  }
 }
 
 TEST_F(CollisionObjectApiTest, PointListResultIsOneForAHullAndZeroForTheFallbackBox) {

@@ -189,6 +189,61 @@ TEST(DynamicObjectLifecycleTest, TheChangeFlagsSayWhatANewShapeReDerives) {
   }
 }
 
+TEST(DynamicObjectLifecycleTest, AShapeThatRunsOutOfMemoryHalfWayLeavesTheBodyAsItWas) {
+  // Memory may run out at any allocation while a one-shape combo is built. The body either
+  // takes the whole new shape or keeps its old one: never a half-built combo without a
+  // solid child, which would leave it nothing to collide with.
+  struct Case {
+    const char* name;
+    void (*apply)(DynamicObject&);
+  };
+  static const Vec3 corners[8] = {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}, {0, 0, 3}, {2, 0, 3}, {0, 1, 3}, {2, 1, 3}};
+  const Case cases[] = {
+      {"box", [](DynamicObject& b) { b.InitialiseAsABox({{1, 0, 0}, {1, 2, 3}}); }},
+      {"oriented box", [](DynamicObject& b) { b.InitialiseAsAnOrientedBox({{0, 0, 0}, {1, 2, 3}}, {Mat33::Identity(), {1, 0, 0}}); }},
+      {"capsule", [](DynamicObject& b) { b.InitialiseAsACapsule({0, 0, 0}, {2, 0, 0}, 0.5f); }},
+      {"cylinder", [](DynamicObject& b) { b.InitialiseAsACylinder({0, 0, 0}, {2, 0, 0}, 0.5f); }},
+      {"hull", [](DynamicObject& b) { b.InitialiseFromPointList(corners, 8); }},
+      {"reinit box", [](DynamicObject& b) { b.ReinitCollisionAsABox({{1, 0, 0}, {1, 2, 3}}, kShapeChangeAll); }},
+      {"reinit sphere", [](DynamicObject& b) { b.ReinitCollisionAsASphere({1, 0, 0}, 2.0f, kShapeChangeAll); }},
+      {"reinit oriented box",
+       [](DynamicObject& b) { b.ReinitCollisionAsAnOrientedBox({{0, 0, 0}, {1, 2, 3}}, {Mat33::Identity(), {1, 0, 0}}, kShapeChangeAll); }},
+  };
+  for (const Case& c : cases) {
+    BodyHandle reference;
+    reference->InitialiseAsASphere({0, 1, 0}, 1.0f);
+    c.apply(*reference);
+    const float newMass = reference->GetMass();
+    const Vec3 newOffset = *reference->GetCenterOffset();
+
+    bool completed = false;
+    for (int allowed = 0; allowed < 200 && !completed; ++allowed) {
+      BodyHandle body;
+      body->InitialiseAsASphere({0, 1, 0}, 1.0f);
+      const CollisionObject* oldShape = body->GetCollisionObject();
+      const int32_t oldId = body->GetID();
+      const float oldMass = body->GetMass();
+      const Vec3 oldOffset = *body->GetCenterOffset();
+      SetAllocationFailureAfter(allowed);
+      c.apply(*body);
+      SetAllocationFailureAfter(-1);
+      if (body->GetCollisionObject() == oldShape) {
+        EXPECT_EQ(body->GetID(), oldId) << c.name << ", " << allowed << " allocations";
+        EXPECT_EQ(body->GetMass(), oldMass) << c.name << ", " << allowed << " allocations";
+        EXPECT_EQ(*body->GetCenterOffset(), oldOffset) << c.name << ", " << allowed << " allocations";
+      } else {
+        completed = true;
+        const CollisionObjectCombo* combo = body->GetCollisionObjectCombo();
+        ASSERT_NE(combo, nullptr) << c.name;
+        EXPECT_EQ(combo->GetNumCollisionObjects(), 1) << c.name << ", " << allowed << " allocations";
+        EXPECT_EQ(body->GetMass(), newMass) << c.name << ", " << allowed << " allocations";
+        EXPECT_TRUE(VecNear(*body->GetCenterOffset(), newOffset, 0.0f)) << c.name << ", " << allowed << " allocations";
+      }
+    }
+    EXPECT_TRUE(completed) << c.name;
+  }
+}
+
 TEST(DynamicObjectLifecycleTest, ChangingTheCentreOffsetKeepsTheFrameWhereItIs) {
   BodyHandle body;
   body->InitialiseAsASphere({}, 1.0f);
@@ -270,6 +325,70 @@ TEST(DynamicObjectLifecycleTest, TheLineResultsFollowTheLinesOfTheShape) {
   EXPECT_EQ(body->lineCollisions.GetCount(), 2);
   lines->Release();
   combo->Release();
+}
+
+TEST(DynamicObjectLifecycleTest, ResettingTheLineResultsReleasesTheirReferencesAndKeepsTheRecords) {
+  const LineSegment points[3] = {{{0, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {1, -1, 0}}, {{2, 0, 0}, {2, -1, 0}}};
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  lines->Initialise(points, 3);
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  combo->InitialiseAsABox({{0, 0, 0}, {1, 1, 1}});
+  combo->AddCollisionObject(lines);
+  lines->Release();
+  BodyHandle body;
+  body->Initialise(combo);
+  combo->Release();
+  ASSERT_EQ(body->lineCollisions.GetCount(), 3);
+
+  // two segments touched the same body and shape, each record holding its own references
+  BodyHandle ground;
+  ground->InitialiseAsABox({{0, 0, 0}, {10, 1, 10}});
+  CollisionObject* groundShape = ground->GetCollisionObject();
+  for (int32_t line : {0, 2}) {
+    LineIntersection& record = body->lineCollisions[line];
+    record.intersectionDepth = 0.25f * static_cast<float>(line + 1);
+    record.dynamicObject = ground.get();
+    record.collisionObject = groundShape;
+    ground->AddRef();
+    groundShape->AddRef();
+  }
+  ASSERT_EQ(ground->GetRefCount(), 3);
+  ASSERT_EQ(groundShape->GetRefCount(), 3);
+  const LineIntersection* storage = body->lineCollisions.begin();
+
+  body->ResetLineCollisions();
+  EXPECT_EQ(ground->GetRefCount(), 1);
+  EXPECT_EQ(groundShape->GetRefCount(), 1);
+  ASSERT_EQ(body->lineCollisions.GetCount(), 3);
+  EXPECT_EQ(body->lineCollisions.begin(), storage);  // the same records, not new ones
+  for (const LineIntersection& record : body->lineCollisions) {
+    EXPECT_EQ(record.intersectionDepth, -1.0f);
+    EXPECT_EQ(record.dynamicObject, nullptr);
+    EXPECT_EQ(record.collisionObject, nullptr);
+  }
+  body->ResetLineCollisions();  // nothing left to release
+  EXPECT_EQ(ground->GetRefCount(), 1);
+}
+
+TEST(DynamicObjectLifecycleTest, ReinitialisingOnAShapeWithoutACentreTurnsTheBodyAboutItsOrigin) {
+  // A combo gives the body its centre of mass; a bare shape gives none, so the centre of the
+  // body's previous combo must not stay behind: the body turns about its frame origin.
+  CollisionObjectSphere* sphere = CollisionObjectSphere::CreateNew();
+  sphere->Initialise({0, 0, 0}, 1.0f);
+  BodyHandle body;
+  body->InitialiseAsASphere({0, 2, 0}, 1.0f);
+  ASSERT_TRUE(VecNear(*body->GetCenterOffset(), {0, 2, 0}, 1e-6f));
+  body->Initialise(sphere);
+  sphere->Release();
+  EXPECT_EQ(*body->GetCenterOffset(), Vec3());
+  EXPECT_EQ(*body->GetCenterOfMass(), Vec3());
+
+  body->SetAllDampingDisabled(true);
+  body->SetPosition({5, 0, 0});
+  body->SetAngularVelocity({0, 0, 3});
+  for (int i = 0; i < 20; ++i) Step(*body, 0.01f);
+  EXPECT_TRUE(VecNear(*body->GetPosition(), {5, 0, 0}, 1e-5f));
+  EXPECT_TRUE(VecNear(*body->GetCenterOfMass(), {5, 0, 0}, 1e-5f));
 }
 
 TEST(DynamicObjectLifecycleTest, Initialise2BuildsAnImmovableBody) {

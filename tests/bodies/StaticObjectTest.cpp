@@ -5,6 +5,7 @@
 #include "bodies/StaticObject.h"
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectComplex.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,43 @@ TEST_F(StaticObjectTest, AShapeWithoutAMeshReportsNoCollisionObject) {
   EXPECT_EQ(object->GetCollisionObject(), nullptr);
   EXPECT_EQ(ZoStaticObject_GetCollisionObject(reinterpret_cast<ZoStaticObject*>(object)), nullptr);
   EXPECT_EQ(object->GetDynamicObject()->GetCollisionObjectComplex(), nullptr);
+}
+
+// A stand-in polygon mesh with a flat box for bounds: enough for the handle to tell a mesh
+// from other shapes.
+class StubMesh : public CollisionObjectComplex {
+ public:
+  StubMesh() : CollisionObjectComplex(kCollisionObjectTypeAABBMesh) { aabb = {{0, 0, 0}, {20, 1, 20}}; }
+  void Serialise(StreamBase& stream, uint32_t* version) override {
+    static_cast<void>(stream);
+    static_cast<void>(version);
+  }
+  const AABB* GetAABB() const override { return &aabb; }
+  bool TestLineForCollision(const Vec3&, const Vec3&, float, Collision&) override { return false; }
+  const char* GetFileTag() const override { return nullptr; }
+  void CachePolygonsInAABB(CollisionObjectCachedPolyData&, const AABB&, void*) override {}
+};
+
+TEST_F(StaticObjectTest, AMeshShapeIsReportedAndPlacedByTheFrame) {
+  StubMesh* mesh = CreateAligned<StubMesh>();
+  ASSERT_NE(mesh, nullptr);
+  object->Initialise(mesh);
+  ZoStaticObject* host = reinterpret_cast<ZoStaticObject*>(object);
+  EXPECT_EQ(static_cast<void*>(ZoStaticObject_GetCollisionObject(host)), static_cast<void*>(mesh));
+  EXPECT_EQ(object->GetDynamicObject()->GetCollisionObjectComplex(), mesh);
+  EXPECT_EQ(object->GetDynamicObject()->GetCollisionObjectCombo(), nullptr);
+  EXPECT_EQ(mesh->GetRefCount(), 2);
+  // the immovable body on a mesh: frame origin and centre of mass coincide, and the world
+  // box is the mesh's box placed by the frame
+  DynamicObject* body = object->GetDynamicObject();
+  EXPECT_EQ(*body->GetCenterOffset(), Vec3());
+  EXPECT_TRUE(body->IsInfiniteMass());
+  object->SetFrame({Mat33::Identity(), {0, -1, 0}});
+  EXPECT_TRUE(VecNear(object->GetWorldAABB()->centre, {0, -1, 0}, 0.0f));
+  EXPECT_TRUE(VecNear(object->GetWorldAABB()->extent, {20, 1, 20}, 0.0f));
+  object->Finalise();
+  EXPECT_EQ(mesh->GetRefCount(), 1);
+  mesh->Release();
 }
 
 TEST_F(StaticObjectTest, ItsOwnFrameAsNextFrameKeepsItImmovableAndStill) {

@@ -32,6 +32,29 @@ TEST(RandomTest, DifferentSeedsGiveDifferentSequences) {
   EXPECT_NE(Draw(16), fromZero);
 }
 
+// The generator is two counters stepping by 203693491 and 30031, each picking a word of a
+// fixed 64-word table: value = T[b mod 64] + T[a mod 64] + b + a. Whatever the table holds,
+// the first value after seeding with s gives 2·T[s mod 64] + 2s, which fixes every table
+// word modulo 2^31; every later value must then follow from the two steps.
+TEST(RandomTest, ValuesFollowTheTwoCountersOverTheTable) {
+  constexpr uint32_t kMask = 0x7FFFFFFFu;
+  uint32_t table[64];
+  for (uint32_t s = 0; s < 64; ++s) {
+    SeedRandom(s);
+    table[s] = ((NextRandom() - 2u * s) >> 1) & kMask;
+  }
+  for (uint32_t seed : {0u, 5u, 1000003u, 0xFFFFFFF0u}) {
+    SeedRandom(seed);
+    uint32_t a = seed, b = seed;
+    for (int k = 0; k < 300; ++k) {
+      const uint32_t expected = table[b % 64u] + table[a % 64u] + b + a;
+      EXPECT_EQ(NextRandom() & kMask, expected & kMask) << "seed " << seed << " draw " << k;
+      a += 203693491u;
+      b += 30031u;
+    }
+  }
+}
+
 // Hull building maps the values into [0, 1) as jitter; a sequence that repeated early or
 // crowded one part of the range would push every point the same way.
 TEST(RandomTest, ValuesSpreadOverTheWholeRangeWithoutShortRepeats) {

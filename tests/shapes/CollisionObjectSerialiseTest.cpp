@@ -5,8 +5,8 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
-#include "shapes/StreamBase.h"
 #include "support/MathPrinters.h"
+#include "support/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -19,46 +19,8 @@ namespace {
 
 constexpr uint32_t kFileVersion = 1015;
 
-// A stream over a byte vector. Reads past the end leave the bytes as they were, as a
-// short file does.
-class MemoryStream : public StreamBase {
- public:
-  explicit MemoryStream(bool readingIn) : reading(readingIn) {}
-  bool IsReading() const override { return reading; }
-  bool IsWriting() const override { return !reading; }
-  void ReadOrWrite(void* data, size_t byteCount) override {
-    if (!reading) {
-      const uint8_t* from = static_cast<const uint8_t*>(data);
-      bytes.insert(bytes.end(), from, from + byteCount);
-      return;
-    }
-    const size_t available = position < bytes.size() ? bytes.size() - position : 0;
-    const size_t taken = byteCount < available ? byteCount : available;
-    std::memcpy(data, bytes.data() + position, taken);
-    position += byteCount;
-  }
-
-  std::vector<uint8_t> bytes;
-  size_t position = 0;
-
- private:
-  bool reading;
-};
-
-std::vector<uint8_t> Write(CollisionObject& object) {
-  MemoryStream out(false);
-  uint32_t version = kFileVersion;
-  object.Serialise(out, &version);
-  return out.bytes;
-}
-
-bool Read(CollisionObject& object, const std::vector<uint8_t>& bytes) {
-  MemoryStream in(true);
-  in.bytes = bytes;
-  uint32_t version = kFileVersion;
-  object.Serialise(in, &version);
-  return !in.IsCorrupt();
-}
+std::vector<uint8_t> Write(CollisionObject& object) { return WritePayload(object, kFileVersion); }
+bool Read(CollisionObject& object, const std::vector<uint8_t>& bytes) { return ReadPayload(object, bytes, kFileVersion); }
 
 template <class T>
 T At(const std::vector<uint8_t>& bytes, size_t offset) {
@@ -164,6 +126,29 @@ TEST(CollisionObjectSerialiseTest, UnknownChildTypesAndNegativeCountsMarkTheStre
   EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
   lines->Release();
   combo->Release();
+}
+
+// A damaged count must not make the reader claim memory for what the file cannot hold:
+// the children are kept as far as they were read, and lines beyond any real use are refused.
+TEST(CollisionObjectSerialiseTest, CountsBeyondThePayloadAreNotAllocated) {
+  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
+  combo->InitialiseAsASphere(Vec3(1, 2, 3), 2.0f);
+  std::vector<uint8_t> bytes = Write(*combo);
+  const int32_t announced = 100000000;  // 800 MB of child pointers, for one child in the file
+  std::memcpy(bytes.data() + 32, &announced, 4);
+  EXPECT_FALSE(Read(*combo, bytes));  // the second child's type is missing
+  ASSERT_NE(combo->children, nullptr);
+  EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
+  EXPECT_LT(combo->children->capacity, 1000);
+  combo->Release();
+
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  const int32_t manyLines = 1 << 20;  // 32 MB of lines from a four-byte payload
+  std::vector<uint8_t> lineBytes(4);
+  std::memcpy(lineBytes.data(), &manyLines, 4);
+  EXPECT_FALSE(Read(*lines, lineBytes));
+  EXPECT_EQ(lines->GetNumLines(), 0);
+  lines->Release();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // written to a file. The ids and tags are stored in files, so they must never change.
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectComplex.h"
 #include "shapes/CollisionObjectConvex.h"
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace ZO {
@@ -46,6 +48,34 @@ TEST(CollisionObjectTypesTest, EachClassHasItsIdTagAndIsSerialisable) {
   EXPECT_FALSE(IsSimpleCollisionObjectType(kCollisionObjectTypeAABBMesh));
   EXPECT_FALSE(IsSimpleCollisionObjectType(kCollisionObjectTypeCachedPolyData));
   EXPECT_FALSE(IsSimpleCollisionObjectType(-1));
+}
+
+// The index of a virtual operation in its class's table. On this platform's C++ ABI a
+// pointer to a virtual member holds one plus the operation's byte offset in the table, and
+// the virtual destructor takes the first two entries (complete and deleting).
+template <class Method>
+int64_t TableIndex(Method method) {
+  static_assert(sizeof(Method) == 2 * sizeof(uintptr_t));
+  uintptr_t words[2];
+  std::memcpy(words, &method, sizeof(words));
+  return (static_cast<int64_t>(words[0]) - 1) / static_cast<int64_t>(sizeof(void*));
+}
+
+// The operations keep their slots: destructor, Serialise, Serialisable, Render, GetAABB,
+// TestLineForCollision, GetFileTag, then the family's own (slot s is table entry s + 1).
+TEST(CollisionObjectTypesTest, VirtualOperationsKeepTheirSlotOrder) {
+  const int64_t simpleShapeEntries[] = {
+      TableIndex(&CollisionObject::Serialise),           TableIndex(&CollisionObject::Serialisable),
+      TableIndex(&CollisionObject::Render),              TableIndex(&CollisionObject::GetAABB),
+      TableIndex(&CollisionObject::TestLineForCollision), TableIndex(&CollisionObject::GetFileTag),
+      TableIndex(&CollisionObjectSimple::CalculateBoundingBox), TableIndex(&CollisionObjectSimple::CalculateMass),
+  };
+  for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(simpleShapeEntries[slot - 1], slot + 1) << "slot " << slot;
+  EXPECT_EQ(TableIndex(&CollisionObjectComplex::CachePolygonsInAABB), 8);
+  // the shapes add no operations of their own before or between these
+  EXPECT_EQ(TableIndex(&CollisionObjectConvex::CalculateMass), 9);
+  EXPECT_EQ(TableIndex(&CollisionObjectLineList::CalculateMass), 9);
+  EXPECT_EQ(TableIndex(&CollisionObjectCombo::GetFileTag), 7);
 }
 
 }  // namespace

@@ -5,32 +5,22 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <vector>
 
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectConvex.h"
 #include "shapes/HullBuilder.h"
-#include "shapes/StreamBase.h"
 #include "support/MathPrinters.h"
+#include "support/MemoryStream.h"
+#include "support/PointClouds.h"
+#include "support/ShapeHandle.h"
 
 namespace ZO {
 namespace {
 
-// Draws x, then y, then z (argument order is unspecified, so each draw is its own statement).
-template <class Distribution>
-Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
-  const float x = distribution(generator);
-  const float y = distribution(generator);
-  const float z = distribution(generator);
-  return Vec3(x, y, z);
-}
-
-struct ReleaseShape {
-  void operator()(CollisionObjectConvex* shape) const { shape->Release(); }
-};
-using ConvexPtr = std::unique_ptr<CollisionObjectConvex, ReleaseShape>;
+using namespace PointClouds;
+using ConvexPtr = Counted<CollisionObjectConvex>;
 
 ConvexPtr NewConvex() {
   ConvexPtr shape(CollisionObjectConvex::CreateNew());
@@ -174,6 +164,10 @@ TEST(ConvexBoxTest, BoxFormsAgreeAndOnlyARotationEndsAxisAlignment) {
   Frame nearlyUnrotated = Frame::Identity();
   nearlyUnrotated.rotation = FromAxisAngle(Vec3(0, 1, 0), 0.000005f);
   EXPECT_EQ(MakeOrientedBox(offsetBox, nearlyUnrotated)->hull->isAxisAlignedBox, 1);
+  // four times as far turned, the rotation rows leave the 0.00001 band around the axes
+  Frame slightlyRotated = Frame::Identity();
+  slightlyRotated.rotation = FromAxisAngle(Vec3(0, 1, 0), 0.00004f);
+  EXPECT_EQ(MakeOrientedBox(offsetBox, slightlyRotated)->hull->isAxisAlignedBox, 0);
 
   Frame quarterTurn = Frame::Identity();
   quarterTurn.rotation = FromAxisAngle(Vec3(0, 1, 0), 1.5707964f);
@@ -535,43 +529,6 @@ TEST(ConvexHullResultTest, TetrahedronFromAHullResult) {
 
 // ---- stored fields ----------------------------------------------------------------------
 
-// A stream over a byte vector; reads past the end leave the bytes as they were.
-class MemoryStream : public StreamBase {
- public:
-  explicit MemoryStream(bool readingIn) : reading(readingIn) {}
-  bool IsReading() const override { return reading; }
-  bool IsWriting() const override { return !reading; }
-  void ReadOrWrite(void* data, size_t byteCount) override {
-    if (!reading) {
-      const uint8_t* from = static_cast<const uint8_t*>(data);
-      bytes.insert(bytes.end(), from, from + byteCount);
-      return;
-    }
-    const size_t available = position < bytes.size() ? bytes.size() - position : 0;
-    std::memcpy(data, bytes.data() + position, byteCount < available ? byteCount : available);
-    position += byteCount;
-  }
-  std::vector<uint8_t> bytes;
-  size_t position = 0;
-
- private:
-  bool reading;
-};
-
-std::vector<uint8_t> Write(CollisionObjectConvex& shape, uint32_t version) {
-  MemoryStream out(false);
-  shape.Serialise(out, &version);
-  return out.bytes;
-}
-
-// Reads into a fresh shape; false when the stream was marked corrupt.
-bool Read(CollisionObjectConvex& shape, const std::vector<uint8_t>& bytes, uint32_t version) {
-  MemoryStream in(true);
-  in.bytes = bytes;
-  shape.Serialise(in, &version);
-  return !in.IsCorrupt() && in.position == bytes.size();
-}
-
 template <class T>
 bool SameArray(const Array<T>& a, const Array<T>& b) {
   return a.count == b.count && std::memcmp(a.data, b.data, sizeof(T) * static_cast<size_t>(a.count)) == 0;
@@ -592,7 +549,7 @@ bool SameArray(const Array<T>& a, const Array<T>& b) {
 
 TEST(ConvexStoreTest, BoxLayoutIsCentreTwiceFlagThenSixCountedArrays) {
   ConvexPtr box = MakeBox(2, 4, 6);
-  const std::vector<uint8_t> bytes = Write(*box, 1015);
+  const std::vector<uint8_t> bytes = WritePayload(*box, 1015);
   // 16 + 16 + 4, then each array as a count and its bytes
   const size_t expectedSize = 36 + (4 + 8 * 16) + (4 + 6 * 4) + (4 + 960) + (4 + 12 * 16) + (4 + 8 * 4) + (4 + 128);
   ASSERT_EQ(bytes.size(), expectedSize);
@@ -605,15 +562,15 @@ TEST(ConvexStoreTest, BoxLayoutIsCentreTwiceFlagThenSixCountedArrays) {
   EXPECT_EQ(faceBytes, 960);  // the byte arrays count bytes
 
   ConvexPtr copy = MakeBox(1, 1, 1);
-  ASSERT_TRUE(Read(*copy, bytes, 1015));
+  ASSERT_TRUE(ReadWholePayload(*copy, bytes, 1015));
   EXPECT_TRUE(SameTables(*copy->hull, *box->hull));  // the box comes back from the vertices
   EXPECT_EQ(*copy->GetAABB(), *box->GetAABB());
 
   // Files before version 1015 carry no flag, and the shape reads back as a general hull.
-  const std::vector<uint8_t> old = Write(*box, 1014);
+  const std::vector<uint8_t> old = WritePayload(*box, 1014);
   EXPECT_EQ(old.size(), expectedSize - 4);
   ConvexPtr fromOld = NewConvex();
-  ASSERT_TRUE(Read(*fromOld, old, 1014));
+  ASSERT_TRUE(ReadWholePayload(*fromOld, old, 1014));
   EXPECT_EQ(fromOld->hull->isAxisAlignedBox, 0);
   EXPECT_EQ(fromOld->hull->box, AABB());
   EXPECT_TRUE(SameArray(fromOld->hull->faceData, box->hull->faceData));
@@ -621,13 +578,11 @@ TEST(ConvexStoreTest, BoxLayoutIsCentreTwiceFlagThenSixCountedArrays) {
 
 TEST(ConvexStoreTest, HullRoundTripsAndKeepsWorking) {
   std::mt19937 generator(8);
-  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
-  std::vector<Vec3> points;
-  for (int i = 0; i < 40; ++i) points.push_back(DrawVec3(coordinate, generator));
+  const Cloud points = RandomInCube(generator, 40, 1.0f);
   ConvexPtr shape = NewConvex();
   ASSERT_TRUE(shape->InitialiseFromPointList(points.data(), 40));
   ConvexPtr copy = NewConvex();
-  ASSERT_TRUE(Read(*copy, Write(*shape, 1015), 1015));
+  ASSERT_TRUE(ReadWholePayload(*copy, WritePayload(*shape, 1015), 1015));
   EXPECT_TRUE(SameTables(*copy->hull, *shape->hull));
   Collision record = FreshRecord(1.0f, 10.0f);
   EXPECT_TRUE(copy->TestLineForCollision(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, record));
@@ -637,7 +592,7 @@ TEST(ConvexStoreTest, HullRoundTripsAndKeepsWorking) {
 // arrays: the shape is left empty and the stream is marked corrupt.
 TEST(ConvexStoreTest, DamagedTablesAreRefused) {
   ConvexPtr box = MakeBox(2, 2, 2);
-  const std::vector<uint8_t> good = Write(*box, 1015);
+  const std::vector<uint8_t> good = WritePayload(*box, 1015);
   const size_t vertexCountAt = 36;
   const size_t faceDataAt = vertexCountAt + 4 + 128 + 4 + 24 + 4;  // first face record
   struct Damage {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -17,25 +16,14 @@
 #include "shapes/CollisionObjectConvex.h"
 #include "shapes/HullBuilder.h"
 #include "support/MathPrinters.h"
+#include "support/PointClouds.h"
+#include "support/ShapeHandle.h"
 
 namespace ZO {
 namespace {
 
-// Draws x, then y, then z (argument order is unspecified, so each draw is its own statement).
-template <class Distribution>
-Vec3 DrawVec3(Distribution& distribution, std::mt19937& generator) {
-  const float x = distribution(generator);
-  const float y = distribution(generator);
-  const float z = distribution(generator);
-  return Vec3(x, y, z);
-}
-
-struct ReleaseShape {
-  void operator()(CollisionObjectConvex* shape) const { shape->Release(); }
-};
-using ConvexPtr = std::unique_ptr<CollisionObjectConvex, ReleaseShape>;
-
-using Cloud = std::vector<Vec3>;
+using namespace PointClouds;
+using ConvexPtr = Counted<CollisionObjectConvex>;
 
 struct BuiltHull {
   ConvexPtr shape;
@@ -232,22 +220,6 @@ float LargestCoordinate(const Cloud& points) {
 
 // ---- clouds -------------------------------------------------------------------------------
 
-Cloud RandomInCube(std::mt19937& generator, int count, float half) {
-  std::uniform_real_distribution<float> coordinate(-half, half);
-  Cloud points;
-  for (int i = 0; i < count; ++i) points.push_back(DrawVec3(coordinate, generator));
-  return points;
-}
-
-Cloud OnSphere(std::mt19937& generator, int count, float radius) {
-  std::normal_distribution<float> gaussian;
-  Cloud points;
-  for (int i = 0; i < count; ++i) {
-    points.push_back(GetNormalised(DrawVec3(gaussian, generator)) * radius);
-  }
-  return points;
-}
-
 Cloud CubeCorners(float half) {
   Cloud points;
   for (int i = 0; i < 8; ++i) {
@@ -339,6 +311,19 @@ std::vector<CloudCase> BuildableClouds() {
         {"planar thickness " + std::to_string(thickness), NearlyPlanar(generator, 60, Vec3(0, 0, 1), thickness)});
     cases.push_back({"tilted planar thickness " + std::to_string(thickness),
                      NearlyPlanar(generator, 60, Vec3(1, 2, -0.5f), thickness)});
+  }
+  // Regular polygons and prisms over them: flat caps of up to 100 points, some beyond the
+  // number of corners a face may have.
+  for (int sides : {8, 31, 32, 100}) {
+    Cloud circle, prism;
+    for (int i = 0; i < sides; ++i) {
+      const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
+      circle.push_back(Vec3(std::cos(angle), 0, std::sin(angle)));
+      prism.push_back(Vec3(std::cos(angle), 1, std::sin(angle)));
+      prism.push_back(Vec3(std::cos(angle), -1, std::sin(angle)));
+    }
+    cases.push_back({"circle of " + std::to_string(sides), circle});
+    cases.push_back({"prism over " + std::to_string(sides) + " sides", prism});
   }
   cases.push_back({"flat square corners", {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}});
   cases.push_back({"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}});
@@ -589,6 +574,20 @@ TEST(HullBuilderTest, IdenticalInputsGiveIdenticalShapes) {
     EXPECT_TRUE(sameBytes(a.vertexNeighbourOffsets, b.vertexNeighbourOffsets));
     EXPECT_TRUE(sameBytes(a.vertexNeighbours, b.vertexNeighbours));
     EXPECT_EQ(std::memcmp(&a.centre, &b.centre, sizeof(Vec3)), 0);
+  }
+}
+
+// Building reseeds the generator the world update also draws from, with 0, even for an
+// empty list; a hull found without jitter draws nothing after that.
+TEST(HullBuilderTest, BuildingLeavesTheSharedGeneratorJustReseededWithZero) {
+  SeedRandom(0);
+  const uint32_t firstAfterSeedZero = NextRandom();
+  for (const Cloud& points : {CubeCorners(1.0f), Cloud{}}) {
+    SeedRandom(12345);
+    for (int i = 0; i < 5; ++i) NextRandom();
+    BuiltHull built = BuildFrom(points);
+    EXPECT_EQ(built.built, !points.empty());
+    EXPECT_EQ(NextRandom(), firstAfterSeedZero) << points.size() << " points";
   }
 }
 

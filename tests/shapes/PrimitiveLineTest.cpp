@@ -4,15 +4,15 @@
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectSphere.h"
-#include "support/ShapeReference.h"
 #include "support/MathPrinters.h"
+#include "support/ShapeHandle.h"
+#include "support/ShapeReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,10 +22,7 @@ namespace {
 
 using namespace ShapeReference;
 
-struct ShapeDeleter {
-  void operator()(CollisionObject* shape) const { shape->Release(); }
-};
-using ShapeHandle = std::unique_ptr<CollisionObjectSimple, ShapeDeleter>;
+using ShapeHandle = Counted<CollisionObjectSimple>;
 
 // A shape with its exact solid as a signed distance, and where its surface has edges (the
 // normal there is either face's, so it is not compared).

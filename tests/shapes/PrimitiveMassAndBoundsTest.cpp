@@ -217,7 +217,8 @@ TEST(CapsuleMassTest, MassIsTheCylinderPlusOneBallAndTheCapsCountOnlyAlongTheAxi
 
 TEST(CapsuleMassTest, CapsUseTheirOwnBallConstant) {
   // 4/3 of the single-precision pi differs from the sphere's constant in the eighth digit,
-  // which a radius of 10 and density 1000 bring into float range.
+  // which a radius of 10 and density 1000 bring into float range: one unit in the last place
+  // of the capsule's mass, so only exact comparison tells the two constants apart.
   CollisionObjectCapsule capsule;
   CollisionObjectCylinder cylinder;
   CollisionObjectSphere sphere;
@@ -232,8 +233,10 @@ TEST(CapsuleMassTest, CapsUseTheirOwnBallConstant) {
   cylinder.CalculateMass(1000.0f, cylinderMass, centre, inertia);
   sphere.CalculateMass(1000.0f, sphereMass, centre, inertia);
   const float capsMass = static_cast<float>(10.0 * 4.1887868245442705 * 10.0 * 10.0 * 1000.0);
-  EXPECT_FLOAT_EQ(capsuleMass, capsMass + cylinderMass);
-  EXPECT_NE(capsMass, sphereMass);
+  const float ballMass = static_cast<float>(10.0 * 4.188786949379846 * 10.0 * 10.0 * 1000.0);
+  ASSERT_NE(capsMass + cylinderMass, ballMass + cylinderMass);  // the case tells the constants apart
+  EXPECT_EQ(capsuleMass, capsMass + cylinderMass);
+  EXPECT_EQ(sphereMass, ballMass);
 }
 
 // Points on the boundary that reach furthest along each axis: rim circles and ball caps.

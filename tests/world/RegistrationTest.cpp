@@ -4,6 +4,7 @@
 #include "world/SpaceDivision.h"
 #include "world/WorldFixture.h"
 
+#include <cmath>
 #include <vector>
 
 namespace ZO {
@@ -237,6 +238,43 @@ TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryIsRetriedWithTheSame
   EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 15);
 }
 
+// A body put to rest in mid-flight stops exactly where it is: no velocity (the padding
+// floats included), a next frame that is its frame, and a box around where it stands rather
+// than the box it was about to sweep. Its node goes back to the pool.
+TEST_F(RegistrationTest, ABodyPutToRestStopsWhereItIs) {
+  DynamicObject* body = AddSphere(Vec3(0, 50, 0), true);
+  body->SetLinearVelocity(Vec3(4, 0, 0));
+  body->SetAngularVelocity(Vec3(0, 2, 0));
+  Step(1.0f / 60.0f, 5);
+  const Frame target{body->GetFrame()->rotation, *body->GetPosition() + Vec3(1, 0, 0)};
+  body->SetVelocitiesToMoveToFrame(target, 1.0f / 60.0f);  // the next frame is a metre ahead
+  const int32_t freeNodes = physics->movingNodePool.GetFreeCount();
+  const Frame where = *body->GetFrame();
+
+  body->SetToResting();
+  EXPECT_FALSE(body->IsInMovingList());
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), freeNodes + 1);
+  EXPECT_TRUE(body->HasFlag(kBodyResting));
+  EXPECT_TRUE(body->HasFlag(kBodyRestCandidate));
+  EXPECT_FALSE(body->HasFlag(kBodyInMovingList));
+  for (const Vec3* velocity : {body->GetLinearVelocity(), body->GetAngularVelocity()}) {
+    EXPECT_EQ(*velocity, Vec3());
+    EXPECT_EQ(velocity->w, 0.0f);
+  }
+  EXPECT_EQ(*body->GetFrame(), where);
+  EXPECT_EQ(*body->GetNextFrame(), where);
+  EXPECT_TRUE(VecNear(*body->GetNextCenterOfMass(), where.position, 1e-6f));
+  EXPECT_TRUE(VecNear(body->worldAABB.centre, where.position, 1e-5f));
+  // The sphere's local box turned about y reaches at most 0.5 √2 along x; the sweep to the
+  // next frame would have added half a metre.
+  EXPECT_LE(body->worldAABB.extent.x, 0.5f * std::sqrt(2.0f) + 1e-5f) << "the box it stands in, not a sweep";
+
+  body->SetToResting();  // already at rest: nothing more happens
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), freeNodes + 1);
+  Step(1.0f / 60.0f, 5);
+  EXPECT_EQ(*body->GetFrame(), where) << "a resting body is not simulated";
+}
+
 // With a full moving list a woken body takes the place of a quiet one: of the bodies found
 // still, the one its contacts pushed hardest (the earlier one on a tie).
 TEST_F(RegistrationTest, AFullMovingListPutsTheHardestPushedQuietBodyToRest) {
@@ -256,6 +294,18 @@ TEST_F(RegistrationTest, AFullMovingListPutsTheHardestPushedQuietBodyToRest) {
   EXPECT_TRUE(a->IsInMovingList());
   EXPECT_TRUE(c->IsInMovingList());
   EXPECT_EQ(MovingCount(), 3);
+}
+
+// Waking a box is the host asking for those bodies: a full list makes room for them.
+TEST_F(RegistrationTest, WakingABoxWithAFullMovingListPutsAQuietBodyToRest) {
+  physics->SetMaxNumMovingObjects(1);
+  DynamicObject* quiet = AddSphere(Vec3(0, 0, 0), true);
+  quiet->SetFlag(kBodyRestCandidate, true);
+  DynamicObject* sleeper = AddSphere(Vec3(40, 0, 0), false);
+  const AABB box{Vec3(40, 0, 0), Vec3(1, 1, 1)};
+  physics->WakeUpAllIntersectingObjects(&box);
+  EXPECT_TRUE(sleeper->IsInMovingList());
+  EXPECT_FALSE(quiet->IsInMovingList());
 }
 
 TEST_F(RegistrationTest, AFullMovingListWithoutAQuietBodyLeavesTheNewcomerAtRest) {

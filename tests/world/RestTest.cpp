@@ -3,6 +3,8 @@
 #include "support/MathPrinters.h"
 #include "world/WorldFixture.h"
 
+#include <cmath>
+
 namespace ZO {
 namespace {
 
@@ -63,6 +65,74 @@ TEST_F(RestTest, ABodyThatKeepsMovingNeverRestsAndOneThatStopsDoes) {
 TEST_F(RestTest, FallingUnderGravityIsNotStillness) {
   DynamicObject* body = AddSphere(Vec3(0, 500, 0), true);
   EXPECT_EQ(StepsUntilRest(*physics, body, 300), -1);
+}
+
+// The still thresholds of a lone body, from the rule that defines them: with the reference
+// T = r² |g| / 9.81² (r the rest-time multiplier), a body is still while |v|² < 0.005 T and
+// |ω|² < 0.002 r², or while its smoothed step d, which follows v dt, has |d|² < 0.001 dt² T.
+// A body drifting at a steady speed (no gravity of its own, no damping) rests when it is
+// inside the thresholds and never when it is outside them. Each case sits 20 % or more from
+// its threshold, and other gravities and multipliers show how the thresholds scale.
+TEST_F(RestTest, ADriftingBodyRestsOnlyInsideTheStillThresholds) {
+  enum Threshold { kSpeedLimit, kTurnRateLimit, kStepLimit };
+  struct DriftCase {
+    float gravity;     // |g|, m/s², along -y
+    float multiplier;  // r
+    Threshold probed;  // which threshold the case sits next to
+    float fraction;    // of that threshold
+    bool rests;
+  };
+  const DriftCase cases[] = {
+      // |v| against the speed threshold, which grows with sqrt(|g|) and with r
+      {9.81f, 1.0f, kSpeedLimit, 0.8f, true},   {9.81f, 1.0f, kSpeedLimit, 1.2f, false},
+      {39.24f, 1.0f, kSpeedLimit, 0.8f, true},  {39.24f, 1.0f, kSpeedLimit, 1.2f, false},
+      {2.4525f, 1.0f, kSpeedLimit, 0.8f, true}, {2.4525f, 1.0f, kSpeedLimit, 1.2f, false},
+      {9.81f, 2.0f, kSpeedLimit, 0.8f, true},   {9.81f, 2.0f, kSpeedLimit, 1.2f, false},
+      // |ω| against the turn-rate threshold (gravity plays no part), while drifting at 0.9 of
+      // the speed threshold, too fast for the step test
+      {9.81f, 1.0f, kTurnRateLimit, 0.8f, true},  {9.81f, 1.0f, kTurnRateLimit, 1.2f, false},
+      {39.24f, 1.0f, kTurnRateLimit, 0.8f, true}, {39.24f, 1.0f, kTurnRateLimit, 1.2f, false},
+      // |v| against the step threshold while turning at 1 rad/s, far above the turn-rate one
+      {9.81f, 1.0f, kStepLimit, 0.8f, true},  {9.81f, 1.0f, kStepLimit, 1.5f, false},
+      {39.24f, 1.0f, kStepLimit, 0.8f, true}, {39.24f, 1.0f, kStepLimit, 1.5f, false},
+  };
+  for (const DriftCase& c : cases) {
+    const Vec3 gravity(0.0f, -c.gravity, 0.0f);
+    physics->SetGravity(&gravity);
+    const float r = c.multiplier;
+    const float reference = r * r * c.gravity / (9.81f * 9.81f);
+    const float stillSpeed = std::sqrt(0.005f * reference);
+    const float stillTurnRate = std::sqrt(0.002f) * r;
+    const float stillStepSpeed = std::sqrt(0.001f * reference);  // |d| / dt once d has caught up
+    float speed = 0.0f;
+    float turnRate = 0.0f;
+    switch (c.probed) {
+      case kSpeedLimit: speed = c.fraction * stillSpeed; break;
+      case kTurnRateLimit:
+        speed = 0.9f * stillSpeed;
+        turnRate = c.fraction * stillTurnRate;
+        break;
+      case kStepLimit:
+        speed = c.fraction * stillStepSpeed;
+        turnRate = 1.0f;
+        break;
+    }
+    DynamicObject* body = AddSphere(Vec3(0, 0, 0), true);
+    body->SetGravityMult(0.0f);
+    body->SetAllDampingDisabled(true);
+    body->SetRestTimeMultiplier(r);
+    body->SetLinearVelocity(Vec3(0.6f, 0.0f, 0.8f) * speed);
+    body->SetAngularVelocity(Vec3(0.0f, 1.0f, 0.0f) * turnRate);
+    const int steps = StepsUntilRest(*physics, body, 180);  // three seconds
+    const char* names[] = {"speed", "turn rate", "step"};
+    if (c.rests) {
+      EXPECT_GT(steps, 0) << names[c.probed] << " at " << c.fraction << ", |g| " << c.gravity << ", r " << r;
+      EXPECT_LE(steps * kStep, 0.6f / r + 2.5f * kStep) << names[c.probed] << " at " << c.fraction << ", |g| " << c.gravity;
+    } else {
+      EXPECT_EQ(steps, -1) << names[c.probed] << " at " << c.fraction << ", |g| " << c.gravity << ", r " << r;
+    }
+    physics->RemoveDynamicObject(body);
+  }
 }
 
 TEST_F(RestTest, ARestingBodyWokenAgainStartsItsRestTimeAfresh) {

@@ -1,6 +1,7 @@
 // The update as the host sees it: bodies move under gravity exactly as the integrator
 // promises, leave the world frozen, and removals asked for during the callbacks wait.
 #include "support/MathPrinters.h"
+#include "shapes/CollisionObjectLineList.h"
 #include "world/WorldFixture.h"
 
 #include <cmath>
@@ -165,6 +166,115 @@ TEST_F(UpdateTest, ARemovalDuringTheCallbacksHappensOnceAfterThem) {
   EXPECT_EQ(physics->dynamicObjects.head->object, sleeper);
   EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 8) << "the removal's set-up applied the change";
   // The body is gone with its last reference; the sanitizer build checks it was freed.
+}
+
+// A registration made from inside the passes (a contact callback adding a body) runs a
+// set-up; a sizing change pending then must wait, since the passes are walking the moving
+// list and the space division it would rebuild. Waking a box waits too: it would relink the
+// bodies through the work links the passes use.
+TEST_F(UpdateTest, InsideThePassesSizingChangesAndWakingWait) {
+  DynamicObject* mover = AddSphere(Vec3(0, 0, 0), true);
+  DynamicObject* sleeper = AddSphere(Vec3(50, 0, 0), false);
+  physics->SetupSimulation();
+  const Physics::BuildCounts before = physics->GetBuildCounts();
+  const MovingListNode* node = mover->movingNode;
+
+  physics->GetContext()->pass = 0;  // as inside gathering
+  physics->SetMaxNumMovingObjects(8);
+  physics->SetSpacialDivisionType(2);
+  DynamicObject* added = AddSphere(Vec3(10, 0, 0), true);
+  const AABB around{Vec3(50, 0, 0), Vec3(1, 1, 1)};
+  physics->WakeUpAllIntersectingObjects(&around);
+  EXPECT_EQ(physics->GetBuildCounts().movingNodePool, before.movingNodePool);
+  EXPECT_EQ(physics->GetBuildCounts().spaceDivision, before.spaceDivision);
+  EXPECT_EQ(mover->movingNode, node) << "the node the pass is walking is still there";
+  EXPECT_TRUE(added->IsInMovingList()) << "additions are not deferred";
+  EXPECT_FALSE(sleeper->IsInMovingList());
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 1024);
+
+  physics->GetContext()->pass = kNoUpdatePass;
+  physics->Update(kStep);  // the next update's set-up applies the change
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 8);
+  EXPECT_EQ(physics->GetSettingsInForce().spacialDivisionType, 2);
+  EXPECT_TRUE(mover->IsInMovingList());
+  EXPECT_TRUE(added->IsInMovingList());
+}
+
+// The step runs on what the set-up made: pools, arenas and fixed tables. Whatever the
+// space division, a step with bodies moving, bodies larger than a cell, bodies at rest,
+// bodies leaving the world and bodies coming to rest asks the allocator for nothing. The
+// allocator is left one allocation before it fails: if a step takes it, the probe after
+// the steps fails.
+TEST_F(UpdateTest, AStepAllocatesNothing) {
+  for (int type : {0, 1, 2, 3, 4}) {
+    Physics::DestroyInstance();
+    const AABB world{Vec3(0, 0, 0), Vec3(100, 100, 100)};
+    const Vec3 gravity(0, -9.81f, 0);
+    Physics::CreateInstance2(&world, &gravity, 0, 2.0f, 65536);
+    physics = Physics::GetInstance();
+    ASSERT_NE(physics, nullptr);
+    physics->SetSpacialDivisionType(type);
+    StaticObject* floor = MakeStaticBox({Vec3(0, -1, 0), Vec3(90, 1, 90)});
+    physics->AddStaticObject(floor);
+    for (int i = 0; i < 40; ++i) {
+      const float radius = (i % 5 == 0) ? 6.0f : 0.5f;  // some larger than a cell
+      DynamicObject* body = AddSphere(Vec3(-80.0f + 4.0f * i, 20.0f + (i % 7), 3.0f * (i % 4)), i % 3 != 2, radius);
+      if (i % 4 == 1) body->SetGravityMult(0.0f);  // floats: comes to rest in the run
+      if (i % 8 == 3) body->SetLinearVelocity(Vec3(0, -300, 0));  // leaves the world
+      if (i % 9 == 4) body->SetUpdateDisabled(true);
+    }
+    physics->Update(kStep);  // applies the settings: the set-up may allocate
+    const int32_t movingBefore = MovingCount();
+
+    SetAllocationFailureAfter(1);
+    Step(kStep, 60);
+    void* probe = AllocateAligned(16);
+    SetAllocationFailureAfter(-1);
+    EXPECT_NE(probe, nullptr) << "a step allocated with space division type " << type;
+    FreeAligned(probe);
+    EXPECT_LT(MovingCount(), movingBefore) << "bodies came to rest or left the world in the run";
+    EXPECT_GT(MovingCount(), 0);
+  }
+}
+
+// A body's line results hold the nearest touch of each line in the current step, with
+// references on what they name: every way the world moves a body on (the pre-step, putting
+// it to rest, removing it) clears them and lets the references go.
+TEST_F(UpdateTest, TheWorldClearsLineResultsAndReleasesWhatTheyHeld) {
+  const LineSegment rays[2] = {{{-0.3f, 0, 0}, {-0.3f, -1, 0}}, {{0.3f, 0, 0}, {0.3f, -1, 0}}};
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  lines->Initialise(rays, 2);
+  CollisionObjectCombo* shape = CollisionObjectCombo::CreateNew();
+  shape->InitialiseAsASphere(Vec3(), 0.5f);
+  shape->AddCollisionObject(lines);
+  lines->Release();
+  DynamicObject* wheel = DynamicObject::CreateNew();
+  wheel->Initialise(shape);
+  shape->Release();
+  bodies.push_back(wheel);
+  ASSERT_EQ(wheel->lineCollisions.GetCount(), 2);
+  DynamicObject* ground = AddSphere(Vec3(0, -20, 0), false);
+  physics->AddDynamicObject(wheel, true);
+
+  auto recordAHit = [&] {
+    LineIntersection& record = wheel->lineCollisions[1];
+    record.intersectionDepth = 0.25f;
+    record.dynamicObject = ground;
+    ground->AddRef();
+  };
+  const int32_t groundReferences = ground->GetRefCount();
+  const char* ways[] = {"pre-step", "put to rest", "removal"};
+  for (const char* way : ways) {
+    recordAHit();
+    ASSERT_EQ(ground->GetRefCount(), groundReferences + 1);
+    if (way == ways[0]) physics->Update(kStep);
+    if (way == ways[1]) wheel->SetToResting();
+    if (way == ways[2]) physics->RemoveDynamicObject(wheel);
+    EXPECT_EQ(wheel->lineCollisions[1].intersectionDepth, kNoLineIntersection) << way;
+    EXPECT_EQ(wheel->lineCollisions[1].dynamicObject, nullptr) << way;
+    EXPECT_EQ(ground->GetRefCount(), groundReferences) << way;
+    wheel->SetToMoving(true);
+  }
 }
 
 // The grids query small bodies before large ones: each update starts by putting the moving
