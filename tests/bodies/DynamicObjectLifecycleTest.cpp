@@ -293,13 +293,22 @@ TEST(DynamicObjectLifecycleTest, AMasslessComboGivesNoMassRatherThanABrokenOne) 
   combo->Release();
 }
 
-TEST(DynamicObjectLifecycleTest, TheLineResultsFollowTheLinesOfTheShape) {
-  const LineSegment points[3] = {{{0, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {1, -1, 0}}, {{2, 0, 0}, {2, -1, 0}}};
-  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
-  lines->Initialise(points, 3);
+// Three downward segments, 1 apart along x.
+constexpr LineSegment kThreeLines[3] = {{{0, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {1, -1, 0}}, {{2, 0, 0}, {2, -1, 0}}};
+
+// A unit box carrying kThreeLines as its line list; the caller holds one reference on each.
+CollisionObjectCombo* MakeBoxWithLines(CollisionObjectLineList*& lines) {
+  lines = CollisionObjectLineList::CreateNew();
+  lines->Initialise(kThreeLines, 3);
   CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
   combo->InitialiseAsABox({{0, 0, 0}, {1, 1, 1}});
   combo->AddCollisionObject(lines);
+  return combo;
+}
+
+TEST(DynamicObjectLifecycleTest, TheLineResultsFollowTheLinesOfTheShape) {
+  CollisionObjectLineList* lines = nullptr;
+  CollisionObjectCombo* combo = MakeBoxWithLines(lines);
 
   BodyHandle body;
   body->Initialise(combo);
@@ -320,7 +329,7 @@ TEST(DynamicObjectLifecycleTest, TheLineResultsFollowTheLinesOfTheShape) {
   EXPECT_EQ(body->lineCollisions.GetCount(), 0);
   EXPECT_EQ(other->GetRefCount(), 1);
 
-  lines->Initialise(points, 2);  // same list, fewer lines: the next change re-sizes
+  lines->Initialise(kThreeLines, 2);  // same list, fewer lines: the next change re-sizes
   body->SetCollisionObject(combo, 0);
   EXPECT_EQ(body->lineCollisions.GetCount(), 2);
   lines->Release();
@@ -328,12 +337,8 @@ TEST(DynamicObjectLifecycleTest, TheLineResultsFollowTheLinesOfTheShape) {
 }
 
 TEST(DynamicObjectLifecycleTest, ResettingTheLineResultsReleasesTheirReferencesAndKeepsTheRecords) {
-  const LineSegment points[3] = {{{0, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {1, -1, 0}}, {{2, 0, 0}, {2, -1, 0}}};
-  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
-  lines->Initialise(points, 3);
-  CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
-  combo->InitialiseAsABox({{0, 0, 0}, {1, 1, 1}});
-  combo->AddCollisionObject(lines);
+  CollisionObjectLineList* lines = nullptr;
+  CollisionObjectCombo* combo = MakeBoxWithLines(lines);
   lines->Release();
   BodyHandle body;
   body->Initialise(combo);
