@@ -1,5 +1,6 @@
 // Files that are not sound, handles that are null and values that make no sense: each is
 // refused without a crash, a leak or a change to anything else.
+#include "InertSoundChecks.h"
 #include "LoopbackRender.h"
 
 #include <cmath>
@@ -69,24 +70,7 @@ TEST_F(BadInputTest, StreamedFileThatVanishesAfterLoadingPlaysNothing) {
 TEST_F(BadInputTest, NullHandlesAreHarmless) {
   EXPECT_EQ(Play2D(nullptr, 1, 1, 1), nullptr);
   EXPECT_EQ(Play3D(nullptr, 0, 0, 0, 1, 1, 1), nullptr);
-  SetPauseSND(nullptr, 1);
-  EXPECT_EQ(IsPausedSND(nullptr), 0);
-  SetStopSND(nullptr);
-  SetVolumeSND(nullptr, 1);
-  EXPECT_EQ(GetVolumeSND(nullptr), 0.0f);
-  SetPanSND(nullptr, 1);
-  EXPECT_EQ(GetPanSND(nullptr), 0.0f);
-  EXPECT_EQ(IsLoopSND(nullptr), 0);
-  EXPECT_EQ(IsFinishedSND(nullptr), 0);
-  SetMinDistanceSND(nullptr, 1);
-  EXPECT_EQ(GetMinDistanceSND(nullptr), 0.0f);
-  SetMaxDistanceSND(nullptr, 1);
-  EXPECT_EQ(GetMaxDistanceSND(nullptr), 0.0f);
-  SetPositionSND(nullptr, 1, 2, 3);
-  float x = 9, y = 9, z = 9;
-  GetPositionSND(nullptr, &x, &y, &z);
-  EXPECT_EQ(x + y + z, 0.0f);
-  EXPECT_EQ(GetPlayPositionSND(nullptr), 0u);
+  ExpectEverySoundCallIsInert(nullptr);
   EXPECT_EQ(engine->GetSoundCount(), 0);
 }
 
