@@ -213,6 +213,17 @@ class Physics {
   void ReplaceInSpaceDivision(DynamicObject* body);
   // ---- operations bodies call on their world (end)
 
+  // ---- operations collision gathering calls (begin)
+  // A contact found between two bodies while gathering: each body that can be moved takes a
+  // twentieth of the other's push, and one not moving joins the bodies to be woken.
+  void TransferPush(DynamicObject* first, DynamicObject* second);
+  // A body from the gathering work list that is not moving. With movement propagation it
+  // wakes only if it was pushed harder than its mass and the collision store is less than
+  // half full, and is then advanced by the step at once; without, it wakes whenever there
+  // is room. Whether it moves now.
+  bool WakePushedBody(DynamicObject* body, float dt);
+  // ---- operations collision gathering calls (end)
+
   // Members, in the order of the world's layout.
   Vec3 gravity;
   float gravityMagnitude = 0.0f;

@@ -4,7 +4,10 @@
 #include "bodies/DynamicObject.h"
 #include "world/Physics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace ZO {
 
@@ -38,6 +41,11 @@ constexpr float kQuietPushPerMass = 0.5f;
 // The collision store keeps this many records free for the contacts of the bodies that
 // still move.
 constexpr int32_t kCollisionStoreHeadroom = 64;
+// Share of a body's push that a body it touches receives.
+constexpr float kPushTransferShare = 0.05f;
+// A body woken by a push barely above its mass starts this far (as a fraction of the rest
+// time) towards resting again, so that a faint nudge does not keep it awake for long.
+constexpr float kWokenRestHeadStart = 0.75f;
 
 }  // namespace
 
@@ -70,6 +78,45 @@ void Physics::UpdatePush(DynamicObject* body, float decay) {
   } else {
     body->push += (target - body->push) * decay;
   }
+}
+
+void Physics::TransferPush(DynamicObject* first, DynamicObject* second) {
+  if ((flags & Gathering) == 0) return;
+  const float firstPush = first->push;
+  const float secondPush = second->push;
+  for (auto [receiver, giverPush] : {std::pair{second, firstPush}, std::pair{first, secondPush}}) {
+    if (receiver->IsInfiniteMass() || receiver->IsMovementDisabled()) continue;
+    receiver->push = std::max(receiver->push, kPushTransferShare * giverPush);
+    if (receiver->movingNode != nullptr || receiver->HasFlag(kBodyOnWorkList)) continue;
+    if (receiver->lastUpdate == static_cast<int32_t>(updateCount)) continue;  // handled in this update
+    receiver->workListLink = wokenList;
+    wokenList = receiver;
+    receiver->SetFlag(kBodyOnWorkList, true);
+    receiver->lastUpdate = static_cast<int32_t>(updateCount);
+  }
+}
+
+bool Physics::WakePushedBody(DynamicObject* body, float dt) {
+  if (body->movingNode != nullptr) return true;
+  if (!IsMovementPropagationEnabled()) {
+    AddToMovingList(body, false);
+    return body->movingNode != nullptr;
+  }
+  // Waking fills the store with the woken body's contacts: a store half full keeps the
+  // resting bodies resting.
+  const bool storeHasRoom =
+      static_cast<int64_t>(StoredCollisionCount()) * 200 < static_cast<int64_t>(context->maxNumCollisions) * 100;
+  if (!(body->push > body->mass) || !storeHasRoom) return false;
+  AddToMovingList(body, false);
+  if (body->movingNode == nullptr) {
+    body->push = 0.0f;
+    return false;
+  }
+  const float headStart = kWokenRestHeadStart - (body->push - body->mass) * body->inverseMass;
+  if (headStart > 0.0f) body->restTimer = headStart * kRestTime;
+  // The bodies that were already moving advanced in the pre-step; this one catches up.
+  if (!body->IsUpdateDisabled()) body->Update(dt);
+  return true;
 }
 
 namespace {

@@ -135,6 +135,75 @@ TEST_F(RestTest, ADriftingBodyRestsOnlyInsideTheStillThresholds) {
   }
 }
 
+// Movement propagation: a contact found while gathering hands each movable body a
+// twentieth of the other's push, and lists a resting receiver once per update for waking.
+TEST_F(RestTest, AContactHandsATwentiethOfThePushToTheBodyTouched) {
+  DynamicObject* mover = AddSphere(Vec3(0, 0, 0), true);
+  DynamicObject* sleeper = AddSphere(Vec3(1, 0, 0), false);
+  DynamicObject* wall = AddSphere(Vec3(-1, 0, 0), false);
+  wall->SetMovementDisabled(true);
+  physics->Update(kStep);  // stamps the moving body with this update
+  mover->push = 400.0f;
+  sleeper->push = 3.0f;
+
+  physics->TransferPush(mover, sleeper);  // outside gathering: nothing
+  EXPECT_EQ(sleeper->push, 3.0f);
+  EXPECT_EQ(physics->wokenList, nullptr);
+
+  physics->flags |= Physics::Gathering;
+  physics->TransferPush(mover, sleeper);
+  physics->TransferPush(sleeper, mover);  // the same contact seen from the other side
+  physics->TransferPush(mover, wall);
+  physics->flags &= ~static_cast<uint32_t>(Physics::Gathering);
+  EXPECT_FLOAT_EQ(sleeper->push, 20.0f);
+  EXPECT_EQ(mover->push, 400.0f) << "a twentieth of the smaller push does not raise the larger";
+  EXPECT_EQ(wall->push, 0.0f) << "a body that cannot move takes no push";
+  EXPECT_EQ(physics->wokenList, sleeper) << "listed once; the moving body and the wall not at all";
+  EXPECT_EQ(sleeper->workListLink, nullptr);
+  EXPECT_TRUE(sleeper->HasFlag(kBodyOnWorkList));
+  sleeper->SetFlag(kBodyOnWorkList, false);  // as gathering does when it takes it off
+  physics->wokenList = nullptr;
+}
+
+// A pushed body wakes only when the push beats its mass; the harder the push, the less of a
+// head start towards resting again it gets, and it catches up with the step at once.
+TEST_F(RestTest, APushedBodyWakesWhenThePushBeatsItsMass) {
+  struct WakeCase {
+    float pushPerMass;
+    bool propagation;
+    bool wakes;
+    float restTimer;  // (0.75 - (push - mass) / mass) × 0.6, when positive
+  };
+  const WakeCase cases[] = {
+      {0.5f, true, false, 0.0f}, {1.0f, true, false, 0.0f}, {1.25f, true, true, 0.3f},
+      {1.5f, true, true, 0.15f}, {2.0f, true, true, 0.0f},  {0.0f, false, true, 0.0f},
+  };
+  for (const WakeCase& c : cases) {
+    physics->SetMovementPropagationEnabled(c.propagation);
+    DynamicObject* body = AddSphere(Vec3(0, 0, 0), false);
+    body->push = c.pushPerMass * body->GetMass();
+    EXPECT_EQ(physics->WakePushedBody(body, kStep), c.wakes) << "push " << c.pushPerMass << " of the mass";
+    EXPECT_EQ(body->IsInMovingList(), c.wakes);
+    if (c.wakes) {
+      EXPECT_NEAR(body->restTimer, c.restTimer, 1e-6f) << "push " << c.pushPerMass << " of the mass";
+      // a body woken by a push is advanced by the step it joined late: one step of gravity
+      const Vec3 velocity = c.propagation ? *physics->GetGravity() * kStep : Vec3();
+      EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), velocity, 1e-6f)) << "push " << c.pushPerMass << " of the mass";
+    }
+    physics->RemoveDynamicObject(body);
+  }
+}
+
+TEST_F(RestTest, APushedBodyThatFindsTheMovingListFullLosesItsPush) {
+  physics->SetMaxNumMovingObjects(1);
+  AddSphere(Vec3(0, 0, 0), true);
+  DynamicObject* body = AddSphere(Vec3(3, 0, 0), false);
+  body->push = 2.0f * body->GetMass();
+  EXPECT_FALSE(physics->WakePushedBody(body, kStep));
+  EXPECT_FALSE(body->IsInMovingList());
+  EXPECT_EQ(body->push, 0.0f);
+}
+
 TEST_F(RestTest, ARestingBodyWokenAgainStartsItsRestTimeAfresh) {
   DynamicObject* body = AddSphere(Vec3(0, 0, 0), true);
   body->SetGravityMult(0.0f);

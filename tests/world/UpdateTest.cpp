@@ -74,6 +74,23 @@ TEST_F(UpdateTest, AnUpdateDisabledBodyCoastsWithoutGravity) {
   EXPECT_EQ(*body->GetLinearVelocity(), Vec3(2, 0, 0));
 }
 
+// The update applies pending settings before it moves anything: a world shrunk between
+// two updates already holds in the next pre-step.
+TEST_F(UpdateTest, AnUpdateAppliesPendingSettingsBeforeItMovesAnything) {
+  DynamicObject* outside = AddSphere(Vec3(50, 0, 0), true);
+  DynamicObject* inside = AddSphere(Vec3(0, 0, 0), true);
+  physics->Update(kStep);
+  ASSERT_TRUE(outside->IsInMovingList());
+  const AABB shrunk{Vec3(0, 0, 0), Vec3(10, 10, 10)};
+  physics->SetWorldDimensions(&shrunk);
+  const Vec3 stoppedAt = *outside->GetPosition();
+  physics->Update(kStep);
+  EXPECT_FALSE(outside->IsInMovingList());
+  EXPECT_EQ(*outside->GetPosition(), stoppedAt) << "frozen before it moved again";
+  EXPECT_TRUE(inside->IsInMovingList());
+  EXPECT_EQ(physics->GetSettingsInForce().worldDimensions, shrunk);
+}
+
 // A body whose box centre is not strictly inside the world dimensions is frozen where it
 // is, with zero velocity, and stays so.
 TEST_F(UpdateTest, ABodyLeavingTheWorldIsFrozenWithZeroVelocity) {
