@@ -80,6 +80,7 @@ DynamicObject::~DynamicObject() {
 DynamicObject* DynamicObject::CreateNew() { return CreateAligned<DynamicObject>(); }
 
 void DynamicObject::Reset() {
+  GiveBackMovingNode();
   flags |= kBodyRestCandidate;
   friction = kDefaultFriction;
   id = static_cast<int32_t>(nextBodyId++);
@@ -237,6 +238,7 @@ void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end
 }
 
 void DynamicObject::Finalise() {
+  GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
   inertia = Mat33::Identity();
@@ -404,6 +406,13 @@ void DynamicObject::SetToMoving(bool evict) {
     restTimer = 0.0f;
     flags &= ~kBodyRestCandidate;
   }
+}
+
+void DynamicObject::GiveBackMovingNode() {
+  // A registered body that is re-initialised or finalised while it moves leaves the moving
+  // list first: forgetting the node alone would leave it in the world's list, pointing at a
+  // body that may be gone by the next update.
+  if (movingNode != nullptr) SetToResting();
 }
 
 void DynamicObject::SetToResting() {

@@ -347,6 +347,8 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   Mat33 rotationEnabledInertia;
 
  private:
+  // Takes a body that is still in the world's moving list out of it.
+  void GiveBackMovingNode();
   static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
 
   // The steps Initialise and Initialise2 share: Reset, then the shape and what a combo

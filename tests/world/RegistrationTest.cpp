@@ -77,6 +77,30 @@ TEST_F(RegistrationTest, AHostMayDropItsReferenceOnceTheBodyIsRegistered) {
   EXPECT_TRUE(body->IsRegistered());
 }
 
+TEST_F(RegistrationTest, ReinitialisingOrFinalisingAMovingBodyTakesItOutOfTheMovingList) {
+  // The sanitizer build catches a moving-list node left behind for a body that is gone.
+  DynamicObject* reshaped = AddSphere(Vec3(0, 10, 0), true);
+  DynamicObject* finalised = AddSphere(Vec3(5, 10, 0), true);
+  DynamicObject* bystander = AddSphere(Vec3(-5, 10, 0), true);
+  ASSERT_EQ(MovingCount(), 3);
+
+  reshaped->InitialiseAsASphere(Vec3(), 2.0f);
+  EXPECT_FALSE(reshaped->IsInMovingList());
+  EXPECT_TRUE(reshaped->IsRegistered());
+  finalised->Finalise();
+  EXPECT_FALSE(finalised->IsInMovingList());
+  EXPECT_EQ(MovingCount(), 1);
+
+  physics->RemoveDynamicObject(reshaped);
+  physics->RemoveDynamicObject(finalised);
+  Step(1.0f / 60.0f, 3);
+  EXPECT_TRUE(bystander->IsInMovingList());
+  EXPECT_EQ(MovingCount(), 1);
+
+  reshaped->SetToMoving(false);  // out of the world: nothing
+  EXPECT_FALSE(reshaped->IsInMovingList());
+}
+
 TEST_F(RegistrationTest, RemovingOneOfSeveralBodiesKeepsTheOthersInRegistrationOrder) {
   DynamicObject* first = AddSphere(Vec3(0, 0, 0), true);
   DynamicObject* second = AddSphere(Vec3(2, 0, 0), false);
