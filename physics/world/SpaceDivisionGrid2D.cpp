@@ -18,12 +18,17 @@ constexpr int64_t kCellBytes = 4;
 constexpr int64_t kMinimumBudget = 4;
 constexpr double kLargestCellCount = 2147483647.0;
 // Cell counts are scaled down to the budget by a square root; this keeps a product that is
-// a whole number in exact arithmetic (2000 × 0.128) from flooring one below it.
+// a whole number in exact arithmetic (100 × 0.07 for 100 × 100 wanted cells and 196 bytes)
+// from flooring one below it.
 constexpr double kScaledCountSlack = 1e-6;
 // An object filed in a cell has a half extent below one cell and its centre within half a
-// cell of the cell's, so it reaches at most a cell and a half from the cell's centre; the
+// cell of the cell's, so it reaches less than a cell and a half from the cell's centre; the
 // hundredth covers rounding in the projections.
 constexpr float kObjectReachCells = 1.51f;
+// A box query's cell range is its reach plus half a cell, rounded to whole cells, and that
+// rounding already reaches the half cell beyond: a reach of one cell more than the box meets
+// every object that reaches into it.
+constexpr float kBoxReachCells = 1.01f;
 // A segment whose projection is shorter than this along both axes is treated as a point.
 constexpr float kPointSegmentCells = 0.0001f;
 
@@ -197,8 +202,8 @@ void SpaceDivisionGrid2D::VisitCellsAroundBox(const Vec3& centre, const Vec3& ha
   // The box is doubled and made square on the two axes; around a small box it is grown
   // further, to reach every cell whose objects can reach the box.
   const float doubled = Larger(2.0f * halfExtent[axisA], 2.0f * halfExtent[axisB]);
-  const float reachA = Larger(doubled * scaleA, halfExtent[axisA] * scaleA + kObjectReachCells);
-  const float reachB = Larger(doubled * scaleB, halfExtent[axisB] * scaleB + kObjectReachCells);
+  const float reachA = Larger(doubled * scaleA, halfExtent[axisA] * scaleA + kBoxReachCells);
+  const float reachB = Larger(doubled * scaleB, halfExtent[axisB] * scaleB + kBoxReachCells);
   const float a = (centre[axisA] + offsetA) * scaleA;
   const float b = (centre[axisB] + offsetB) * scaleB;
   const int32_t column0 = RoundToRange32(a - reachA - 0.5f, 0, cellsA - 1);
@@ -258,8 +263,9 @@ void SpaceDivisionGrid2D::VisitBand(float leadStart, float leadEnd, float crossS
     const float crossTo = to == leadEnd ? crossEnd : to * slope + offset;
     const float low = crossFrom < crossTo ? crossFrom : crossTo;
     const float high = crossFrom < crossTo ? crossTo : crossFrom;
-    const int32_t cross0 = FloorToRange(low - kObjectReachCells, 0, crossCount - 1);
-    const int32_t cross1 = CeilToRange(high + kObjectReachCells, 0, crossCount - 1);
+    // Only cells whose objects can reach the segment's stretch near this line.
+    const int32_t cross0 = CeilToRange(low - kObjectReachCells, 0, crossCount - 1);
+    const int32_t cross1 = FloorToRange(high + kObjectReachCells, 0, crossCount - 1);
     for (int32_t cross = cross0; cross <= cross1; ++cross) {
       const int64_t row = rowsLead ? line : cross;
       const int64_t column = rowsLead ? cross : line;

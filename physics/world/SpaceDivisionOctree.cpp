@@ -52,8 +52,8 @@ bool SpaceDivisionOctree::Initialise(float minSize, int32_t maxMemory, const AAB
   const float worldSide = 2.0f * std::fabs(halfExtent[DominantAxis(halfExtent)]);
   float wanted = worldSide / minSize + 1.0f;
   if (!(wanted < kMaxCellsWanted)) wanted = kMaxCellsWanted;  // NaN too
-  int32_t cellsWanted = static_cast<int32_t>(wanted);
-  if (cellsWanted < 1) cellsWanted = 1;
+  if (wanted < 1.0f) wanted = 1.0f;  // a negative minimum size
+  const int32_t cellsWanted = static_cast<int32_t>(wanted);
   levels = HighestSetBit(static_cast<uint32_t>(cellsWanted)) + 1;
   cellsPerAxis = 1 << levels;
 

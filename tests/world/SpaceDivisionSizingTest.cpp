@@ -43,6 +43,8 @@ TEST(SpaceDivisionSizingTest, OctreeLevelsAndRootFollowTheWorldAndTheMinimumSize
       {Vec3(5, 5, 5), 10.0f, 2, 10.0f},                // n = 2; 2 levels of 10 beat a side of 10
       {Vec3(1e6f, 1e6f, 1e6f), 0.001f, 17, 1e6f},      // capped at 65536 cells
       {Vec3(1000, 1000, 1000), 5000.0f, 1, 2500.0f},   // n = 1; the minimum size wins
+      {Vec3(1000, 1000, 1000), 0.0f, 17, 1000.0f},     // no minimum: as many cells as allowed
+      {Vec3(1000, 1000, 1000), -1e-30f, 1, 1000.0f},   // a negative minimum: n is at least 1
   };
   for (const OctreeCase& c : cases) {
     const Vec3 centre(7, -3, 11);
@@ -144,6 +146,8 @@ TEST(SpaceDivisionSizingTest, GridCellsFollowTheMinimumSizeAndTheBudget) {
       {4, Vec3(100, 50, 10), 1.0f, 262144, 1, 2, 100, 20},
       {5, Vec3(100, 50, 10), 1.0f, 262144, 0, 2, 200, 20},
       {9, Vec3(100, 50, 10), 1.0f, 262144, 0, 2, 200, 20},
+      // f = sqrt(196 / 40000) = 0.07 exactly, so 100 × 100 wanted cells become 7 × 7.
+      {3, Vec3(50, 1, 50), 1.0f, 196, 0, 2, 7, 7},
       // A budget below one row leaves one row (or column) of budget / 4 cells.
       {3, Vec3(1000, 1, 0.5f), 1.0f, 400, 0, 2, 100, 1},
       {3, Vec3(0.5f, 1, 1000), 1.0f, 400, 0, 2, 1, 100},

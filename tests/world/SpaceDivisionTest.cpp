@@ -551,6 +551,58 @@ TEST(SpaceDivisionGridTest, ABodySweepingFurtherThanACellGoesToTheOverflowList) 
   for (TestObject* object : {&sweeping, &big, &small}) broadphase.Unregister(*object);
 }
 
+// Queries must meet every object that can reach them, but a grid is only worth its cells if
+// they meet little else. An object filed in a cell reaches less than a cell and a half from
+// the cell's centre, so a point needs the cells within a cell and a half of it (rounding the
+// range to whole cells may add half a cell), and a segment running along one axis needs the
+// cells within a cell and a half of it across: the three-cell band.
+TEST(SpaceDivisionGridTest, QueriesMeetOnlyTheCellsThatCanReachThem) {
+  Broadphase broadphase({"", 3, kSmallGridWorld, 10.0f, 262144});
+  // One small object at the centre of every cell; cell k of 10 units is centred at 10k - 50.
+  std::vector<TestObject> objects(100);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const float column = static_cast<float>(i % 10);
+    const float row = static_cast<float>(i / 10);
+    objects[i].SetBox(Vec3(10.0f * column - 50.0f, 0, 10.0f * row - 50.0f), Vec3(0.5f, 0.5f, 0.5f));
+    broadphase.Register(objects[i]);
+  }
+  auto cellUnits = [](float position) { return (position + 50.0f) / 10.0f; };
+  // How far, in cells, a found object's cell lies from a span of cell coordinates.
+  auto beyond = [](float cell, float low, float high) {
+    return cell < low ? low - cell : cell > high ? cell - high : 0.0f;
+  };
+  constexpr float kRoundingSlack = 0.01f;
+  std::mt19937 random(5u);
+  std::uniform_real_distribution<float> across(-50.0f, 50.0f);
+  for (int trial = 0; trial < 300; ++trial) {
+    const float x = across(random);
+    const float z = across(random);
+    const float a = cellUnits(x);
+    const float b = cellUnits(z);
+    for (const SpaceDivisionObject* found : BoxQuery(broadphase.division, Box(Vec3(x, 0, z), Vec3()))) {
+      const size_t i = static_cast<size_t>(static_cast<const TestObject*>(found) - objects.data());
+      ASSERT_LE(beyond(static_cast<float>(i % 10), a, a), 2.0f + kRoundingSlack) << "point " << x << ", " << z;
+      ASSERT_LE(beyond(static_cast<float>(i / 10), b, b), 2.0f + kRoundingSlack) << "point " << x << ", " << z;
+    }
+    // Along z (rows lead) and along x (columns lead), at least a cell long.
+    const float other = across(random);
+    if (std::fabs(other - z) < 10.0f) continue;
+    const float low = std::min(cellUnits(z), cellUnits(other));
+    const float high = std::max(cellUnits(z), cellUnits(other));
+    for (const SpaceDivisionObject* found : SegmentQuery(broadphase.division, Vec3(x, 0, z), Vec3(x, 0, other))) {
+      const size_t i = static_cast<size_t>(static_cast<const TestObject*>(found) - objects.data());
+      ASSERT_LE(beyond(static_cast<float>(i % 10), a, a), 1.5f + kRoundingSlack) << "along z at x " << x;
+      ASSERT_LE(beyond(static_cast<float>(i / 10), low, high), 1.5f + kRoundingSlack) << "along z at x " << x;
+    }
+    for (const SpaceDivisionObject* found : SegmentQuery(broadphase.division, Vec3(z, 0, x), Vec3(other, 0, x))) {
+      const size_t i = static_cast<size_t>(static_cast<const TestObject*>(found) - objects.data());
+      ASSERT_LE(beyond(static_cast<float>(i / 10), a, a), 1.5f + kRoundingSlack) << "along x at z " << x;
+      ASSERT_LE(beyond(static_cast<float>(i % 10), low, high), 1.5f + kRoundingSlack) << "along x at z " << x;
+    }
+  }
+  for (TestObject& object : objects) broadphase.Unregister(object);
+}
+
 // A query box wholly outside the world still visits the border cells it clamps to.
 TEST(SpaceDivisionGridTest, AQueryOutsideTheWorldVisitsTheBorderCells) {
   Broadphase broadphase({"", 3, kSmallGridWorld, 10.0f, 262144});
