@@ -14,7 +14,7 @@ namespace ZO {
 
 inline CollisionObject* ToCollisionObject(ZoCollisionObject* object) { return reinterpret_cast<CollisionObject*>(object); }
 inline ZoCollisionObject* ToHost(CollisionObject* object) { return reinterpret_cast<ZoCollisionObject*>(object); }
-// The caller promises the object is a simple shape (or a line list, a combo).
+// The caller promises the object is a simple shape (a line list is one; a combo is not).
 inline CollisionObjectSimple* ToSimple(ZoCollisionObject* object) {
   return static_cast<CollisionObjectSimple*>(ToCollisionObject(object));
 }

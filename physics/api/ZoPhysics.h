@@ -1,17 +1,63 @@
-/* ZoPhysics: a rigid-body physics engine behind a flat C interface.
+/* ZoPhysics: a rigid-body physics engine behind a flat C interface (C99 and C++).
  *
  * Every function is named Zo + class + _ + operation and takes the object it acts on first.
- * Rules that hold for every function:
- *  - Call everything from one thread; callbacks run on that thread inside the call that triggers them.
- *  - Boolean arguments are ints of which only the low 8 bits count (0x100 is false); boolean results are 0 or 1.
- *  - Vectors, matrices, frames and boxes cross by pointer. A ZoVec3 is four floats: always pass 16 bytes.
- *    Getters return pointers into the engine object's own storage, valid while the object lives and the
- *    value is unchanged.
- *  - Matrices act on row vectors (v' = v * M): row i is the image of local axis i. A point p in a frame's
- *    local space lies at p * rotation + position in the parent space.
- *  - Nothing is validated: a null or foreign object pointer is undefined behaviour.
- *  - Objects follow create (CreateNew, null when memory is exhausted), initialise, finalise, release.
- *    Collision objects and bodies are reference counted; Release drops one reference.
+ *
+ * A host's life with the engine:
+ *  1. ZoPhysics_CreateInstance() (or ZoPhysics_CreateInstance2(...)), then
+ *     physics = ZoPhysics_GetInstance(); null means memory ran out. Change settings with the
+ *     ZoPhysics_Set... functions before the first update.
+ *  2. Make shapes: combo = ZoCollisionObjectCombo_CreateNew(), then one of its InitialiseAs...
+ *     functions, or ZoCollisionObjectCombo_Initialise and ZoCollisionObjectCombo_AddCollisionObject
+ *     for a compound. A body can also make its own one-shape combo (ZoDynamicObject_InitialiseAs...).
+ *  3. Make bodies: body = ZoDynamicObject_CreateNew(); ZoDynamicObject_Initialise(body, combo);
+ *     place it with ZoDynamicObject_SetFrame or ZoDynamicObject_SetPosition. Level geometry:
+ *     ZoStaticObject_CreateNew(), then ZoStaticObject_Initialise before it is added.
+ *  4. Add them: ZoPhysics_AddDynamicObject(physics, body, 1), ZoPhysics_AddStaticObject(physics, object).
+ *  5. Each frame: apply impulses or set velocities, ZoPhysics_Update(physics, dt), then read each
+ *     body's pose through ZoDynamicObject_GetFrame.
+ *  6. Release: drop your references as soon as you no longer need them (the world keeps what it
+ *     holds alive). ZoPhysics_DestroyInstance() removes every body and static object and drops the
+ *     world's references; release whatever you still hold afterwards.
+ *
+ * Ownership. Bodies, static objects and collision objects are reference counted. CreateNew returns
+ * an object holding one reference, the caller's; each Release drops one and the last frees the
+ * object. Every holder takes its own reference: a body on its shape, a combo on each child, a
+ * static object on its internal body, the world on each body and static object added to it. So
+ * after ZoPhysics_AddDynamicObject(physics, body, 1) the host may call ZoDynamicObject_Release(body)
+ * and the body lives until it leaves the world. There is no add-reference function: every pointer
+ * the engine returns other than from CreateNew (a combo's child, a body's shape, a static object's
+ * internal body, the world) is lent and never released by the host.
+ *
+ * Rules for every function:
+ *  - One thread. Call everything from the same thread; nothing is locked, and callbacks run on that
+ *    thread inside the call that triggers them.
+ *  - Booleans are 32-bit ints. An argument counts by its low byte only ((x & 0xFF) != 0, so 0x100 is
+ *    false); a result is always 0 or 1.
+ *  - Nothing is validated: a null or foreign object pointer is undefined behaviour, and values are
+ *    stored as given unless a function says that it clamps them or what it does with them.
+ *  - Vectors, matrices, frames and boxes cross by pointer. A ZoVec3 is four floats: always pass 16
+ *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
+ *    own storage: they show the current value (copy it to keep it) and stay valid while the object
+ *    lives (a static object's, while its geometry does).
+ *
+ * Units and conventions:
+ *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
+ *    the host's unit: bodies built from shapes weigh 10 per cubic metre of volume. Gravity defaults
+ *    to (0, -9.81, 0), so y is up unless the host sets another gravity.
+ *  - Matrices act on row vectors: v' = v * M. Row i of a rotation is local axis i seen in the parent
+ *    space, and A * B applies A first, then B. A point p in a frame's local space lies at
+ *    p * rotation + position in the parent space.
+ *  - Handedness: the engine has none of its own. Cross products are the usual formula (x cross y = z)
+ *    and a positive turn about +z takes +x towards +y. In left-handed game coordinates (x right,
+ *    y up, z forward) turns and cross products therefore follow the left-hand rule; in right-handed
+ *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
+ *  - Boxes (ZoAABB) are a centre and a half extent.
+ *
+ * Not in this build yet: contacts between shapes, joints, the solvers, line queries into the world,
+ * and the ZoPhysics_ functions that register the callbacks. Bodies fall, come to rest and are frozen
+ * when they leave the world dimensions, but they do not collide. The sections for joints, contact
+ * records (ZoCollision), line results, surface materials and polygon meshes are reserved below and
+ * still empty, so a host cannot yet make the ZoCollision record the line-test functions fill.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -26,18 +72,18 @@
 extern "C" {
 #endif
 
-/* ---- Value types (layouts are fixed; the engine hands out pointers to its own copies) ---- */
+/* ======== Value types (layouts are fixed; the engine hands out pointers to its own copies) ======== */
 
-/// A 3-vector stored as four floats; the fourth (w) is padding, written 0 by the engine.
+/// A 3-vector stored as four floats; the fourth (w) is padding. Pass all 16 bytes; setters copy w as given, so do not rely on its value.
 typedef struct ZoVec3 { float x, y, z, w; } ZoVec3;
-/// A 3x3 matrix of three rows, each stored as a ZoVec3; vectors multiply from the left.
+/// A 3x3 matrix of three rows, each stored as a ZoVec3; vectors multiply from the left (v' = v * M).
 typedef struct ZoMat33 { ZoVec3 row[3]; } ZoMat33;
-/// A rigid frame: rotation rows then position, 64 bytes.
+/// A rigid frame, 64 bytes: the rotation (row i is local axis i in the parent space), then the position.
 typedef struct ZoFrame { ZoMat33 rotation; ZoVec3 position; } ZoFrame;
-/// An axis-aligned box stored as centre and half extent, 32 bytes.
+/// An axis-aligned box, 32 bytes: centre, then half extent.
 typedef struct ZoAABB { ZoVec3 centre; ZoVec3 halfExtent; } ZoAABB;
 
-/* ---- Opaque handles ---- */
+/* ======== Opaque handles ======== */
 typedef struct ZoPhysics ZoPhysics;
 typedef struct ZoDynamicObject ZoDynamicObject;
 typedef struct ZoStaticObject ZoStaticObject;
@@ -52,7 +98,9 @@ typedef ZoCollisionObject ZoCollisionObjectCombo;
 typedef ZoCollisionObject ZoCollisionObjectAABBMesh;
 typedef ZoCollisionObject ZoCollisionObjectLineList;
 
-/* ---- Callbacks ---- */
+/* ======== Callbacks ======== */
+/* The host callbacks the world takes; each boolean result is 8 bits (0 false). The records they
+ * receive belong to the engine and are valid only during the call. */
 /// Called for each candidate pair of dynamic bodies (the first has the larger or equal ID); return 0 to skip the pair this step.
 typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject* first, ZoDynamicObject* second);
 /// Called for each new contact before it is stored; return 0 to discard it.
@@ -60,38 +108,40 @@ typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
 
-/* ======== The world: instance, settings, registration, update ======== */
+/* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
-/* The world is a singleton: the four instance functions act on it; every other ZoPhysics_
- * function takes the instance pointer first. Sizing settings (world dimensions and the
- * limits) are stored at once and take effect at the next ZoPhysics_SetupSimulation, which the
- * next update or registration also runs; only the structures whose settings changed are
- * rebuilt, and registered bodies stay registered. */
+/* The world is a singleton: the four instance functions act on it, and every other ZoPhysics_
+ * function takes the instance pointer first. Sizing settings (the world dimensions and the eight
+ * limits from ZoPhysics_SetMaxNumCollisions to ZoPhysics_SetSpacialDivisionMaxMemory) are stored at
+ * once without a range check and take effect at the next ZoPhysics_SetupSimulation, which the next
+ * update, body registration or removal also runs; their getters return the stored value, which may
+ * not be in force yet. Only the structures whose settings changed are rebuilt, and registered
+ * bodies stay registered. */
 
-/// Creates the world with the default settings if none exists; does nothing otherwise. No world exists afterwards if memory ran out.
+/// Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards.
 ZO_API void ZoPhysics_CreateInstance(void);
-/// Creates the world if none exists, with these dimensions, gravity, minimum cell size (metres) and broad-phase memory budget (bytes), and sets it up; flags bits 0x1E0 choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1). Ignores all arguments if a world exists.
+/// Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out.
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
-/// The world, or null before ZoPhysics_CreateInstance and after ZoPhysics_DestroyInstance.
+/// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
-/// Destroys the world and everything it owns, releasing its references on registered bodies; does nothing if there is no world.
+/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now by rebuilding only the structures they size; does nothing if no setting changed. Called from a callback inside ZoPhysics_Update it waits: the first set-up after the callbacks (a registration, the next update) applies the change.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it; a structure that could not be built for lack of memory is tried again at the next set-up.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
-/// Sets gravity (m/s², all four floats copied); takes effect at once. Default (0, -9.81, 0).
+/// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).
 ZO_API void ZoPhysics_SetGravity(ZoPhysics* physics, const ZoVec3* gravity);
-/// Pointer to the stored gravity, valid while the world lives.
+/// Pointer to the stored gravity; valid while the world lives.
 ZO_API const ZoVec3* ZoPhysics_GetGravity(ZoPhysics* physics);
-/// Sets the box the simulation covers (centre and half extent, metres); bodies that leave it are frozen at rest. Default centre 0, half extent 1000.
+/// Sets the box the simulation covers (centre and half extent, metres): a moving body whose world box centre is not strictly inside it is frozen at rest. Default centre 0, half extent 1000.
 ZO_API void ZoPhysics_SetWorldDimensions(ZoPhysics* physics, const ZoAABB* worldDimensions);
-/// Pointer to the stored world dimensions (the value set, which may not be in force yet).
+/// Pointer to the stored world dimensions (the value set, which may not be in force yet); valid while the world lives.
 ZO_API const ZoAABB* ZoPhysics_GetWorldDimensions(ZoPhysics* physics);
 /// Sets how many contact records the world can hold. Default 4096.
 ZO_API void ZoPhysics_SetMaxNumCollisions(ZoPhysics* physics, int maxNumCollisions);
 /// The stored contact record limit.
 ZO_API int ZoPhysics_GetMaxNumCollisions(ZoPhysics* physics);
-/// Sets how many bodies can move at once; beyond it bodies are put to rest. Default 1024.
+/// Sets how many bodies can move at once: a body woken while the list is full stays at rest unless a still or touching moving body can be put to rest for it, and a smaller limit puts the moving bodies beyond it to rest. Default 1024.
 ZO_API void ZoPhysics_SetMaxNumMovingObjects(ZoPhysics* physics, int maxNumMovingObjects);
 /// The stored moving body limit.
 ZO_API int ZoPhysics_GetMaxNumMovingObjects(ZoPhysics* physics);
@@ -103,90 +153,93 @@ ZO_API int ZoPhysics_GetSlowSolverMaxNumCollisions(ZoPhysics* physics);
 ZO_API void ZoPhysics_SetSlowSolverMaxNumObjects(ZoPhysics* physics, int maxNumObjects);
 /// The stored slow solver body limit.
 ZO_API int ZoPhysics_GetSlowSolverMaxNumObjects(ZoPhysics* physics);
-/// Sets how many touching body pairs the world can track. Default 8192.
+/// Sets how many touching body pairs the world can track; in force when the contact store is next rebuilt, which only a change of ZoPhysics_SetMaxNumCollisions does. Default 8192.
 ZO_API void ZoPhysics_SetMaxNumObjectPairs(ZoPhysics* physics, int maxNumObjectPairs);
 /// The stored body pair limit.
 ZO_API int ZoPhysics_GetMaxNumObjectPairs(ZoPhysics* physics);
-/// Chooses the broad phase: 0 octree in a memory budget, 1 keyed octree, 2/3/4 grid over the x-y/x-z/y-z axes. Default 0.
+/// Chooses the broad phase: 0 octree within the memory budget, 1 keyed octree, 2/3/4 grid over the x-y/x-z/y-z axes (any other value: an x-z grid). Default 0.
 ZO_API void ZoPhysics_SetSpacialDivisionType(ZoPhysics* physics, int type);
 /// The stored broad-phase type.
 ZO_API int ZoPhysics_GetSpacialDivisionType(ZoPhysics* physics);
-/// Sets the smallest broad-phase cell size (metres). Default 1.
+/// Sets the smallest broad-phase cell size (metres) of types 0 and 2 to 4. Default 1.
 ZO_API void ZoPhysics_SetSpacialDivisionMinSize(ZoPhysics* physics, float minSize);
 /// The stored smallest cell size.
 ZO_API float ZoPhysics_GetSpacialDivisionMinSize(ZoPhysics* physics);
-/// Sets the broad phase's memory budget (bytes) for types 0 and 2 to 4. Default 262144.
+/// Sets the broad-phase memory budget (bytes) of types 0 and 2 to 4. Default 262144.
 ZO_API void ZoPhysics_SetSpacialDivisionMaxMemory(ZoPhysics* physics, int maxMemory);
 /// The stored memory budget.
 ZO_API int ZoPhysics_GetSpacialDivisionMaxMemory(ZoPhysics* physics);
-/// Lets moving bodies wake the resting bodies they push (low byte counts). Default on.
+/// On: a resting body touched by a moving one wakes only if pushed harder than its mass while the contact store is under half full, and quiet bodies are put to rest early to keep contact records free. Off: a touched resting body wakes whenever the moving list has room. Takes effect at once. Default on.
 ZO_API void ZoPhysics_SetMovementPropagationEnabled(ZoPhysics* physics, int enabled);
-/// 1 if moving bodies wake the resting bodies they push, else 0.
+/// 1 if movement propagation is on, else 0.
 ZO_API int ZoPhysics_IsMovementPropagationEnabled(ZoPhysics* physics);
-/// Passes contacts to the debug drawing hook as they are found (low byte counts). Default off.
+/// On: contacts are passed to the debug drawing hook as they are found; no drawing sink is installed, so nothing is drawn. Default off.
 ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled);
 /// 1 if contacts are passed to the debug drawing hook, else 0.
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
-/* Registration. The world holds one reference on every registered body and static object, so
- * the host may release its own after adding it; removal drops the world's reference. */
-/// Registers the body and files it in the broad phase; with moving (low byte counts) it is simulated at once, putting the quietest moving body to rest if the moving list is full, else it starts at rest. A body already in a world is left alone.
+
+/* -- Registration, rest and wake. The world holds one reference on every registered body and
+ * static object, so the host may release its own after adding it; removal drops the world's. -- */
+/// Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone.
 ZO_API void ZoPhysics_AddDynamicObject(ZoPhysics* physics, ZoDynamicObject* body, int moving);
-/// Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in the world is left alone.
+/// Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone.
 ZO_API void ZoPhysics_RemoveDynamicObject(ZoPhysics* physics, ZoDynamicObject* body);
-/// Registers the static object (geometry that never moves by itself); adding it twice does nothing.
+/// Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world.
 ZO_API void ZoPhysics_AddStaticObject(ZoPhysics* physics, ZoStaticObject* object);
-/// Unregisters the static object and drops the world's reference.
+/// Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone.
 ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* object);
 /// The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used.
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
-/// Puts a moving body to rest where it is, with zero velocities; it is woken again by a hit, a push or ZoDynamicObject_SetToMoving.
+/// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes every registered body whose broad-phase box overlaps box (centre and half extent); does nothing inside an update or its callbacks.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
-/* Stepping. */
-/// Advances the world by dt seconds (used as given: no sub-steps, no clamping); dt <= 0 only counts the call. Bodies that leave the world dimensions are frozen at rest.
+/* -- Stepping -- */
+/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Debug drawing of every registered body; no drawing sink is installed, so nothing is drawn.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 // ---- ZoPhysics_ end
 
-/* ======== Rigid bodies ======== */
+/* ======== Rigid bodies (ZoDynamicObject_) ======== */
 // ---- ZoDynamicObject_ begin
-/* A body is built on a collision object (usually a combo): the InitialiseAs... functions make a one-shape
- * combo that the body alone holds (if memory runs out while it is built, they and the ReinitCollisionAs...
- * functions leave the body as it was). A combo gives the body its mass at density 10, its centre of mass
- * (the centre offset, in body coordinates) and its inertia about that centre. Frames place the body's
- * origin; velocities are world space, of the centre of mass (angular in radians per second). Bodies do
- * nothing until added to the world (ZoPhysics_AddDynamicObject); one in no world feels no gravity. */
+/* A body is built on a collision object, usually a combo: the InitialiseAs... functions make a
+ * one-shape combo that the body alone holds (if memory runs out while it is built, they and the
+ * ReinitCollisionAs... functions leave the body as it was). A combo gives the body its mass at
+ * density 10, its centre of mass (the centre offset, in body coordinates) and its inertia about
+ * that centre. Frames place the body's origin; velocities are world space, of the centre of mass.
+ * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
+ * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
-/// A new empty body (reference count 1), to be initialised before use; null when memory is exhausted.
+/* -- Creation, shape and lifetime -- */
+/// A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted.
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
-/// Drops one reference; the last one finalises and frees the body.
+/// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body);
-/// Gives the body a new id and the shape (one reference taken); a combo sets mass, centre offset and inertia, any other shape leaves mass and inertia and puts the centre of mass at the frame origin. Frames become identity, velocities zero.
+/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, if it has volume, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape);
-/// The immovable form used for static geometry: as Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
+/// The immovable form used for static geometry: as ZoDynamicObject_Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape);
-/// Initialises the body on a new combo holding one box (centre and half extent, body coordinates).
+/// ZoDynamicObject_Initialise on a new combo holding one box (centre and half extent, body coordinates).
 ZO_API void ZoDynamicObject_InitialiseAsABox(ZoDynamicObject* body, const ZoAABB* box);
-/// Initialises the body on a new combo holding one box (centre and half extent) moved by frame.
+/// ZoDynamicObject_Initialise on a new combo holding one box (centre and half extent) moved by frame.
 ZO_API void ZoDynamicObject_InitialiseAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame);
-/// Initialises the body on a new combo holding one capsule: the segment end0..end1 swept by a ball of radius.
+/// ZoDynamicObject_Initialise on a new combo holding one capsule: the segment end0..end1 (body coordinates) swept by a ball of radius.
 ZO_API void ZoDynamicObject_InitialiseAsACapsule(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
-/// Initialises the body on a new combo holding one sphere.
+/// ZoDynamicObject_Initialise on a new combo holding one sphere of radius around centre (body coordinates).
 ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius);
-/// Initialises the body on a new combo holding one flat-ended cylinder of radius around end0..end1.
+/// ZoDynamicObject_Initialise on a new combo holding one flat-ended cylinder of radius around the segment end0..end1.
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
-/// Initialises the body on a new combo holding the convex hull of count points (16 bytes each).
+/// ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged.
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count);
-/// Releases the shape and the line results and returns the body to its new state; it can be initialised again.
+/// Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered.
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body);
-/// Frames to identity; centre offset, centres of mass, velocities, force and torque to zero. Mass, inertia and flags stay.
+/// Frames to identity; centre offset, centres of mass, velocities, force and torque to zero; world inertia recomputed. Mass, inertia, shape and flags stay; the world box and broad-phase entry are not refreshed.
 ZO_API void ZoDynamicObject_Clear(ZoDynamicObject* body);
 /// Replaces the shape (one reference taken, the old one released), then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_SetCollisionObject(ZoDynamicObject* body, ZoCollisionObject* shape, int changeFlags);
-/// Replaces the shape by a new one-box combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
+/// Replaces the shape by a new one-box combo (as ZoDynamicObject_InitialiseAsABox), then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsABox(ZoDynamicObject* body, const ZoAABB* box, int changeFlags);
 /// Replaces the shape by a new one-oriented-box combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame, int changeFlags);
@@ -196,56 +249,57 @@ ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, con
 ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags);
 /// Replaces the shape by a new one-cylinder combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags);
-/// After the shape changed: from a combo shape, flag 1 takes its mass, 2 its inertia (scaled to the present mass without 1), 4 its centre of mass; the line results follow its line list.
+/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo without volume gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
 ZO_API void ZoDynamicObject_SetCollisionObjectChanged(ZoDynamicObject* body, int changeFlags);
-/// The combo shape, or null if the shape is not a combo.
+/// The shape if it is a combo, else null; lent, the body keeps its reference.
 ZO_API ZoCollisionObjectCombo* ZoDynamicObject_GetCollisionObjectCombo(ZoDynamicObject* body);
-/// The polygon-mesh shape, or null if the shape is not a mesh.
+/// The shape if it is a polygon mesh, else null; lent, the body keeps its reference.
 ZO_API ZoCollisionObjectAABBMesh* ZoDynamicObject_GetCollisionObjectComplex(ZoDynamicObject* body);
-/// The world the body belongs to, or null.
+/// The world the body is registered with, or null.
 ZO_API ZoPhysics* ZoDynamicObject_GetPhysics(ZoDynamicObject* body);
 
-/// Sets the mass, clamped to [1e-9, 1e9]; the inertia is scaled by the same ratio (taken as 1 for a body without mass yet).
+/* -- Mass properties and material -- */
+/// Sets the mass, clamped to [1e-9, 1e9] (NaN gives 1e-9); the inertia is scaled by the same ratio (left as it is for a body without mass yet).
 ZO_API void ZoDynamicObject_SetMass(ZoDynamicObject* body, float mass);
-/// The mass.
+/// The mass (0 for a body never given one).
 ZO_API float ZoDynamicObject_GetMass(ZoDynamicObject* body);
-/// 1 / mass (0 for a body without mass).
+/// 1 / mass (0 for a body never given one).
 ZO_API float ZoDynamicObject_GetInverseMass(ZoDynamicObject* body);
-/// Inertia of a solid box of the present mass (centre and half extent); the centre offset becomes the box centre, the centre of mass follows at the next SetFrame.
+/// Sets the inertia to that of a solid box of the present mass (centre and half extent, body coordinates) and moves the centre offset to the box centre; the world centres of mass follow only at the next SetFrame, SetPosition or SetCenterOffset.
 ZO_API void ZoDynamicObject_SetInertiaFromBox(ZoDynamicObject* body, const ZoAABB* box);
-/// Inertia of a solid box of the present mass from its full width (x), height (y) and depth (z); the centre offset stays.
+/// Sets the inertia to that of a solid box of the present mass from its full width (x), height (y) and depth (z); the centre offset stays.
 ZO_API void ZoDynamicObject_SetInertiaFromBox2(ZoDynamicObject* body, float width, float height, float depth);
-/// Pointer to the inertia tensor in body axes, about the centre of mass.
+/// Pointer to the inertia tensor in body axes, about the centre of mass (10000 times stiffer while rotation is disabled).
 ZO_API const ZoMat33* ZoDynamicObject_GetInertia(ZoDynamicObject* body);
 /// Pointer to the inverse of the body-space inertia.
 ZO_API const ZoMat33* ZoDynamicObject_GetInverseInertia(ZoDynamicObject* body);
-/// Pointer to the inertia in world axes at the present rotation.
+/// Pointer to the inertia in world axes, as last computed for the current rotation (by SetFrame, ApplyNextFrame, the update and every inertia or mass change).
 ZO_API const ZoMat33* ZoDynamicObject_GetWorldSpaceInertia(ZoDynamicObject* body);
 /// Pointer to the inverse of the world-space inertia.
 ZO_API const ZoMat33* ZoDynamicObject_GetWorldSpaceInverseInertia(ZoDynamicObject* body);
-/// Recomputes the world-space inertia and its inverse from the present rotation.
+/// Recomputes the world-space inertia and its inverse from the current rotation.
 ZO_API void ZoDynamicObject_UpdateWorldSpaceInertialTensor(ZoDynamicObject* body);
-/// Sets the centre of mass in body coordinates; the world centres of mass follow at once.
+/// Sets the centre of mass in body coordinates; the world centres of mass at the current and next frame follow at once.
 ZO_API void ZoDynamicObject_SetCenterOffset(ZoDynamicObject* body, const ZoVec3* offset);
 /// Pointer to the centre of mass in body coordinates.
 ZO_API const ZoVec3* ZoDynamicObject_GetCenterOffset(ZoDynamicObject* body);
-/// Pointer to the centre of mass in world space at the present frame.
+/// Pointer to the centre of mass in world space at the current frame.
 ZO_API const ZoVec3* ZoDynamicObject_GetCenterOfMass(ZoDynamicObject* body);
 /// Pointer to the centre of mass in world space at the next frame.
 ZO_API const ZoVec3* ZoDynamicObject_GetNextCenterOfMass(ZoDynamicObject* body);
-/// On: impulses and the solvers leave the body's motion alone (mass and inertia unchanged).
+/// On: impulses leave the body's motion alone (mass and inertia unchanged).
 ZO_API void ZoDynamicObject_SetInfiniteMass(ZoDynamicObject* body, int on);
 /// 1 if the body has infinite mass, else 0.
 ZO_API int ZoDynamicObject_InfiniteMass(ZoDynamicObject* body);
-/// On: the body stops turning and resists turning with a 10000 times stiffer tensor; off gives the tensor back.
+/// On: the angular velocity is zeroed now and at every integration, and the tensor is made 10000 times stiffer; off gives the former tensor back.
 ZO_API void ZoDynamicObject_SetRotationDisabled(ZoDynamicObject* body, int on);
 /// 1 if rotation is disabled, else 0.
 ZO_API int ZoDynamicObject_RotationDisabled(ZoDynamicObject* body);
-/// On: velocities zero, the body is put at rest and is immovable; off lets it move again.
+/// On: velocities zero, the body is put to rest and cannot be woken; off allows waking again but does not wake it.
 ZO_API void ZoDynamicObject_SetMovementDisabled(ZoDynamicObject* body, int on);
 /// 1 if movement is disabled, else 0.
 ZO_API int ZoDynamicObject_MovementDisabled(ZoDynamicObject* body);
-/// Sets the per-body friction factor combined into each contact. Default 1.
+/// Sets the per-body friction factor combined into each contact (not range-checked). Default 1.
 ZO_API void ZoDynamicObject_SetFriction(ZoDynamicObject* body, float friction);
 /// The friction factor.
 ZO_API float ZoDynamicObject_GetFriction(ZoDynamicObject* body);
@@ -253,91 +307,93 @@ ZO_API float ZoDynamicObject_GetFriction(ZoDynamicObject* body);
 ZO_API void ZoDynamicObject_SetRestitution(ZoDynamicObject* body, float restitution);
 /// The restitution.
 ZO_API float ZoDynamicObject_GetRestitution(ZoDynamicObject* body);
-/// Sets the factor on the world gravity for this body. Default 1.
+/// Sets the factor on the world gravity for this body (0: no gravity). Default 1.
 ZO_API void ZoDynamicObject_SetGravityMult(ZoDynamicObject* body, float gravityMult);
 /// The gravity factor.
 ZO_API float ZoDynamicObject_GetGravityMult(ZoDynamicObject* body);
-/// Scales how quickly the body comes to rest (0: never). Default 1.
+/// Scales how soon a still body is put to rest: larger values rest sooner and at higher speeds, 0 never. Default 1.
 ZO_API void ZoDynamicObject_SetRestTimeMultiplier(ZoDynamicObject* body, float multiplier);
 /// The rest time multiplier.
 ZO_API float ZoDynamicObject_GetRestTimeMultiplier(ZoDynamicObject* body);
-/// Recomputes the world box: the shape's box swept from the frame to the next frame.
+/// Recomputes the world box: the shape's local box placed at the current frame, merged with it at the next frame (a point at the position for a body without a shape).
 ZO_API void ZoDynamicObject_CalculateWorldAABB(ZoDynamicObject* body);
-/// Pointer to the world box (centre and half extent).
+/// Pointer to the world box (centre and half extent) as last computed.
 ZO_API const ZoAABB* ZoDynamicObject_GetWorldAABB(ZoDynamicObject* body);
 
-/// Pointer to the current frame.
+/* -- Frames, velocities, forces and stepping -- */
+/// Pointer to the current frame: the pose to draw after ZoPhysics_Update.
 ZO_API const ZoFrame* ZoDynamicObject_GetFrame(ZoDynamicObject* body);
-/// Pointer to the current frame (the same as ZoDynamicObject_GetFrame).
+/// The same pointer as ZoDynamicObject_GetFrame.
 ZO_API const ZoFrame* ZoDynamicObject_GetGraphicsFrame(ZoDynamicObject* body);
-/// Pointer to the frame at the end of the step in progress.
+/// Pointer to the frame at the end of the step in progress (between updates the current frame, unless set from outside).
 ZO_API const ZoFrame* ZoDynamicObject_GetNextFrame(ZoDynamicObject* body);
-/// Pointer to the frame before the last step.
+/// Pointer to the frame before the last step (after a teleport, the teleport's frame).
 ZO_API const ZoFrame* ZoDynamicObject_GetPreviousFrame(ZoDynamicObject* body);
 /// Pointer to the position of the current frame.
 ZO_API const ZoVec3* ZoDynamicObject_GetPosition(ZoDynamicObject* body);
-/// Teleports the body: current, next and previous frame, centres of mass, world inertia and world box follow; velocities stay.
+/// Teleports the body: current, next and previous frame, centres of mass, world inertia, world box and broad-phase entry follow; velocities stay.
 ZO_API void ZoDynamicObject_SetFrame(ZoDynamicObject* body, const ZoFrame* frame);
-/// Teleports the body to position, keeping its rotation.
+/// ZoDynamicObject_SetFrame with the present rotation and this position.
 ZO_API void ZoDynamicObject_SetPosition(ZoDynamicObject* body, const ZoVec3* position);
-/// Sets only the current frame and the centre of mass; next and previous frame, inertia and box stay.
+/// Sets only the current frame and its centre of mass; next and previous frame, world inertia, world box and broad-phase entry stay.
 ZO_API void ZoDynamicObject_SetFrameDirect(ZoDynamicObject* body, const ZoFrame* frame);
-/// Ends a step: the current frame becomes the previous one and the next frame (re-orthonormalised) the current one.
+/// Ends a step: the current frame becomes the previous one and the next frame (re-orthonormalised) the current one; the centre of mass and world inertia follow.
 ZO_API void ZoDynamicObject_ApplyNextFrame(ZoDynamicObject* body);
-/// Pointer to the linear velocity of the centre of mass (world space, units per second).
+/// Pointer to the linear velocity of the centre of mass (world space, m/s).
 ZO_API const ZoVec3* ZoDynamicObject_GetLinearVelocity(ZoDynamicObject* body);
-/// Pointer to the angular velocity (world space, radians per second).
+/// Pointer to the angular velocity (world-space axis times rad/s).
 ZO_API const ZoVec3* ZoDynamicObject_GetAngularVelocity(ZoDynamicObject* body);
 /// Sets the linear velocity (all four floats copied).
 ZO_API void ZoDynamicObject_SetLinearVelocity(ZoDynamicObject* body, const ZoVec3* velocity);
 /// Sets the angular velocity (all four floats copied).
 ZO_API void ZoDynamicObject_SetAngularVelocity(ZoDynamicObject* body, const ZoVec3* velocity);
-/// The velocity of the body's material at a world point, by value.
+/// The velocity of the body's material at a world point, linear + angular x (point - centre of mass), by value.
 ZO_API ZoVec3 ZoDynamicObject_GetVelocityAtWorldPosition(ZoDynamicObject* body, const ZoVec3* point);
-/// Sets the next frame to target and the velocities that carry the body there in dt seconds; nothing for dt <= 0.
+/// Sets the next frame to target and the velocities that carry the body there in dt seconds; does nothing unless dt > 0.
 ZO_API void ZoDynamicObject_SetVelocitiesToMoveToFrame(ZoDynamicObject* body, const ZoFrame* target, float dt);
-/// Sets the angular velocity that turns the body to the target rotation in dt seconds (dt must not be 0).
+/// Sets the angular velocity that turns the body from its current rotation to target in dt seconds; dt is not checked and must not be 0.
 ZO_API void ZoDynamicObject_SetAngularVelocityToMoveToRot(ZoDynamicObject* body, const ZoMat33* target, float dt);
-/// Applies a world-space impulse at a world point; ignored unless the body is moving, movable and of finite mass.
+/// Applies a world-space impulse at a world point to the velocities; ignored unless the body is moving, movement-enabled and of finite mass.
 ZO_API void ZoDynamicObject_ApplyImpulse(ZoDynamicObject* body, const ZoVec3* impulse, const ZoVec3* point);
 /// Applies a world-space impulse at the centre of mass; ignored as for ZoDynamicObject_ApplyImpulse.
 ZO_API void ZoDynamicObject_ApplyLinearImpulse(ZoDynamicObject* body, const ZoVec3* impulse);
 /// Applies a world-space angular impulse; ignored as for ZoDynamicObject_ApplyImpulse.
 ZO_API void ZoDynamicObject_ApplyAngularImpulse(ZoDynamicObject* body, const ZoVec3* angularImpulse);
-/// Adds the body's weight (world gravity x gravity factor x mass) to the force; nothing for a body in no world.
+/// Adds the body's weight (world gravity x gravity factor x mass) to the force; nothing for a body in no world. ZoPhysics_Update adds gravity to the velocity itself, not through the force.
 ZO_API void ZoDynamicObject_AccumulateGravity(ZoDynamicObject* body);
-/// Adds a world-space force acting at a world point to the force and torque.
+/// Adds a world-space force acting at a world point to the force, and its moment about the centre of mass to the torque.
 ZO_API void ZoDynamicObject_AccumulateForceAndTorque(ZoDynamicObject* body, const ZoVec3* force, const ZoVec3* point);
 /// Adds a world-space force acting at the centre of mass.
 ZO_API void ZoDynamicObject_AccumulateLinearForce(ZoDynamicObject* body, const ZoVec3* force);
-/// Changes the velocities of a moving body by the accumulated force and torque over dt; the accumulators stay.
+/// Changes a moving body's velocities by the accumulated force and torque over dt; the accumulators stay. ZoPhysics_Update never applies them: call this before the update, then ZoDynamicObject_ClearForceAndTorque.
 ZO_API void ZoDynamicObject_ApplyForceAndTorqueToVelocities(ZoDynamicObject* body, float dt);
 /// Sets the accumulated force and torque to zero.
 ZO_API void ZoDynamicObject_ClearForceAndTorque(ZoDynamicObject* body);
 /// Does nothing.
 ZO_API void ZoDynamicObject_AssertForceAndTorqueCleared(ZoDynamicObject* body);
-/// One step of the body alone: gravity into the velocity, then ZoDynamicObject_ApplyVelocityToNextFrame (or, with find-velocity-from-next-frame, the velocities that reach the next frame).
+/// One step of the body alone, as the update's pre-step runs it: gravity into the velocity (in a world), then ZoDynamicObject_ApplyVelocityToNextFrame; with find-velocity-from-next-frame on, instead the velocities that reach the next frame (dt must not be 0 then).
 ZO_API void ZoDynamicObject_Update(ZoDynamicObject* body, float dt);
 /// Has no effect on anything the interface exposes.
 ZO_API void ZoDynamicObject_UpdateGraphics(ZoDynamicObject* body, float time, float blend);
-/// Computes the next frame from the velocities over dt, after cutting them to 50 rad/s and 1000 units/s and damping the turn by 0.998 per call.
+/// Computes the next frame from the velocities over dt, turning about the centre of mass, after cutting them to 50 rad/s and 1000 m/s and multiplying the angular velocity by 0.998 unless all damping is disabled (ZoPhysics_Update calls this up to three times per step for a body outside a group). Zeroes the angular velocity with rotation disabled; does nothing with find-velocity-from-next-frame on.
 ZO_API void ZoDynamicObject_ApplyVelocityToNextFrame(ZoDynamicObject* body, float dt);
-/// Steers the body so that after dt it lies where the curve through two given states (frames, velocities) predicts at t past the newer one; teleports it when it is too far away.
+/// Steers the body so that after dt it lies where the quadratic through two given states (frames, velocities) puts it at t past the newer one; teleports it there when it is too far away to be steered in one step.
 ZO_API void ZoDynamicObject_Extrapolate(ZoDynamicObject* body, const ZoFrame* older, const ZoFrame* newer, const ZoVec3* olderVelocity, const ZoVec3* newerVelocity, float dt, float t);
-/// Tests the world-space segment start .. start + direction * length (direction unit) against the shape; on a hit nearer than record holds, record gets the world-space point and normal. 1 on a hit.
+/// Tests the world-space segment start .. start + direction * length (direction of unit length) against the shape; a hit counts only if nearer than the one record already holds, and then record gets the world-space point and normal and names this body. 1 on a hit, else 0 (also without a shape).
 ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
 /// Debug drawing of the shape in the body's frame; no drawing sink is installed, so nothing is drawn.
 ZO_API void ZoDynamicObject_Render(ZoDynamicObject* body);
 
+/* -- Options: each setter takes a boolean (low byte counts), each getter returns 0 or 1 -- */
 /// On: the slow solver adds no rigid friction rows for this body's contacts.
 ZO_API void ZoDynamicObject_SetRigidFrictionDisabled(ZoDynamicObject* body, int on);
 /// 1 if rigid friction is disabled, else 0.
 ZO_API int ZoDynamicObject_RigidFrictionDisabled(ZoDynamicObject* body);
-/// On: contacts of the body are calmed while it moves slowly.
+/// On: contacts of the body are marked calm while it moves slowly.
 ZO_API void ZoDynamicObject_SetExtraStability(ZoDynamicObject* body, int on);
 /// 1 if extra stability is on, else 0.
 ZO_API int ZoDynamicObject_ExtraStability(ZoDynamicObject* body);
-/// On: the body is never tested against other bodies nor hit by world line queries.
+/// On: the body is not tested against other bodies nor hit by world line queries, and the update no longer refreshes its world box or broad-phase entry as it moves.
 ZO_API void ZoDynamicObject_SetCollisionDisabled(ZoDynamicObject* body, int on);
 /// 1 if collision is disabled, else 0.
 ZO_API int ZoDynamicObject_CollisionDisabled(ZoDynamicObject* body);
@@ -345,11 +401,11 @@ ZO_API int ZoDynamicObject_CollisionDisabled(ZoDynamicObject* body);
 ZO_API void ZoDynamicObject_SetGhost(ZoDynamicObject* body, int on);
 /// 1 if the body is a ghost, else 0.
 ZO_API int ZoDynamicObject_Ghost(ZoDynamicObject* body);
-/// On: the world's step does not integrate the body.
+/// On: the update's pre-step skips ZoDynamicObject_Update for the body, so it gets no gravity, but it still moves by the velocities it has.
 ZO_API void ZoDynamicObject_SetUpdateDisabled(ZoDynamicObject* body, int on);
 /// 1 if updating is disabled, else 0.
 ZO_API int ZoDynamicObject_UpdateDisabled(ZoDynamicObject* body);
-/// On: each step derives the velocities from the next frame instead of integrating them.
+/// On: each step derives the velocities from a next frame set from outside instead of integrating them (as a moved static object does).
 ZO_API void ZoDynamicObject_SetFindVelocityFromNextFrame(ZoDynamicObject* body, int on);
 /// 1 if velocities are found from the next frame, else 0.
 ZO_API int ZoDynamicObject_GetFindVelocityFromNextFrame(ZoDynamicObject* body);
@@ -364,120 +420,132 @@ ZO_API int ZoDynamicObject_IsAllDampingDisabled(ZoDynamicObject* body);
 /// 1 for the world's own body (the partner of joints without a second body), else 0.
 ZO_API int ZoDynamicObject_IsWorldObject(ZoDynamicObject* body);
 
-/// Sets the body's collision filter group (any value; -1 by default).
+/* -- Collision groups, host values and ids -- */
+/// Sets the body's collision filter group (any value; -1 by default and after each initialisation).
 ZO_API void ZoDynamicObject_SetUserGroup(ZoDynamicObject* body, int group);
 /// The collision filter group.
 ZO_API int ZoDynamicObject_GetUserGroup(ZoDynamicObject* body);
-/// Sets the body's item id inside its group, taken modulo 32.
+/// Sets the body's item id inside its group, taken modulo 32 (one bit of a 32-bit mask).
 ZO_API void ZoDynamicObject_SetUserGroupItemId(ZoDynamicObject* body, int itemId);
-/// The item bit, 1 << (item id mod 32) (the mask, not the id).
+/// The item bit, 1 << (item id mod 32): the mask, not the id (0 before an id is set).
 ZO_API unsigned int ZoDynamicObject_GetUserGroupItemId(ZoDynamicObject* body);
-/// Stops the body colliding with the item id (mod 32) of its own group.
+/// Stops the body colliding with the bodies of its own group that have this item id (mod 32).
 ZO_API void ZoDynamicObject_DisallowCollisionWithUserGroupItemId(ZoDynamicObject* body, int itemId);
 /// Lets the body collide with the item id (mod 32) of its own group again.
 ZO_API void ZoDynamicObject_AllowCollisionWithUserGroupItemId(ZoDynamicObject* body, int itemId);
-/// A new group number for the whole process: 1, 2, 3, ...
+/// A new group number, unique for the process: 1, 2, 3, ...
 ZO_API int ZoDynamicObject_CreateUserGroup(void);
-/// 1 if the bodies are in different groups or this body allows the other's item bit, else 0 (the test is one-sided).
+/// 1 if the bodies are in different groups or this body does not disallow the other's item bit, else 0; only this body's mask is asked, so the answer may be one-sided.
 ZO_API int ZoDynamicObject_IsAllowedToCollideWith(ZoDynamicObject* body, ZoDynamicObject* other);
-/// Stores a host value with the body.
+/// Stores a host value with the body; it survives initialisation and is cleared by ZoDynamicObject_Finalise.
 ZO_API void ZoDynamicObject_SetUserData(ZoDynamicObject* body, void* userData);
-/// The stored host value.
+/// The stored host value (null by default).
 ZO_API void* ZoDynamicObject_GetUserData(ZoDynamicObject* body);
 /// The same field as ZoDynamicObject_SetUserData.
 ZO_API void ZoDynamicObject_SetCollisionUserData(ZoDynamicObject* body, void* userData);
 /// The same field as ZoDynamicObject_GetUserData.
 ZO_API void* ZoDynamicObject_GetCollisionUserData(ZoDynamicObject* body);
-/// Sets the body's number (each initialisation gives a new one: 1, 2, 3, ... across the process).
+/// Sets the body's number; the next initialisation replaces it.
 ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
-/// The body's number.
+/// The body's number: each initialisation gives a new one (1, 2, 3, ... across the process); 0 before the first.
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 // ---- ZoDynamicObject_ end
 
+/* ======== Rigid bodies (ZoDynamicObject_): moving and resting ======== */
 // ---- ZoDynamicObject_ rest begin
-/// Wakes the body into its world's moving list; with evict (low byte counts) a full list first puts its quietest body to rest. Does nothing for a body in no world or with movement disabled.
+/// Wakes the body into its world's moving list and restarts its rest timer; with evict (low byte counts) a full list first puts a still or touching body to rest if it has one, otherwise the body stays at rest. Does nothing for a body in no world or with movement disabled.
 ZO_API void ZoDynamicObject_SetToMoving(ZoDynamicObject* body, int evict);
-/// Puts the body to rest where it is, with zero velocities; does nothing for a body in no world or already at rest.
+/// Puts the body to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body in no world or not moving.
 ZO_API void ZoDynamicObject_SetToResting(ZoDynamicObject* body);
-/// 1 while the body is simulated (in its world's moving list), else 0.
+/// 1 while the body is moving (in its world's moving list), else 0.
 ZO_API int ZoDynamicObject_IsInMovingList(ZoDynamicObject* body);
 // ---- ZoDynamicObject_ rest end
 
-/* ======== Static geometry ======== */
+/* ======== Static geometry (ZoStaticObject_) ======== */
 // ---- ZoStaticObject_ begin
-/* Static geometry: a counted handle around an immovable body that the world collides bodies with.
- * Given a new next frame before each update it moves kinematically and carries resting bodies along;
- * given its own frame it becomes immovable and at rest again. */
+/* A static object is a counted handle around an immovable internal body that the world collides
+ * bodies with. Initialise it before adding it to the world, and do not initialise or finalise it
+ * again while it is in the world: the world keeps the old internal body. Given a new next frame
+ * before an update it moves kinematically; given its own frame it is immovable again. Without
+ * geometry (before ZoStaticObject_Initialise, after ZoStaticObject_Finalise) the setters do
+ * nothing, the getters return null and the line test misses; the pointers it returned end with
+ * its geometry. */
 
 /// A new handle (reference count 1) without geometry; null when memory is exhausted.
 ZO_API ZoStaticObject* ZoStaticObject_CreateNew(void);
-/// Drops one reference; the last one finalises and frees the handle.
+/// Drops one reference; the last one releases the internal body and frees the handle.
 ZO_API void ZoStaticObject_Release(ZoStaticObject* object);
-/// Replaces any geometry by a new immovable body on the shape (one reference taken).
+/// Replaces any geometry by a new immovable internal body on the shape (the body takes a reference; see ZoDynamicObject_Initialise2); the host value goes with the old body. Without memory the handle is left without geometry.
 ZO_API void ZoStaticObject_Initialise(ZoStaticObject* object, ZoCollisionObject* shape);
 /// Releases the internal body; the handle can be initialised again.
 ZO_API void ZoStaticObject_Finalise(ZoStaticObject* object);
-/// Teleports the geometry to frame.
+/// Teleports the geometry to frame (as ZoDynamicObject_SetFrame).
 ZO_API void ZoStaticObject_SetFrame(ZoStaticObject* object, const ZoFrame* frame);
-/// Pointer to the current frame; null before initialisation.
+/// Pointer to the current frame; null without geometry.
 ZO_API const ZoFrame* ZoStaticObject_GetFrame(ZoStaticObject* object);
-/// Moves the geometry to frame over the next update, with the velocities that motion implies; its own frame makes it immovable again.
+/// Moves the geometry to frame over the next update, with the velocities that motion implies; a frame exactly equal to the current one makes it immovable and at rest again. In no world, or with the moving list full, it stays where it is.
 ZO_API void ZoStaticObject_SetNextFrame(ZoStaticObject* object, const ZoFrame* frame);
-/// Pointer to the frame at the end of the step in progress; null before initialisation.
+/// Pointer to the frame at the end of the step in progress; null without geometry.
 ZO_API const ZoFrame* ZoStaticObject_GetNextFrame(ZoStaticObject* object);
-/// Pointer to the world box over the step; null before initialisation.
+/// Pointer to the world box swept over the step; null without geometry.
 ZO_API const ZoAABB* ZoStaticObject_GetWorldAABB(ZoStaticObject* object);
-/// The shape if it is a polygon mesh, otherwise (or before initialisation) null.
+/// The shape if it is a polygon mesh, otherwise (or without geometry) null; lent, the internal body keeps its reference.
 ZO_API ZoCollisionObjectAABBMesh* ZoStaticObject_GetCollisionObject(ZoStaticObject* object);
-/// The internal body, or null before initialisation; the handle keeps its reference.
+/// The internal body, or null without geometry; lent, the handle keeps its reference.
 ZO_API ZoDynamicObject* ZoStaticObject_GetDynamicObject(ZoStaticObject* object);
-/// The internal body's line test (see ZoDynamicObject_TestLineForCollision); 0 before initialisation.
+/// The internal body's line test (see ZoDynamicObject_TestLineForCollision); 0 without geometry.
 ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
-/// Stores a host value with the internal body (readable through ZoDynamicObject_GetUserData).
+/// Stores a host value with the internal body (ZoDynamicObject_GetUserData on that body reads it too); nothing without geometry.
 ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData);
-/// The stored host value; null before initialisation.
+/// The stored host value; null without geometry.
 ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 // ---- ZoStaticObject_ end
 
-/* ======== Joints between bodies ======== */
+/* ======== Joints between bodies (ZoPhysicsJoint_) ======== */
 // ---- ZoPhysicsJoint_ begin
 // ---- ZoPhysicsJoint_ end
 
-/* ======== Contact and constraint records handed to callbacks ======== */
+/* ======== Contact and constraint records handed to callbacks (ZoCollision_) ======== */
 // ---- ZoCollision_ begin
 // ---- ZoCollision_ end
 
-/* ======== Per-segment results of line-list bodies ======== */
+/* ======== Per-segment results of line-list bodies (ZoLineIntersection_) ======== */
 // ---- ZoLineIntersection_ begin
 // ---- ZoLineIntersection_ end
 
-/* ======== Surface materials ======== */
+/* ======== Surface materials (ZoSurfaceAttribute_) ======== */
 // ---- ZoSurfaceAttribute_ begin
 // ---- ZoSurfaceAttribute_ end
 
-/* ======== Simple collision shapes: spheres, capsules, cylinders, boxes, convex hulls ======== */
+/* ======== Simple collision shapes (ZoCollisionObjectSimple_): spheres, capsules, cylinders, boxes, convex hulls ======== */
 // ---- ZoCollisionObjectSimple_ begin
-/* Spheres, capsules, cylinders and convex shapes are made by the ZoCollisionObjectCombo_InitialiseAs...
- * functions and reached through ZoCollisionObjectCombo_GetCollisionObject. Line lists are simple too. */
+/* Spheres, capsules, cylinders and convex shapes are made inside combos by the
+ * ZoCollisionObjectCombo_InitialiseAs... functions and reached through
+ * ZoCollisionObjectCombo_GetCollisionObject; line lists are simple shapes too. GetAABB,
+ * GetZoCollisionObject and Release take any collision object; the two Calculate functions take
+ * simple shapes and line lists only, never a combo or mesh. */
 /// Pointer to the object's local-space box (a shape's own box, kept up to date by its initialise functions; a combo's combined box); valid while the object lives.
 ZO_API const ZoAABB* ZoCollisionObjectSimple_GetAABB(ZoCollisionObjectSimple* object);
-/// The shape's local-space bounding box computed from its current geometry, by value.
+/// The shape's local-space bounding box computed from its current geometry, by value (all zero for an empty shape).
 ZO_API ZoAABB ZoCollisionObjectSimple_CalculateBoundingBox(ZoCollisionObjectSimple* object);
-/// Mass (volume times density), local centre of mass and inertia about it in local axes; returns centreOfMass.
+/// Writes the mass (volume times density), the local centre of mass and the inertia about it in local axes (all zero for a line list); returns centreOfMass.
 ZO_API ZoVec3* ZoCollisionObjectSimple_CalculateMass(ZoCollisionObjectSimple* object, float density, float* mass, ZoVec3* centreOfMass, ZoMat33* inertia);
 /// The same pointer, typed as any collision object.
 ZO_API ZoCollisionObject* ZoCollisionObjectSimple_GetZoCollisionObject(ZoCollisionObjectSimple* object);
-/// Drops one reference; the last one destroys the shape.
+/// Drops one reference; the last one destroys the shape. A child lent by a combo is not the host's to release.
 ZO_API void ZoCollisionObjectSimple_Release(ZoCollisionObjectSimple* object);
 // ---- ZoCollisionObjectSimple_ end
 
-/* ======== Compound shapes ======== */
+/* ======== Compound shapes (ZoCollisionObjectCombo_) ======== */
 // ---- ZoCollisionObjectCombo_ begin
 /* A combo holds one counted reference to each child; Finalise and the last Release drop them all.
- * Its combined box is the union of the children's boxes grown by 0.01 on every side. */
+ * Its combined box is the union of the children's boxes grown by 0.01 on every side, recomputed
+ * when it is initialised or a child is added. The InitialiseAs... functions replace the content by
+ * one new child (sizes stored as given, unchecked); if memory runs out the combo is left without a
+ * usable child. */
 /// A new empty combo (reference count 1) without a child list; call an initialise function first. Null when memory is exhausted.
 ZO_API ZoCollisionObjectCombo* ZoCollisionObjectCombo_CreateNew(void);
-/// Drops any old content and starts an empty child list.
+/// Drops any old content and starts an empty child list (if memory runs out there is none, and adding does nothing).
 ZO_API void ZoCollisionObjectCombo_Initialise(ZoCollisionObjectCombo* combo);
 /// Replaces the content by one convex box of full sizes width x height x depth centred on the origin.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsABox(ZoCollisionObjectCombo* combo, float width, float height, float depth);
@@ -485,33 +553,33 @@ ZO_API void ZoCollisionObjectCombo_InitialiseAsABox(ZoCollisionObjectCombo* comb
 ZO_API void ZoCollisionObjectCombo_InitialiseAsABox2(ZoCollisionObjectCombo* combo, const ZoAABB* box);
 /// Replaces the content by one convex box (centre and half extent) moved by frame; a null frame is the identity.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsAnOrientedBox(ZoCollisionObjectCombo* combo, const ZoAABB* box, const ZoFrame* frame);
-/// Replaces the content by one sphere.
+/// Replaces the content by one sphere of radius around centre.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsASphere(ZoCollisionObjectCombo* combo, const ZoVec3* centre, float radius);
 /// Replaces the content by one capsule: the segment from pointA to pointB swept by a ball of radius.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACapsule(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
 /// Replaces the content by one flat-ended cylinder of radius around the segment from pointA to pointB.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACylinder(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
-/// Replaces the content by the convex hull of count points (16 bytes each); 0 if the hull failed and a box around the points was used.
+/// Replaces the content by the convex hull of count points (16 bytes each); 0 if no hull could be built and a box around the points was used instead (or memory ran out). A hull of more than 128 vertices gives 1 but leaves the child empty.
 ZO_API int ZoCollisionObjectCombo_InitialiseFromPointList(ZoCollisionObjectCombo* combo, const ZoVec3* points, int count);
-/// Appends a simple shape or line list and takes a reference to it; returns the child count. Other kinds of object are refused.
+/// Appends a simple shape or line list, takes a reference to it and regrows the combined box; returns the child count. A null child or any other kind of object is refused; a combo without a child list returns 0.
 ZO_API int ZoCollisionObjectCombo_AddCollisionObject(ZoCollisionObjectCombo* combo, ZoCollisionObject* child);
-/// Removes the first entry equal to child, keeping the order of the rest; the combo's reference stays with the child for the caller to release, and the combined box is kept. A removed line list no longer counts in ZoCollisionObjectCombo_GetMaxNumLineCollisions.
+/// Removes the first entry equal to child, keeping the order of the rest. The reference the combo took is not dropped but passes to the caller, who releases the child once more; the combined box is kept. A removed line list no longer counts in ZoCollisionObjectCombo_GetMaxNumLineCollisions.
 ZO_API void ZoCollisionObjectCombo_RemoveCollisionObject(ZoCollisionObjectCombo* combo, ZoCollisionObject* child);
-/// Removes the entry at index if it exists, as ZoCollisionObjectCombo_RemoveCollisionObject does.
+/// Removes the entry at index as ZoCollisionObjectCombo_RemoveCollisionObject does; an index outside 0 .. count - 1 is ignored.
 ZO_API void ZoCollisionObjectCombo_RemoveCollisionObject2(ZoCollisionObjectCombo* combo, int index);
-/// Number of children.
+/// Number of children (0 without a child list).
 ZO_API int ZoCollisionObjectCombo_GetNumCollisionObjects(ZoCollisionObjectCombo* combo);
-/// The child at index, or null when index is outside 0 .. count - 1; the combo keeps its reference.
+/// The child at index, or null when index is outside 0 .. count - 1; lent, the combo keeps its reference.
 ZO_API ZoCollisionObjectSimple* ZoCollisionObjectCombo_GetCollisionObject(ZoCollisionObjectCombo* combo, int index);
-/// Number of lines of the combo's line-list child, or 0 without one.
+/// Number of lines of the combo's line-list child (the last one added), or 0 without one.
 ZO_API int ZoCollisionObjectCombo_GetMaxNumLineCollisions(ZoCollisionObjectCombo* combo);
-/// Total mass at density, combined centre of mass and inertia about it in the combo's axes; returns centreOfMass.
+/// Writes the total mass at density, the combined centre of mass and the inertia about it in the combo's axes; returns centreOfMass.
 ZO_API ZoVec3* ZoCollisionObjectCombo_CalculateMass(ZoCollisionObjectCombo* combo, float density, float* mass, ZoVec3* centreOfMass, ZoMat33* inertia);
 /// Releases every child and the child list and zeroes the combined box; the combo can be initialised again.
 ZO_API void ZoCollisionObjectCombo_Finalise(ZoCollisionObjectCombo* combo);
 /// Pointer to the combined local-space box; valid while the combo lives.
 ZO_API const ZoAABB* ZoCollisionObjectCombo_GetAABB(ZoCollisionObjectCombo* combo);
-/// Tests the segment start .. start + direction * length (direction unit) against every child; record keeps the nearest hit. 1 on a hit.
+/// Tests the local-space segment start .. start + direction * length (direction of unit length) against every child; a hit counts only if nearer than the one record already holds, so record ends with the nearest. 1 on a hit.
 ZO_API int ZoCollisionObjectCombo_TestLineForCollision(ZoCollisionObjectCombo* combo, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
 /// Debug drawing of every child in frame; no drawing sink is installed, so nothing is drawn.
 ZO_API void ZoCollisionObjectCombo_Render(ZoCollisionObjectCombo* combo, const ZoFrame* frame);
@@ -523,21 +591,22 @@ ZO_API ZoCollisionObject* ZoCollisionObjectCombo_GetZoCollisionObject(ZoCollisio
 ZO_API void ZoCollisionObjectCombo_Release(ZoCollisionObjectCombo* combo);
 // ---- ZoCollisionObjectCombo_ end
 
-/* ======== Polygon meshes ======== */
+/* ======== Polygon meshes (ZoCollisionObjectAABBMesh_) ======== */
 // ---- ZoCollisionObjectAABBMesh_ begin
 // ---- ZoCollisionObjectAABBMesh_ end
 
-/* ======== Line lists (ray sets such as wheel rays) ======== */
+/* ======== Line lists (ZoCollisionObjectLineList_): ray sets such as wheel rays ======== */
 // ---- ZoCollisionObjectLineList_ begin
-/* A line list has no volume or mass and is never hit by line tests; added to a body's combo, each of
- * its lines reports during a step the nearest thing it cuts. */
+/* A line list is a set of segments with no volume or mass, never hit by line tests. In a body's
+ * combo each of its lines keeps a per-step result on the body for the nearest thing it cuts; the body
+ * sizes those results at ZoDynamicObject_Initialise and ZoDynamicObject_SetCollisionObjectChanged. */
 /// A new empty line list (reference count 1); null when memory is exhausted.
 ZO_API ZoCollisionObjectLineList* ZoCollisionObjectLineList_CreateNew(void);
-/// Replaces the lines by a copy of count lines, each a start point then an end point (2 * count ZoVec3s), in local space.
+/// Replaces the lines by a copy of count lines, each a start point then an end point (2 * count ZoVec3s), in local space; a negative count, or running out of memory, leaves no lines.
 ZO_API void ZoCollisionObjectLineList_Initialise(ZoCollisionObjectLineList* lines, const ZoVec3* points, int count);
 /// Number of lines.
 ZO_API int ZoCollisionObjectLineList_GetNumLines(ZoCollisionObjectLineList* lines);
-/// Frees the lines (count 0).
+/// Frees the lines (count 0, box zero); the list can be initialised again.
 ZO_API void ZoCollisionObjectLineList_Finalise(ZoCollisionObjectLineList* lines);
 /// The local-space box of all end points, by value; all zero without lines.
 ZO_API ZoAABB ZoCollisionObjectLineList_CalculateBoundingBox(ZoCollisionObjectLineList* lines);
