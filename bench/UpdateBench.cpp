@@ -50,13 +50,18 @@ class FallingWorld {
   std::vector<Vec3> starts;
 };
 
-void BM_UpdateFreeFall(benchmark::State& state) {
+// Steps the world of state.range(0) bodies, dropping them again (untimed) before they leave
+// the world; prepare runs after every drop.
+template <class Prepare>
+void RunFall(benchmark::State& state, Prepare prepare) {
   FallingWorld world(static_cast<int>(state.range(0)));
+  prepare(world);
   int steps = 0;
   for (auto _ : state) {
     if (++steps % kStepsPerDrop == 0) {
       state.PauseTiming();
       world.Drop();
+      prepare(world);
       state.ResumeTiming();
     }
     world.physics->Update(kStep);
@@ -65,7 +70,24 @@ void BM_UpdateFreeFall(benchmark::State& state) {
   state.counters["per body"] = benchmark::Counter(static_cast<double>(state.iterations()) * state.range(0),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_UpdateFreeFall(benchmark::State& state) {
+  RunFall(state, [](FallingWorld&) {});
+}
 BENCHMARK(BM_UpdateFreeFall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same fall with every body tumbling, so that every integration also composes a turn
+// and the world box and the world inertia tensor follow a rotation that changes.
+void SetTumbling(FallingWorld& world) {
+  for (size_t i = 0; i < world.bodies.size(); ++i) {
+    world.bodies[i]->SetAngularVelocity(Vec3(0.5f + 0.01f * static_cast<float>(i % 50), 2.0f, -1.0f));
+  }
+}
+
+void BM_UpdateTumblingFall(benchmark::State& state) {
+  RunFall(state, SetTumbling);
+}
+BENCHMARK(BM_UpdateTumblingFall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ZO

@@ -15,8 +15,9 @@ namespace {
 // or turns too far for the rotation update to stay accurate within a step.
 constexpr float kMaxAngularSpeed = 50.0f;    // radians per second
 constexpr float kMaxLinearSpeed = 1000.0f;  // units per second
-// Angular velocity kept per integration while damping is on; applied once per step, so the
-// decay per second depends on the step length.
+// Angular velocity kept per integration while damping is on. It applies on every call, and
+// the world integrates a lone moving body up to three times per update (the pre-step and the
+// end of each pass), so the decay per second depends on the step length and on the passes.
 constexpr float kAngularDampingPerStep = 0.998f;
 // Below this turn rate (radians per second) the rotation is left as it is: the axis of a
 // near-zero angular velocity carries no usable direction.

@@ -72,15 +72,21 @@ inline Vec3 InverseRotate(const Vec3& v, const Mat33& m) {
 
 // A·B: applying the result equals applying A and then B.
 inline Mat33 Multiply(const Mat33& a, const Mat33& b) {
+  // Written out rather than looped: the loop form is vectorised into partial stores that
+  // the next product of a chain reads back slowly.
   Mat33 result;
-  for (int i = 0; i < 3; ++i) result.row[i] = Rotate(a.row[i], b);
+  result.row[0] = Rotate(a.row[0], b);
+  result.row[1] = Rotate(a.row[1], b);
+  result.row[2] = Rotate(a.row[2], b);
   return result;
 }
 
 // A·transpose(B): element [i][j] is row i of A dotted with row j of B.
 inline Mat33 MultiplyByTranspose(const Mat33& a, const Mat33& b) {
-  Mat33 result;
-  for (int i = 0; i < 3; ++i) result.row[i] = InverseRotate(a.row[i], b);
+  Mat33 result;  // written out for the same reason as Multiply
+  result.row[0] = InverseRotate(a.row[0], b);
+  result.row[1] = InverseRotate(a.row[1], b);
+  result.row[2] = InverseRotate(a.row[2], b);
   return result;
 }
 

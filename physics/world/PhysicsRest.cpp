@@ -121,11 +121,22 @@ bool Physics::WakePushedBody(DynamicObject* body, float dt) {
 
 namespace {
 
+// The filter's blend for a step of dt. Every body of an update has the same step, so the
+// exponential is worked out once per step length rather than once per body.
+float SmoothedStepBlend(float dt) {
+  static float lastStep = 0.0f;
+  static float lastBlend = 0.0f;  // the blend of a zero step
+  if (dt != lastStep) {
+    lastStep = dt;
+    lastBlend = 1.0f - std::exp(-kSmoothedStepRate * dt);
+  }
+  return lastBlend;
+}
+
 // Low-pass filter of the body's linear displacement per step, so that a body jittering in
 // place counts as still even when its velocity never settles.
 void UpdateSmoothedStep(DynamicObject& body, float dt) {
-  const float blend = 1.0f - std::exp(-kSmoothedStepRate * dt);
-  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * blend;
+  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * SmoothedStepBlend(dt);
 }
 
 }  // namespace
