@@ -19,6 +19,11 @@ constexpr float kStereoSpread = 0.52359877559f;
 
 bool IsUsableDistance(float distance) { return std::isfinite(distance) && distance >= 0.0f; }
 
+void PlaceVoiceAt(uint32_t voice, const SoundVector& position) {
+  const OpenALVector at = ToOpenAL(position);
+  alSource3f(voice, AL_POSITION, at.x, at.y, at.z);
+}
+
 }  // namespace
 
 Sound* Sound::Create(SoundSource* source, bool is3D, const SoundVector& position, float minDistance, const PlayFlags& flags) {
@@ -158,15 +163,16 @@ void Sound::SetMaxDistance(float distance) {
 void Sound::SetPosition(const SoundVector& value) {
   if (!value.IsFinite()) return;
   position = value;
-  ApplyPlacement();
+  // Hosts move sounds every frame; the rest of a 3D voice's placement has not changed, and a 2D
+  // voice does not hear its position.
+  if (is3D && voice != 0) PlaceVoiceAt(voice, position);
 }
 
 void Sound::ApplyPlacement() {
   if (voice == 0) return;
   if (is3D) {
-    const OpenALVector at = ToOpenAL(position);
     alSourcei(voice, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(voice, AL_POSITION, at.x, at.y, at.z);
+    PlaceVoiceAt(voice, position);
     alSourcef(voice, AL_ROLLOFF_FACTOR, 1.0f);
     alSourcef(voice, AL_REFERENCE_DISTANCE, minDistance);
     alSourcef(voice, AL_MAX_DISTANCE, maxDistance);

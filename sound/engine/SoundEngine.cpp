@@ -63,8 +63,11 @@ void SoundEngine::Destroy() {
 
 void SoundEngine::Update() {
   output.MakeCurrent();
-  if (output.IsLoopback()) Render(nullptr, output.FramesDue());
-  UpdateSounds();
+  const int64_t framesDue = output.IsLoopback() ? output.FramesDue() : 0;
+  // Rendering does the housekeeping after every chunk, the last one included; a second pass
+  // right after it would find nothing changed.
+  if (framesDue > 0) Render(nullptr, framesDue);
+  else UpdateSounds();
 }
 
 void SoundEngine::UpdateSounds() {

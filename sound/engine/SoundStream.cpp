@@ -88,14 +88,18 @@ void SoundStream::Queue(uint32_t voice, uint32_t buffer, int64_t startFrame) {
   ++queuedCount;
 }
 
-bool SoundStream::Start(uint32_t voice) {
-  while (spareCount > 0) {
+void SoundStream::QueueSpareBuffers(uint32_t voice) {
+  while (spareCount > 0 && !ended) {
     int64_t startFrame = 0;
     const uint32_t buffer = spareBuffers[spareCount - 1];
     if (!Fill(buffer, startFrame)) break;
     --spareCount;
     Queue(voice, buffer, startFrame);
   }
+}
+
+bool SoundStream::Start(uint32_t voice) {
+  QueueSpareBuffers(voice);
   return queuedCount > 0;
 }
 
@@ -109,13 +113,7 @@ void SoundStream::Refill(uint32_t voice) {
     --queuedCount;
     spareBuffers[spareCount++] = played;
   }
-  while (spareCount > 0 && !ended) {
-    int64_t startFrame = 0;
-    const uint32_t buffer = spareBuffers[spareCount - 1];
-    if (!Fill(buffer, startFrame)) break;
-    --spareCount;
-    Queue(voice, buffer, startFrame);
-  }
+  QueueSpareBuffers(voice);
 }
 
 int64_t SoundStream::GetFrameAt(int32_t sampleOffset) const {

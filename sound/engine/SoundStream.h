@@ -37,6 +37,8 @@ class SoundStream {
 
   bool Fill(uint32_t buffer, int64_t& startFrame);
   void Queue(uint32_t voice, uint32_t buffer, int64_t startFrame);
+  // Fills and queues the spare buffers until they run out or the file does.
+  void QueueSpareBuffers(uint32_t voice);
 
   SoundFileReader reader;
   int32_t channelCount = 0;

@@ -117,7 +117,9 @@ TEST_F(BadInputTest, NonsenseValuesLeaveTheOldOnes) {
   EXPECT_EQ(x, 1.0f);
   EXPECT_EQ(y, 2.0f);
   EXPECT_EQ(z, 3.0f);
+  y = 0;
   GetPositionSND(sound, nullptr, &y, nullptr);  // null outputs are skipped
+  EXPECT_EQ(y, 2.0f);
 
   // A position that is not a place plays nothing.
   EXPECT_EQ(Play3D(ToneSource("tone.wav", tone), kNaN, 0, 0, 0, 0, 1), nullptr);
