@@ -39,7 +39,12 @@ static ZoCollisionObjectCombo* MakeDumbbell(void) {
   ZoCollisionObjectCombo* dumbbell = ZoCollisionObjectCombo_CreateNew();
   ZoVec3 leftCentre = Vector(-0.6f, 0.0f, 0.0f);
   ZoVec3 rightCentre = Vector(0.6f, 0.0f, 0.0f);
-  if (left == NULL || right == NULL || dumbbell == NULL) return NULL;
+  if (left == NULL || right == NULL || dumbbell == NULL) {
+    if (left != NULL) ZoCollisionObjectCombo_Release(left);
+    if (right != NULL) ZoCollisionObjectCombo_Release(right);
+    if (dumbbell != NULL) ZoCollisionObjectCombo_Release(dumbbell);
+    return NULL;
+  }
   ZoCollisionObjectCombo_InitialiseAsASphere(left, &leftCentre, 0.4f);
   ZoCollisionObjectCombo_InitialiseAsASphere(right, &rightCentre, 0.4f);
   ZoCollisionObjectCombo_Initialise(dumbbell);
@@ -57,7 +62,11 @@ static ZoCollisionObjectCombo* MakeRayBall(void) {
   ZoVec3 centre = Vector(0.0f, 0.0f, 0.0f);
   ZoVec3 ends[8];
   int i;
-  if (ball == NULL || rays == NULL) return NULL;
+  if (ball == NULL || rays == NULL) {
+    if (ball != NULL) ZoCollisionObjectCombo_Release(ball);
+    if (rays != NULL) ZoCollisionObjectLineList_Release(rays);
+    return NULL;
+  }
   for (i = 0; i < 4; ++i) {
     const float x = (i & 1) ? 0.3f : -0.3f;
     const float z = (i & 2) ? 0.3f : -0.3f;

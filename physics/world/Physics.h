@@ -6,6 +6,7 @@
 
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
+#include "foundation/Memory.h"
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
@@ -82,6 +83,30 @@ struct RegisteredList {
   };
   Node* head = nullptr;
   Node* tail = nullptr;
+
+  // Adds the object at the tail; false (and the list unchanged) when there is no memory for
+  // its node.
+  bool Append(T* object) {
+    auto* node = CreateAligned<Node>();
+    if (node == nullptr) return false;
+    node->object = object;
+    (tail == nullptr ? head : tail->next) = node;
+    tail = node;
+    return true;
+  }
+
+  // Unlinks and frees the object's node; false when the object is not in the list.
+  bool Remove(const T* object) {
+    Node* previous = nullptr;
+    for (Node* node = head; node != nullptr; previous = node, node = node->next) {
+      if (node->object != object) continue;
+      (previous == nullptr ? head : previous->next) = node->next;
+      if (tail == node) tail = previous;
+      DestroyAligned(node);
+      return true;
+    }
+    return false;
+  }
 };
 
 // Host callbacks (the flat interface's function pointers, seen with engine types).

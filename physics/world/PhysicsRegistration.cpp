@@ -59,26 +59,13 @@ bool Physics::IsRegisteredHere(const DynamicObject* body) const {
 }
 
 bool Physics::AppendRegistered(DynamicObject* body) {
-  auto* node = CreateAligned<RegisteredList<DynamicObject>::Node>();
-  if (node == nullptr) return false;
-  node->object = body;
-  if (dynamicObjects.tail == nullptr) {
-    dynamicObjects.head = node;
-  } else {
-    dynamicObjects.tail->next = node;
-  }
-  dynamicObjects.tail = node;
+  if (!dynamicObjects.Append(body)) return false;
   ++numDynamicObjects;
   return true;
 }
 
 void Physics::UnlinkRegistered(DynamicObject* body) {
-  RegisteredList<DynamicObject>::Node* previous = nullptr;
-  for (auto* node = dynamicObjects.head; node != nullptr; previous = node, node = node->next) {
-    if (node->object != body) continue;
-    (previous == nullptr ? dynamicObjects.head : previous->next) = node->next;
-    if (dynamicObjects.tail == node) dynamicObjects.tail = previous;
-    DestroyAligned(node);
+  if (dynamicObjects.Remove(body)) {
     --numDynamicObjects;
     return;
   }
@@ -107,16 +94,8 @@ void Physics::TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree) {
 
 void Physics::AddStaticObject(StaticObject* object) {
   if (object->IsRegistered()) return;
-  auto* node = CreateAligned<RegisteredList<StaticObject>::Node>();
-  if (node == nullptr) return;  // no memory for the list node: not registered
+  if (!staticObjects.Append(object)) return;  // no memory for the list node: not registered
   object->AddRef();
-  node->object = object;
-  if (staticObjects.tail == nullptr) {
-    staticObjects.head = node;
-  } else {
-    staticObjects.tail->next = node;
-  }
-  staticObjects.tail = node;
   ++numStaticObjects;
   object->registered = true;
   if (object->body != nullptr) AddDynamicObject(object->body, false);
@@ -126,17 +105,10 @@ void Physics::RemoveStaticObject(StaticObject* object) {
   SetupSimulation();
   if (object->body != nullptr) RemoveDynamicObject(object->body);
   if (!object->IsRegistered()) return;
-  RegisteredList<StaticObject>::Node* previous = nullptr;
-  for (auto* node = staticObjects.head; node != nullptr; previous = node, node = node->next) {
-    if (node->object != object) continue;
-    (previous == nullptr ? staticObjects.head : previous->next) = node->next;
-    if (staticObjects.tail == node) staticObjects.tail = previous;
-    DestroyAligned(node);
-    --numStaticObjects;
-    object->registered = false;
-    object->Release();
-    return;
-  }
+  if (!staticObjects.Remove(object)) return;
+  --numStaticObjects;
+  object->registered = false;
+  object->Release();
 }
 
 void Physics::ReleaseStaticObjects() {

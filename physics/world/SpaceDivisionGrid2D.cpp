@@ -116,14 +116,7 @@ SpaceDivisionGrid2D::~SpaceDivisionGrid2D() {
   // point into the freed table.
   const int64_t count = static_cast<int64_t>(cellsA) * cellsB;
   for (int64_t index = -1; cells != nullptr && index < count; ++index) {
-    SpaceDivisionObject* object = index < 0 ? overflow : cells[index];
-    while (object != nullptr) {
-      SpaceDivisionObject* next = object->divisionNext;
-      object->divisionNext = nullptr;
-      object->divisionPrevNext = nullptr;
-      object->divisionNode = nullptr;
-      object = next;
-    }
+    SpaceDivisionObject::ForgetDivisionChain(index < 0 ? overflow : cells[index]);
   }
   FreeAligned(cells);
 }
@@ -154,11 +147,7 @@ void SpaceDivisionGrid2D::Update(SpaceDivisionObject* object) {
 
 void SpaceDivisionGrid2D::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
-  *object->divisionPrevNext = object->divisionNext;
-  if (object->divisionNext != nullptr) object->divisionNext->divisionPrevNext = object->divisionPrevNext;
-  object->divisionNext = nullptr;
-  object->divisionPrevNext = nullptr;
-  object->divisionNode = nullptr;
+  object->UnlinkFromDivision();
 }
 
 bool SpaceDivisionGrid2D::IsInOverflow(const SpaceDivisionObject* object) const {

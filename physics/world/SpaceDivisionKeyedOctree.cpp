@@ -67,13 +67,7 @@ SpaceDivisionKeyedOctree::~SpaceDivisionKeyedOctree() {
 }
 
 void SpaceDivisionKeyedOctree::ForgetBodies(KeyedOctreeNode* node) {
-  for (SpaceDivisionObject* object = node->bodies; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    object->divisionNext = nullptr;
-    object->divisionPrevNext = nullptr;
-    object->divisionNode = nullptr;
-    object = next;
-  }
+  SpaceDivisionObject::ForgetDivisionChain(node->bodies);
   node->bodies = nullptr;
   for (KeyedOctreeNode* child : node->children) {
     if (child != nullptr) ForgetBodies(child);
@@ -190,6 +184,17 @@ void SpaceDivisionKeyedOctree::TakeOverList(KeyedOctreeNode* from, KeyedOctreeNo
   }
 }
 
+// A node whose place is given up while it still holds bodies: the first body's own node
+// takes its key, its place in the tree and its list.
+void SpaceDivisionKeyedOctree::HandToFirstBody(KeyedOctreeNode* node) {
+  KeyedOctreeNode* heir = OwnNodeOf(node->bodies);
+  heir->key = node->key;
+  heir->flags = kOwnNode;
+  ClearChildren(heir);
+  ReplaceInParent(node, heir);
+  TakeOverList(node, heir);
+}
+
 // Takes a node without children and without bodies out of the tree.
 void SpaceDivisionKeyedOctree::TakeOutOfTree(KeyedOctreeNode* node) {
   ZO_ASSERT(node->childCount == 0 && node->bodies == nullptr);
@@ -214,12 +219,7 @@ void SpaceDivisionKeyedOctree::LostChild(KeyedOctreeNode* parent) {
     ZO_ASSERT((parent->flags & kInternalNode) != 0);
     if (parent->childCount == 0) {
       if (parent->bodies != nullptr) {
-        KeyedOctreeNode* heir = OwnNodeOf(parent->bodies);
-        heir->key = parent->key;
-        heir->flags = kOwnNode;
-        ClearChildren(heir);
-        ReplaceInParent(parent, heir);
-        TakeOverList(parent, heir);
+        HandToFirstBody(parent);
         ReturnToPool(parent);
         return;
       }
@@ -367,21 +367,12 @@ void SpaceDivisionKeyedOctree::Insert(SpaceDivisionObject* object, SpaceDivision
 void SpaceDivisionKeyedOctree::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
   KeyedOctreeNode* node = static_cast<KeyedOctreeNode*>(object->divisionNode);
-  *object->divisionPrevNext = object->divisionNext;
-  if (object->divisionNext != nullptr) object->divisionNext->divisionPrevNext = object->divisionPrevNext;
-  object->divisionNext = nullptr;
-  object->divisionPrevNext = nullptr;
-  object->divisionNode = nullptr;
+  object->UnlinkFromDivision();
 
   if (node == OwnNodeOf(object)) {
     if (node->bodies != nullptr) {
       // The body's own node leaves with it; the next body's own node stands in.
-      KeyedOctreeNode* heir = OwnNodeOf(node->bodies);
-      heir->key = node->key;
-      heir->flags = kOwnNode;
-      ClearChildren(heir);
-      ReplaceInParent(node, heir);
-      TakeOverList(node, heir);
+      HandToFirstBody(node);
       node->flags = kOwnNode | kNotInTree;
       return;
     }

@@ -55,6 +55,7 @@ class SpaceDivisionKeyedOctree final : public SpaceDivision {
   void AttachChild(KeyedOctreeNode* parent, KeyedOctreeNode* child);
   void DetachChild(KeyedOctreeNode* parent, KeyedOctreeNode* child);
   void TakeOverList(KeyedOctreeNode* from, KeyedOctreeNode* to);
+  void HandToFirstBody(KeyedOctreeNode* node);
   void TakeOutOfTree(KeyedOctreeNode* node);
   void LostChild(KeyedOctreeNode* parent);
   static KeyedOctreeNode* OwnNodeOf(SpaceDivisionObject* object);

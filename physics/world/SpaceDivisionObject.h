@@ -70,6 +70,27 @@ class SpaceDivisionObject {
   // True while a space division holds the object (it can be found by queries).
   bool IsInSpaceDivision() const { return divisionPrevNext != nullptr; }
 
+  // Takes the object out of the chain that holds it (it must be in one).
+  void UnlinkFromDivision() {
+    *divisionPrevNext = divisionNext;
+    if (divisionNext != nullptr) divisionNext->divisionPrevNext = divisionPrevNext;
+    divisionNext = nullptr;
+    divisionPrevNext = nullptr;
+    divisionNode = nullptr;
+  }
+
+  // Clears the links of every object of a chain whose structure is going away, so that none
+  // points into freed memory; the chain's head is the caller's to clear.
+  static void ForgetDivisionChain(SpaceDivisionObject* head) {
+    for (SpaceDivisionObject* object = head; object != nullptr;) {
+      SpaceDivisionObject* next = object->divisionNext;
+      object->divisionNext = nullptr;
+      object->divisionPrevNext = nullptr;
+      object->divisionNode = nullptr;
+      object = next;
+    }
+  }
+
   // Bookkeeping of the structure that holds the object; nobody else touches these.
   SpaceDivisionObject* divisionNext = nullptr;
   SpaceDivisionObject** divisionPrevNext = nullptr;  // null while not placed

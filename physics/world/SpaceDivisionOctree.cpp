@@ -124,13 +124,7 @@ SpaceDivisionOctree::~SpaceDivisionOctree() {
 }
 
 void SpaceDivisionOctree::ForgetObjects(Node* node) {
-  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    object->divisionNext = nullptr;
-    object->divisionPrevNext = nullptr;
-    object->divisionNode = nullptr;
-    object = next;
-  }
+  SpaceDivisionObject::ForgetDivisionChain(node->objects);
   node->objects = nullptr;
   for (int octant = 0; octant < 8 && node->childCount != 0; ++octant) {
     if (Node* child = GetChild(node, octant)) ForgetObjects(child);
@@ -306,11 +300,7 @@ void SpaceDivisionOctree::Update(SpaceDivisionObject* object) {
 void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
   Node* node = static_cast<Node*>(object->divisionNode);
-  *object->divisionPrevNext = object->divisionNext;
-  if (object->divisionNext != nullptr) object->divisionNext->divisionPrevNext = object->divisionPrevNext;
-  object->divisionNext = nullptr;
-  object->divisionPrevNext = nullptr;
-  object->divisionNode = nullptr;
+  object->UnlinkFromDivision();
 
   // Give back every node left empty on the way up, and shrink a full node that is down to
   // one child, so that the arena is there for the next dense spot.

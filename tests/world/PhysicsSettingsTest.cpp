@@ -1,5 +1,5 @@
 #include "support/MathPrinters.h"
-#include "world/Physics.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,7 @@
 namespace ZO {
 namespace {
 
-class PhysicsSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(Physics::GetInstance(), nullptr) << "a previous test left a world behind";
-    Physics::CreateInstance();
-    physics = Physics::GetInstance();
-    ASSERT_NE(physics, nullptr);
-  }
-  void TearDown() override { Physics::DestroyInstance(); }
-
-  Physics* physics = nullptr;
-};
+using PhysicsSettingsTest = WorldFixture;
 
 TEST_F(PhysicsSettingsTest, ANewWorldHasTheDefaultSettings) {
   EXPECT_EQ(physics->GetMaxNumCollisions(), 4096);

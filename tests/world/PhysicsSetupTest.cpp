@@ -1,6 +1,6 @@
 #include "foundation/Memory.h"
 #include "support/MathPrinters.h"
-#include "world/Physics.h"
+#include "world/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,7 @@
 namespace ZO {
 namespace {
 
-class PhysicsSetupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(Physics::GetInstance(), nullptr) << "a previous test left a world behind";
-    Physics::CreateInstance();
-    physics = Physics::GetInstance();
-    ASSERT_NE(physics, nullptr);
-  }
-  void TearDown() override {
-    SetAllocationFailureAfter(-1);
-    Physics::DestroyInstance();
-  }
-
-  Physics* physics = nullptr;
-};
+using PhysicsSetupTest = WorldFixture;
 
 TEST_F(PhysicsSetupTest, TheFirstSetUpBuildsEveryStructureAndRecordsTheSettingsInForce) {
   physics->SetMaxNumMovingObjects(3);
