@@ -6,6 +6,7 @@
 #include "foundation/Frame.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ZO {
 
@@ -16,12 +17,18 @@ inline int ZoResult(bool value) { return value ? 1 : 0; }
 inline const Vec3* ToVec3(const ZoVec3* v) { return reinterpret_cast<const Vec3*>(v); }
 inline Vec3* ToVec3(ZoVec3* v) { return reinterpret_cast<Vec3*>(v); }
 inline const ZoVec3* ToHost(const Vec3* v) { return reinterpret_cast<const ZoVec3*>(v); }
+inline ZoVec3* ToHost(Vec3* v) { return reinterpret_cast<ZoVec3*>(v); }
 inline const Mat33* ToMat33(const ZoMat33* m) { return reinterpret_cast<const Mat33*>(m); }
+inline Mat33* ToMat33(ZoMat33* m) { return reinterpret_cast<Mat33*>(m); }
 inline const ZoMat33* ToHost(const Mat33* m) { return reinterpret_cast<const ZoMat33*>(m); }
 inline const Frame* ToFrame(const ZoFrame* f) { return reinterpret_cast<const Frame*>(f); }
 inline const ZoFrame* ToHost(const Frame* f) { return reinterpret_cast<const ZoFrame*>(f); }
 inline const AABB* ToAABB(const ZoAABB* b) { return reinterpret_cast<const AABB*>(b); }
 inline const ZoAABB* ToHost(const AABB* b) { return reinterpret_cast<const ZoAABB*>(b); }
+
+// Host user data crosses as a pointer and is kept as a pointer-sized integer.
+inline uintptr_t ToUserData(void* value) { return reinterpret_cast<uintptr_t>(value); }
+inline void* ToHostUserData(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 // The host's value types are the engine's own, byte for byte.
 static_assert(sizeof(ZoVec3) == sizeof(Vec3) && alignof(Vec3) == 16);

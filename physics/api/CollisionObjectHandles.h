@@ -25,8 +25,6 @@ inline CollisionObjectLineList* ToLineList(ZoCollisionObject* object) {
   return static_cast<CollisionObjectLineList*>(ToCollisionObject(object));
 }
 inline Collision* ToCollisionRecord(ZoCollision* record) { return reinterpret_cast<Collision*>(record); }
-inline Mat33* ToMat33(ZoMat33* m) { return reinterpret_cast<Mat33*>(m); }
-inline ZoVec3* ToHost(Vec3* v) { return reinterpret_cast<ZoVec3*>(v); }
 // Boxes cross by value where an operation computes a new one.
 inline ZoAABB ToHostValue(const AABB& box) {
   ZoAABB value;

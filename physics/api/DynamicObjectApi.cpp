@@ -4,17 +4,7 @@
 #include "api/CollisionObjectHandles.h"
 #include "api/PhysicsHandle.h"
 
-#include <cstdint>
-
 using namespace ZO;
-
-namespace {
-
-// User data crosses as a pointer and is kept as a pointer-sized integer.
-uintptr_t ToUserData(void* value) { return reinterpret_cast<uintptr_t>(value); }
-void* ToHostUserData(uintptr_t value) { return reinterpret_cast<void*>(value); }
-
-}  // namespace
 
 // ---- Creation, shape and lifetime
 

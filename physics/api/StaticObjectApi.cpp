@@ -2,8 +2,6 @@
 #include "api/BodyHandles.h"
 #include "api/CollisionObjectHandles.h"
 
-#include <cstdint>
-
 using namespace ZO;
 
 ZO_API ZoStaticObject* ZoStaticObject_CreateNew(void) { return ToHost(StaticObject::CreateNew()); }
@@ -18,5 +16,5 @@ ZO_API const ZoAABB* ZoStaticObject_GetWorldAABB(ZoStaticObject* object) { retur
 ZO_API ZoCollisionObjectAABBMesh* ZoStaticObject_GetCollisionObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetCollisionObject()); }
 ZO_API ZoDynamicObject* ZoStaticObject_GetDynamicObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetDynamicObject()); }
 ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToStatic(object)->TestLineForCollision(*ToVec3(start), *ToVec3(direction), length, *ToCollisionRecord(record))); }
-ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData) { ToStatic(object)->SetUserData(reinterpret_cast<uintptr_t>(userData)); }
-ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object) { return reinterpret_cast<void*>(ToStatic(object)->GetUserData()); }
+ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData) { ToStatic(object)->SetUserData(ToUserData(userData)); }
+ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object) { return ToHostUserData(ToStatic(object)->GetUserData()); }

@@ -151,90 +151,73 @@ bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t
   return mass > 0.0f;
 }
 
+// The body starts afresh on a new one-shape combo; when the combo cannot be built the body
+// keeps what it had.
+template <class BuildShape>
+void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
+  CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
+  if (combo == nullptr) return;
+  body.Initialise(combo);
+  combo->Release();
+}
+
+// The body swaps its shape for a new one-shape combo, re-deriving what changeFlags name;
+// when the combo cannot be built the body keeps the shape it had.
+template <class BuildShape>
+void ReinitWithOneShapeCombo(DynamicObject& body, BuildShape buildShape, int32_t changeFlags) {
+  CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
+  if (combo == nullptr) return;
+  body.SetCollisionObject(combo, changeFlags);
+  combo->Release();
+}
+
 }  // namespace
 
 void DynamicObject::InitialiseAsABox(const AABB& box) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); });
 }
 
 void DynamicObject::InitialiseAsAnOrientedBox(const AABB& box, const Frame& boxFrame) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); });
 }
 
 void DynamicObject::InitialiseAsACapsule(const Vec3& end0, const Vec3& end1, float radius) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); });
 }
 
 void DynamicObject::InitialiseAsASphere(const Vec3& centre, float radius) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); });
 }
 
 void DynamicObject::InitialiseAsACylinder(const Vec3& end0, const Vec3& end1, float radius) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); });
 }
 
 void DynamicObject::InitialiseFromPointList(const Vec3* points, int32_t count) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return BuildFromPointList(c, points, count); });
-  if (combo == nullptr) return;
-  Initialise(combo);
-  combo->Release();
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return BuildFromPointList(c, points, count); });
 }
 
 void DynamicObject::ReinitCollisionAsABox(const AABB& box, int32_t changeFlags) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); });
-  if (combo == nullptr) return;
-  SetCollisionObject(combo, changeFlags);
-  combo->Release();
+  ReinitWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); }, changeFlags);
 }
 
 void DynamicObject::ReinitCollisionAsAnOrientedBox(const AABB& box, const Frame& boxFrame, int32_t changeFlags) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); });
-  if (combo == nullptr) return;
-  SetCollisionObject(combo, changeFlags);
-  combo->Release();
+  ReinitWithOneShapeCombo(
+      *this, [&](CollisionObjectCombo& c) { return c.InitialiseAsAnOrientedBox(box, &boxFrame); }, changeFlags);
 }
 
 void DynamicObject::ReinitCollisionAsACapsule(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); });
-  if (combo == nullptr) return;
-  SetCollisionObject(combo, changeFlags);
-  combo->Release();
+  ReinitWithOneShapeCombo(
+      *this, [&](CollisionObjectCombo& c) { return c.InitialiseAsACapsule(end0, end1, radius); }, changeFlags);
 }
 
 void DynamicObject::ReinitCollisionAsASphere(const Vec3& centre, float radius, int32_t changeFlags) {
-  CollisionObjectCombo* combo = NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); });
-  if (combo == nullptr) return;
-  SetCollisionObject(combo, changeFlags);
-  combo->Release();
+  ReinitWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsASphere(centre, radius); }, changeFlags);
 }
 
 void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end1, float radius, int32_t changeFlags) {
-  CollisionObjectCombo* combo =
-      NewOneShapeCombo([&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); });
-  if (combo == nullptr) return;
-  SetCollisionObject(combo, changeFlags);
-  combo->Release();
+  ReinitWithOneShapeCombo(
+      *this, [&](CollisionObjectCombo& c) { return c.InitialiseAsACylinder(end0, end1, radius); }, changeFlags);
 }
 
 void DynamicObject::Finalise() {

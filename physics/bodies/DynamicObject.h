@@ -349,6 +349,8 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
  private:
   // Takes a body that is still in the world's moving list out of it.
   void GiveBackMovingNode();
+  // The velocities that carry the body from frame to nextFrame in dt.
+  void FindVelocitiesFromNextFrame(float dt);
   static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
 
   // The steps Initialise and Initialise2 share: Reset, then the shape and what a combo

@@ -88,29 +88,21 @@ void DynamicObject::SetRotationDisabled(bool on) {
 
 void DynamicObject::SetMovementDisabled(bool on) {
   if (on == IsMovementDisabled()) return;
+  SetFlag(kBodyMovementDisabled, on);
   if (on) {
-    flags |= kBodyMovementDisabled;
     linearVelocity = Vec3();
     angularVelocity = Vec3();
     SetToResting();
-    MarkPairsChanged();
-  } else {
-    flags &= ~kBodyMovementDisabled;
-    MarkPairsChanged();
-    flags &= ~kBodyRestCandidate;
   }
+  MarkPairsChanged();
+  if (!on) flags &= ~kBodyRestCandidate;
 }
 
 void DynamicObject::SetInfiniteMass(bool on) {
   if (on == IsInfiniteMass()) return;
-  if (on) {
-    flags |= kBodyInfiniteMass;
-    MarkPairsChanged();
-  } else {
-    flags &= ~kBodyInfiniteMass;
-    MarkPairsChanged();
-    flags &= ~kBodyRestCandidate;
-  }
+  SetFlag(kBodyInfiniteMass, on);
+  MarkPairsChanged();
+  if (!on) flags &= ~kBodyRestCandidate;
 }
 
 void DynamicObject::SetRestitution(float value) {

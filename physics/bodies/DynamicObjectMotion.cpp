@@ -81,10 +81,14 @@ Vec3 DynamicObject::GetVelocityAtWorldPosition(const Vec3& point) const {
 void DynamicObject::SetVelocitiesToMoveToFrame(const Frame& target, float dt) {
   if (!(dt > 0.0f)) return;
   SetNextFrame(target);
+  FindVelocitiesFromNextFrame(dt);
+}
+
+void DynamicObject::FindVelocitiesFromNextFrame(float dt) {
   linearVelocity = (nextCentreOfMass - centreOfMass) / dt;
   Vec3 axis;
   float angle;
-  TurnBetween(frame.rotation, target.rotation, axis, angle);
+  TurnBetween(frame.rotation, nextFrame.rotation, axis, angle);
   angularVelocity = axis * (angle / dt);
 }
 
@@ -157,11 +161,7 @@ void DynamicObject::Update(float dt) {
   }
   // The next frame was given from outside (a moved static object): the velocities are the
   // ones that carry the body there, so that what rests on it is carried along.
-  linearVelocity = (nextCentreOfMass - centreOfMass) / dt;
-  Vec3 axis;
-  float angle;
-  TurnBetween(frame.rotation, nextFrame.rotation, axis, angle);
-  angularVelocity = axis * (angle / dt);
+  FindVelocitiesFromNextFrame(dt);
 }
 
 void DynamicObject::UpdateGraphics(float time, float blend) {

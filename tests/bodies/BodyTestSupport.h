@@ -5,6 +5,7 @@
 
 #include "bodies/DynamicObject.h"
 #include "support/MathPrinters.h"
+#include "support/ShapeHandle.h"
 #include "world/MovingList.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
@@ -16,20 +17,9 @@
 namespace ZO {
 
 // Owns one reference to a new body.
-class BodyHandle {
+class BodyHandle : public Counted<DynamicObject> {
  public:
-  BodyHandle() : body(DynamicObject::CreateNew()) {}
-  ~BodyHandle() {
-    if (body != nullptr) body->Release();
-  }
-  BodyHandle(const BodyHandle&) = delete;
-  BodyHandle& operator=(const BodyHandle&) = delete;
-  DynamicObject* operator->() const { return body; }
-  DynamicObject& operator*() const { return *body; }
-  DynamicObject* get() const { return body; }
-
- private:
-  DynamicObject* body;
+  BodyHandle() : Counted<DynamicObject>(DynamicObject::CreateNew()) {}
 };
 
 // Gravity for bodies that belong to no registered world: the body reads it through its
