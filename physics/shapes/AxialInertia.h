@@ -1,10 +1,24 @@
 // The inertia tensor of a body symmetric about an axis, from its moments across and along
-// that axis; shared by the capsule and the cylinder.
+// that axis, and the solid cylinder's part in it; shared by the capsule and the cylinder, so
+// that a capsule's middle weighs exactly what the cylinder on the same segment does.
 #pragma once
 
 #include "foundation/Mat33.h"
 
 namespace ZO {
+
+// Mass of the solid cylinder of the given axis length and squared radius: pi r^2 l density,
+// with the single-precision pi the segment shapes' volumes use.
+inline float SolidCylinderMass(float axisLength, float radiusSquared, float density) {
+  constexpr float kPi = 3.14159f;
+  return kPi * axisLength * radiusSquared * density;
+}
+
+// The cylinder's moment about a line across its axis through its centre: m (r^2/4 + l^2/12).
+inline float SolidCylinderMomentAcross(float axisLength, float radiusSquared, float mass) {
+  constexpr float kOneTwelfth = 0.0833333f;
+  return (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * mass;
+}
 
 // I = across * (E - a a^T) + along * (a a^T) for the unit axis a.
 inline Mat33 AxialInertia(const Vec3& unitAxis, float across, float along) {

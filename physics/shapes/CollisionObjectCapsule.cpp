@@ -11,10 +11,8 @@
 namespace ZO {
 
 namespace {
-constexpr float kPi = 3.14159f;
 // 4/3 of the single-precision pi: the volume of the unit ball as the two end caps count it.
 constexpr double kCapUnitBallVolume = 4.1887868245442705;
-constexpr float kOneTwelfth = 0.0833333f;
 // A cap hit counts only on the half of its ball that faces away from the other end; the
 // allowance keeps hits on the seam with the side.
 constexpr float kCapHemisphereAllowance = 0.001f;
@@ -69,12 +67,12 @@ Vec3* CollisionObjectCapsule::CalculateMass(float density, float& mass, Vec3& ce
   const Vec3 axis = pointB - pointA;
   const float axisLength = Length(axis);
   const float radiusSquared = radius * radius;
-  const float cylinderMass = kPi * axisLength * radiusSquared * density;
+  const float cylinderMass = SolidCylinderMass(axisLength, radiusSquared, density);
   const float capsMass = static_cast<float>(radius * kCapUnitBallVolume * radius * radius * density);
   mass = capsMass + cylinderMass;
   centreOfMass = (pointA + pointB) * 0.5f;
   // The caps are left out of the moment across the axis; along it they count as one ball.
-  const float across = (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * cylinderMass;
+  const float across = SolidCylinderMomentAcross(axisLength, radiusSquared, cylinderMass);
   const float along = (0.4f * capsMass + 0.5f * cylinderMass) * radiusSquared;
   inertia = AxialInertia(axis / axisLength, across, along);
   return &centreOfMass;

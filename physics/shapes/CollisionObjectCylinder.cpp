@@ -11,9 +11,6 @@
 namespace ZO {
 
 namespace {
-constexpr float kPi = 3.14159f;
-constexpr float kOneTwelfth = 0.0833333f;
-
 // Where the segment crosses the plane through `capCentre` across `axis` from the side the
 // signs ask for (outsideSign > 0: from beyond the plane along the axis), inside the disk.
 bool IntersectSegmentWithCap(const Vec3& start, const Vec3& end, const Vec3& capCentre, const Vec3& axis,
@@ -83,9 +80,9 @@ Vec3* CollisionObjectCylinder::CalculateMass(float density, float& mass, Vec3& c
   const Vec3 axis = pointB - pointA;
   const float axisLength = Length(axis);
   const float radiusSquared = radius * radius;
-  mass = kPi * axisLength * radiusSquared * density;
+  mass = SolidCylinderMass(axisLength, radiusSquared, density);
   centreOfMass = (pointA + pointB) * 0.5f;
-  const float across = (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * mass;
+  const float across = SolidCylinderMomentAcross(axisLength, radiusSquared, mass);
   const float along = 0.5f * mass * radiusSquared;
   inertia = AxialInertia(axis / axisLength, across, along);
   return &centreOfMass;
