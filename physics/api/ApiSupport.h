@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ZO {
 
@@ -25,6 +26,28 @@ inline const Frame* ToFrame(const ZoFrame* f) { return reinterpret_cast<const Fr
 inline const ZoFrame* ToHost(const Frame* f) { return reinterpret_cast<const ZoFrame*>(f); }
 inline const AABB* ToAABB(const ZoAABB* b) { return reinterpret_cast<const AABB*>(b); }
 inline const ZoAABB* ToHost(const AABB* b) { return reinterpret_cast<const ZoAABB*>(b); }
+
+// Host vectors, matrices, frames and boxes need only be 4-byte aligned (a ZoVec3 inside a
+// host struct after a float, an FFI array), while the engine's own types are 16-byte aligned
+// and compiled with aligned loads. Whatever the host hands in is copied in byte-wise first;
+// what the engine hands out stays 16-byte aligned.
+template <class Engine, class Host>
+inline Engine LoadFromHost(const Host* value) {
+  static_assert(sizeof(Engine) == sizeof(Host));
+  Engine copy;
+  std::memcpy(static_cast<void*>(&copy), value, sizeof(Engine));
+  return copy;
+}
+inline Vec3 LoadVec3(const ZoVec3* v) { return LoadFromHost<Vec3>(v); }
+inline Mat33 LoadMat33(const ZoMat33* m) { return LoadFromHost<Mat33>(m); }
+inline Frame LoadFrame(const ZoFrame* f) { return LoadFromHost<Frame>(f); }
+inline AABB LoadAABB(const ZoAABB* b) { return LoadFromHost<AABB>(b); }
+// Writes an engine value into host memory that may be only 4-byte aligned.
+template <class Engine, class Host>
+inline void StoreToHost(Host* destination, const Engine& value) {
+  static_assert(sizeof(Engine) == sizeof(Host));
+  std::memcpy(destination, static_cast<const void*>(&value), sizeof(Engine));
+}
 
 // Host user data crosses as a pointer and is kept as a pointer-sized integer.
 inline uintptr_t ToUserData(void* value) { return reinterpret_cast<uintptr_t>(value); }
