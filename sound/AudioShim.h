@@ -98,12 +98,21 @@ AUDIOSHIM_API void StopAllSounds(void);
 
 /* ======== Sounds ======== */
 
+/* ---- Play, pause and stop ---- */
 /// Pauses (non-zero) or resumes (zero) the sound; a sound started paused begins on its first resume. Does nothing to a finished sound.
 AUDIOSHIM_API void SetPauseSND(AudioShimSound* sound, int paused);
 /// 1 if the sound is paused, else 0.
 AUDIOSHIM_API int IsPausedSND(AudioShimSound* sound);
 /// Stops the sound for good; it counts as finished.
 AUDIOSHIM_API void SetStopSND(AudioShimSound* sound);
+/// 1 if the sound loops, else 0.
+AUDIOSHIM_API int IsLoopSND(AudioShimSound* sound);
+/// 1 once the sound has played to its end (never for a looped sound) or was stopped, else 0.
+AUDIOSHIM_API int IsFinishedSND(AudioShimSound* sound);
+/// How far the sound has played, in milliseconds from the start of the file (a looped sound wraps to 0); where it ended once finished.
+AUDIOSHIM_API unsigned int GetPlayPositionSND(AudioShimSound* sound);
+
+/* ---- Volume and side ---- */
 /// Sets the sound's volume (0 silent, 1 full; values above 1 play as 1). Default 1; negative or non-finite values are ignored.
 AUDIOSHIM_API void SetVolumeSND(AudioShimSound* sound, float volume);
 /// The sound's volume as set.
@@ -112,10 +121,8 @@ AUDIOSHIM_API float GetVolumeSND(AudioShimSound* sound);
 AUDIOSHIM_API void SetPanSND(AudioShimSound* sound, float pan);
 /// The sound's pan as set.
 AUDIOSHIM_API float GetPanSND(AudioShimSound* sound);
-/// 1 if the sound loops, else 0.
-AUDIOSHIM_API int IsLoopSND(AudioShimSound* sound);
-/// 1 once the sound has played to its end (never for a looped sound) or was stopped, else 0.
-AUDIOSHIM_API int IsFinishedSND(AudioShimSound* sound);
+
+/* ---- Place in 3D ---- */
 /// Sets the distance up to which the 3D sound is heard at full volume; beyond it the level falls as minDistance / distance. Starts at the default 3D min distance; negative or non-finite values are ignored.
 AUDIOSHIM_API void SetMinDistanceSND(AudioShimSound* sound, float distance);
 /// The sound's min distance.
@@ -128,8 +135,6 @@ AUDIOSHIM_API float GetMaxDistanceSND(AudioShimSound* sound);
 AUDIOSHIM_API void SetPositionSND(AudioShimSound* sound, float x, float y, float z);
 /// Writes the sound's position to x, y and z (null pointers are skipped); zeros for a null sound or no engine.
 AUDIOSHIM_API void GetPositionSND(AudioShimSound* sound, float* x, float* y, float* z);
-/// How far the sound has played, in milliseconds from the start of the file (a looped sound wraps to 0); where it ended once finished.
-AUDIOSHIM_API unsigned int GetPlayPositionSND(AudioShimSound* sound);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,6 @@
 // Files that are not sound, handles that are null and values that make no sense: each is
 // refused without a crash, a leak or a change to anything else.
-#include "InertSoundChecks.h"
+#include "SoundChecks.h"
 #include "LoopbackRender.h"
 
 #include <cmath>
@@ -112,12 +112,8 @@ TEST_F(BadInputTest, NonsenseValuesLeaveTheOldOnes) {
   EXPECT_FLOAT_EQ(GetMaxDistanceSND(sound), 1.0e9f);
   EXPECT_FLOAT_EQ(GetMasterSoundVolume(), 1.0f);
   EXPECT_FLOAT_EQ(GetPanSND(sound), 0.0f);
-  float x = 0, y = 0, z = 0;
-  GetPositionSND(sound, &x, &y, &z);
-  EXPECT_EQ(x, 1.0f);
-  EXPECT_EQ(y, 2.0f);
-  EXPECT_EQ(z, 3.0f);
-  y = 0;
+  ExpectPositionOf(sound, 1, 2, 3);
+  float y = 0;
   GetPositionSND(sound, nullptr, &y, nullptr);  // null outputs are skipped
   EXPECT_EQ(y, 2.0f);
 

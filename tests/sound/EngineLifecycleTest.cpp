@@ -2,7 +2,7 @@
 // harmless while no engine runs.
 #include "AudioShim.h"
 #include "AudioShimEngine.h"
-#include "InertSoundChecks.h"
+#include "SoundChecks.h"
 #include "SoundFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // 3D sounds as a game hears them: left-handed coordinates, the listener's place and heading,
 // and levels that fall off with distance between the min and max distance.
 #include "LoopbackRender.h"
+#include "SoundChecks.h"
 
 namespace ZO::Testing {
 namespace {
@@ -119,11 +120,7 @@ TEST_F(Sound3DTest, MovingTheSoundMovesWhereItIsHeard) {
   const Rendered onTheLeft = Render(0.15f).After(0.05f);
   EXPECT_GT(Rms(onTheLeft.left), 3.0f * Rms(onTheLeft.right));
   SetPositionSND(sound, 3, 1, 2);
-  float x = 0, y = 0, z = 0;
-  GetPositionSND(sound, &x, &y, &z);
-  EXPECT_FLOAT_EQ(x, 3.0f);
-  EXPECT_FLOAT_EQ(y, 1.0f);
-  EXPECT_FLOAT_EQ(z, 2.0f);
+  ExpectPositionOf(sound, 3, 1, 2);
   const Rendered onTheRight = Render(0.15f).After(0.05f);
   EXPECT_GT(Rms(onTheRight.right), 3.0f * Rms(onTheRight.left));
 }
