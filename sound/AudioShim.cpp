@@ -15,6 +15,7 @@
 // Every integer and float crossing the interface is 32 bits wide.
 static_assert(sizeof(int) == sizeof(int32_t) && sizeof(unsigned int) == sizeof(uint32_t), "32-bit integers");
 static_assert(sizeof(float) == 4, "32-bit floats");
+static_assert(AUDIOSHIM_MAX_PLAYING_SOUNDS == ZO::SoundOutput::kVoiceCount, "the header tells hosts how many voices the output asks for");
 
 namespace {
 

@@ -54,6 +54,12 @@ typedef struct AudioShimSound AudioShimSound;
 /// Asks the output for head-related (headphone) 3D rendering where it can provide it.
 #define AUDIOSHIM_OPTION_HEADPHONES 0x2
 
+/* ---- Voices ---- */
+/// How many sounds can be playing or paused at once (finished sounds do not count). Past that a
+/// play function plays nothing and returns null, and the sounds already playing carry on. Set by
+/// the engine at start; OpenAL Soft's own configuration (its "sources" setting) can change it.
+#define AUDIOSHIM_MAX_PLAYING_SOUNDS 1024
+
 /* ---- Stream modes (how a file is read; any other value means auto-detect) ---- */
 /// Files up to 10 seconds long are decoded into memory, longer ones are streamed.
 #define AUDIOSHIM_STREAM_AUTO_DETECT 0

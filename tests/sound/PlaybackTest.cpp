@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <vector>
 
 namespace ZO::Testing {
 namespace {
@@ -240,6 +241,34 @@ TEST_F(PlaybackTest, StopAllSoundsFinishesEverySound) {
   SetPauseSND(paused, 0);
   EXPECT_LT(Rms(Render(0.2f).After(0.05f).left), kSilence);
   EXPECT_EQ(IsFinishedSND(paused), 1);
+}
+
+TEST_F(PlaybackTest, UpToTheVoiceLimitSoundsPlayAtOnceAndPastItPlayNothing) {
+  Tone tone;
+  AudioShimSoundSource* source = ToneSource("tone.wav", tone);
+  // Paused sounds hold their voice as playing ones do; 2D and 3D sounds share the voices.
+  std::vector<AudioShimSound*> sounds;
+  for (int i = 0; i < AUDIOSHIM_MAX_PLAYING_SOUNDS; ++i) {
+    AudioShimSound* sound = i % 2 ? Play2D(source, 1, i % 3 == 0, 1) : Play3D(source, 0, 0, 2, 1, i % 3 == 0, 1);
+    ASSERT_NE(sound, nullptr) << "sound " << i;
+    sounds.push_back(sound);
+  }
+  EXPECT_EQ(Play2D(source, 0, 0, 1), nullptr);
+  EXPECT_EQ(Play3D(source, 0, 0, 0, 0, 1, 1), nullptr);
+  EXPECT_EQ(Play3DFile(files.Path("tone.wav").c_str(), 0, 0, 0, 0, 0, 1, 0, 0), nullptr);
+  EXPECT_EQ(engine->GetSoundCount(), AUDIOSHIM_MAX_PLAYING_SOUNDS);
+  // The sounds already playing carry on.
+  SetMasterSoundVolume(1.0f / AUDIOSHIM_MAX_PLAYING_SOUNDS);
+  EXPECT_GT(Rms(Render(0.1f).After(0.05f).left), 0.01f);
+  EXPECT_EQ(IsFinishedSND(sounds[1]), 0);
+  EXPECT_GT(GetPlayPositionSND(sounds[1]), 50u);
+
+  // A finished sound gives its voice back.
+  SetStopSND(sounds[1]);
+  AudioShimSound* next = Play2D(source, 0, 0, 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(IsFinishedSND(next), 0);
+  EXPECT_EQ(Play2D(source, 0, 0, 1), nullptr);
 }
 
 // A host that stalls for longer than a stream's queue lasts hears a gap, and then the rest of
