@@ -97,7 +97,7 @@ AUDIOSHIM_API float GetMasterSoundVolume(void);
 AUDIOSHIM_API void SetMasterSoundVolume(float volume);
 /// The number of loaded sound sources.
 AUDIOSHIM_API int SoundCount(void);
-/// Places the listener: position, look direction, velocity (units per second, for the Doppler shift) and up vector. A non-finite vector, or a look direction and up vector that are zero or parallel, leave the old value(s).
+/// Places the listener: position, look direction, velocity (units per second, for the Doppler shift: sound travels 343.3 units per second) and up vector. A non-finite vector, or a look direction and up vector that are zero or parallel, leave the old value(s).
 AUDIOSHIM_API void ListenerPosition(float positionX, float positionY, float positionZ, float lookX, float lookY, float lookZ, float velocityX, float velocityY, float velocityZ, float upX, float upY, float upZ);
 /// Stops every sound; they count as finished.
 AUDIOSHIM_API void StopAllSounds(void);

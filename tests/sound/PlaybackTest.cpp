@@ -141,7 +141,7 @@ TEST_F(PlaybackTest, SoundEndsAtItsLengthUnlessLooped) {
     SetPanSND(once, -1.0f);  // once on the left, looped on the right
     SetPanSND(looped, 1.0f);
 
-    const Rendered rendered = Render(1.0f);
+    const Rendered rendered = Render(1.1f);
     // Long after the quarter second, the looped one still plays and the other has stopped.
     const Rendered tail = rendered.After(0.5f);
     EXPECT_LT(Rms(tail.left), kSilence);
@@ -151,9 +151,8 @@ TEST_F(PlaybackTest, SoundEndsAtItsLengthUnlessLooped) {
     EXPECT_EQ(IsFinishedSND(once), 1);
     EXPECT_EQ(GetPlayPositionSND(once), 250u);  // a finished sound stays at its end
     EXPECT_EQ(IsFinishedSND(looped), 0);
-    // Four loops of a quarter second: back at the start, give or take one render chunk.
-    const unsigned wrapped = GetPlayPositionSND(looped);
-    EXPECT_TRUE(wrapped < 30u || wrapped > 220u) << wrapped;
+    // Four loops of a quarter second and 0.1 s into the fifth.
+    EXPECT_NEAR(double(GetPlayPositionSND(looped)), 100.0, 15.0);
     SetStopSND(looped);
     EXPECT_EQ(IsFinishedSND(looped), 1);
   }

@@ -102,6 +102,27 @@ TEST_F(Sound3DTest, LevelFallsAsMinDistanceOverDistanceBetweenMinAndMax) {
   }
 }
 
+TEST_F(Sound3DTest, ListenerMovingTowardsASoundHearsItHigher) {
+  // A listener moving at a tenth of the speed of sound (343.3 units per second) hears a source
+  // at rest 10 % higher when it moves towards it and 10 % lower when it moves away; across the
+  // line to the sound, the pitch stays. The sound is ahead along +z, as the host sees it.
+  constexpr float kSpeedOfSound = 343.3f;
+  constexpr float kSpeed = kSpeedOfSound / 10.0f;
+  struct VelocityCase {
+    const char* what;
+    float velocityX, velocityZ, expectedRatio;
+  };
+  AudioShimSound* sound = Play3D(source, 0, 0, 10, 1, 0, 1);
+  for (const VelocityCase& c : {VelocityCase{"towards", 0, kSpeed, 1.1f}, VelocityCase{"away", 0, -kSpeed, 0.9f},
+                                VelocityCase{"across", kSpeed, 0, 1.0f}, VelocityCase{"at rest", 0, 0, 1.0f}}) {
+    SCOPED_TRACE(c.what);
+    ListenerPosition(0, 0, 0, 0, 0, 1, c.velocityX, 0, c.velocityZ, 0, 1, 0);
+    const Rendered rendered = Render(0.4f).After(0.1f);
+    EXPECT_NEAR(MeasuredFrequency(rendered.left, rendered.sampleRate), 440.0f * c.expectedRatio, 1.0f);
+  }
+  SetStopSND(sound);
+}
+
 TEST_F(Sound3DTest, DefaultMinDistanceAppliesToSoundsStartedAfterIt) {
   AudioShimSound* before = Play3D(source, 0, 0, 4, 1, 0, 1);
   EXPECT_FLOAT_EQ(GetMinDistanceSND(before), 1.0f);
