@@ -48,6 +48,14 @@ TEST_F(PlaybackTest, ToneComesOutAtItsFrequencyAndLevelInEveryFormatAndMode) {
            FormatCase{"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
            FormatCase{"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
            FormatCase{"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"opus.ogg", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2, AUDIOSHIM_DECODE_INTO_MEMORY},
+           FormatCase{"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
+           FormatCase{"tone.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 44100, 2, AUDIOSHIM_DECODE_INTO_MEMORY},
+           FormatCase{"tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
+           FormatCase{"tone.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_DECODE_INTO_MEMORY},
        }) {
     SCOPED_TRACE(format.fileName);
     Tone tone;
