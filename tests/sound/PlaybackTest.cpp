@@ -188,6 +188,21 @@ TEST_F(PlaybackTest, PlayPositionFollowsRenderedTime) {
   }
 }
 
+// Decoders can claim any frame count, up to INT64_MAX for a file whose end they cannot find.
+TEST(PlayPositionTest, MillisecondsHoldForAnyFrameCountADecoderReports) {
+  struct PositionCase {
+    int64_t frame;
+    int32_t sampleRate;
+    uint32_t milliseconds;
+  };
+  for (const PositionCase& c : {PositionCase{0, 44100, 0}, PositionCase{22050, 44100, 500}, PositionCase{44100 * 3 + 441, 44100, 3010},
+                                PositionCase{int64_t(4294967) * 48000, 48000, 4294967000u},
+                                PositionCase{int64_t(4294968) * 48000, 48000, UINT32_MAX},
+                                PositionCase{INT64_MAX, 44100, UINT32_MAX}, PositionCase{INT64_MAX, 1, UINT32_MAX},
+                                PositionCase{-1, 44100, 0}, PositionCase{44100, 0, 0}})
+    EXPECT_EQ(MillisecondsAt(c.frame, c.sampleRate), c.milliseconds) << c.frame << " at " << c.sampleRate;
+}
+
 TEST_F(PlaybackTest, PanMovesA2DSoundToOneSide) {
   Tone tone;
   tone.seconds = 2.0f;
@@ -276,6 +291,42 @@ TEST_F(PlaybackTest, UpToTheVoiceLimitSoundsPlayAtOnceAndPastItPlayNothing) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(IsFinishedSND(next), 0);
   EXPECT_EQ(Play2D(source, 0, 0, 1), nullptr);
+}
+
+// A file damaged part way through decodes up to the damage and no further. Loaded like that it
+// is refused; damaged on disk after a streamed source was loaded from it, it plays up to the
+// damage and ends there, and a looped one starts over from there.
+TEST_F(PlaybackTest, StreamedFileThatStopsDecodingPartWayEndsWhereItsDataEnds) {
+  Tone tone;
+  tone.seconds = 1.0f;
+  tone.sampleRate = 48000;
+  tone.channelCount = 2;
+  const std::string path = files.Path("song.ogg");
+  ASSERT_TRUE(WriteToneFile(path, tone, SF_FORMAT_OGG | SF_FORMAT_OPUS));
+  AudioShimSoundSource* source = AddSound(path.c_str(), AUDIOSHIM_STREAM_FROM_FILE);
+  ASSERT_NE(source, nullptr);
+
+  std::string bytes = ReadBytes(path);
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i) bytes[i] = char(bytes[i] ^ 0x5A);
+  WriteBytes(path, bytes);
+  const DecodedLength length = DecodeStraightThrough(path);
+  ASSERT_EQ(length.claimedFrames, 48000);
+  ASSERT_GT(length.decodedFrames, 12000) << "the damage should be past the start";
+  ASSERT_LT(length.decodedFrames, 40000) << "the damage should stop the decoder";
+  const unsigned decodedMilliseconds = unsigned(length.decodedFrames * 1000 / tone.sampleRate);
+  const std::string damaged = files.Path("damaged.ogg");
+  WriteBytes(damaged, bytes);
+  for (int mode : {AUDIOSHIM_DECODE_INTO_MEMORY, AUDIOSHIM_STREAM_FROM_FILE}) EXPECT_EQ(AddSound(damaged.c_str(), mode), nullptr) << mode;
+
+  AudioShimSound* once = Play2D(source, 0, 0, 1);
+  AudioShimSound* looped = Play2D(source, 1, 0, 1);
+  ASSERT_NE(once, nullptr);
+  ASSERT_NE(looped, nullptr);
+  Render(1.3f);
+  EXPECT_EQ(IsFinishedSND(once), 1);
+  EXPECT_EQ(GetPlayPositionSND(once), decodedMilliseconds);
+  EXPECT_EQ(IsFinishedSND(looped), 0);
+  EXPECT_NEAR(double(GetPlayPositionSND(looped)), double(1300 % decodedMilliseconds), 15.0);
 }
 
 // A host that stalls for longer than a stream's queue lasts hears a gap, and then the rest of
