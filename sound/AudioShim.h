@@ -1,5 +1,5 @@
 /* AudioShim: a flat C interface to a small sound engine (mixing, output and 3D positioning by
- * OpenAL Soft, decoding of WAV, FLAC and Ogg Vorbis files by libsndfile).
+ * OpenAL Soft, decoding of WAV, AIFF, AU, CAF, FLAC and Ogg Vorbis and Opus files by libsndfile).
  *
  * Rules that hold for every function:
  *  - Call everything from one thread. The library starts no thread of its own (OpenAL Soft's
@@ -69,11 +69,15 @@ typedef struct AudioShimSound AudioShimSound;
 #define AUDIOSHIM_DECODE_INTO_MEMORY 2
 
 /* ======== The engine ======== */
-/* One engine per process. Sound files must be mono or stereo WAV, FLAC or Ogg Vorbis; a missing
- * file, a file that is not audio, one that is truncated or empty, or one with more than two
- * channels gives a null source and changes nothing. 3D sounds should be mono: the output places
- * each channel of a stereo file at its own side, wherever the sound is, and only fades it with
- * distance. Sources are known by the file name they were loaded with. */
+/* One engine per process. Sound files must be mono or stereo, in WAV (also big-endian, extensible
+ * and RF64), W64, AIFF, AU, CAF, FLAC, Ogg Vorbis or Ogg Opus; other containers, MP3 among them,
+ * are not played. A missing file, a file that is not audio, one that is empty, cut off or damaged,
+ * or one with more than two channels gives a null source and changes nothing: a file decoded into
+ * memory must decode every frame its header claims, a streamed one its first and last. A streamed
+ * file that stops decoding part way (damaged in between, or changed on disk after it was loaded)
+ * plays up to there and ends, or starts over if looped. 3D sounds should be mono: the output
+ * places each channel of a stereo file at its own side, wherever the sound is, and only fades it
+ * with distance. Sources are known by the file name they were loaded with. */
 
 /// Starts the engine on an output driver with option flags if none is running; does nothing if one is. If the output cannot be opened no engine runs, and a later call tries again (right after KlangStart, GetMasterSoundVolume is 1 with an engine and 0 without).
 AUDIOSHIM_API void KlangStart(int driver, int options);
