@@ -1,5 +1,5 @@
 /* AudioShim: a flat C interface to a small sound engine (mixing, output and 3D positioning by
- * OpenAL Soft, decoding of WAV, FLAC and Ogg Vorbis files by libsndfile).
+ * OpenAL Soft, decoding of WAV, AIFF, AU, CAF, FLAC and Ogg Vorbis and Opus files by libsndfile).
  *
  * Rules that hold for every function:
  *  - Call everything from one thread. The library starts no thread of its own (OpenAL Soft's
@@ -54,6 +54,12 @@ typedef struct AudioShimSound AudioShimSound;
 /// Asks the output for head-related (headphone) 3D rendering where it can provide it.
 #define AUDIOSHIM_OPTION_HEADPHONES 0x2
 
+/* ---- Voices ---- */
+/// How many sounds can be playing or paused at once (finished sounds do not count). Past that a
+/// play function plays nothing and returns null, and the sounds already playing carry on. Set by
+/// the engine at start; OpenAL Soft's own configuration (its "sources" setting) can change it.
+#define AUDIOSHIM_MAX_PLAYING_SOUNDS 1024
+
 /* ---- Stream modes (how a file is read; any other value means auto-detect) ---- */
 /// Files up to 10 seconds long are decoded into memory, longer ones are streamed.
 #define AUDIOSHIM_STREAM_AUTO_DETECT 0
@@ -63,11 +69,15 @@ typedef struct AudioShimSound AudioShimSound;
 #define AUDIOSHIM_DECODE_INTO_MEMORY 2
 
 /* ======== The engine ======== */
-/* One engine per process. Sound files must be mono or stereo WAV, FLAC or Ogg Vorbis; a missing
- * file, a file that is not audio, one that is truncated or empty, or one with more than two
- * channels gives a null source and changes nothing. 3D sounds should be mono: the output places
- * each channel of a stereo file at its own side, wherever the sound is, and only fades it with
- * distance. Sources are known by the file name they were loaded with. */
+/* One engine per process. Sound files must be mono or stereo, in WAV (also big-endian, extensible
+ * and RF64), W64, AIFF, AU, CAF, FLAC, Ogg Vorbis or Ogg Opus; other containers, MP3 among them,
+ * are not played. A missing file, a file that is not audio, one that is empty, cut off or damaged,
+ * or one with more than two channels gives a null source and changes nothing: a file decoded into
+ * memory must decode every frame its header claims, a streamed one its first and last. A streamed
+ * file that stops decoding part way (damaged in between, or changed on disk after it was loaded)
+ * plays up to there and ends, or starts over if looped. 3D sounds should be mono: the output
+ * places each channel of a stereo file at its own side, wherever the sound is, and only fades it
+ * with distance. Sources are known by the file name they were loaded with. */
 
 /// Starts the engine on an output driver with option flags if none is running; does nothing if one is. If the output cannot be opened no engine runs, and a later call tries again (right after KlangStart, GetMasterSoundVolume is 1 with an engine and 0 without).
 AUDIOSHIM_API void KlangStart(int driver, int options);
@@ -91,19 +101,28 @@ AUDIOSHIM_API float GetMasterSoundVolume(void);
 AUDIOSHIM_API void SetMasterSoundVolume(float volume);
 /// The number of loaded sound sources.
 AUDIOSHIM_API int SoundCount(void);
-/// Places the listener: position, look direction, velocity (units per second, for the Doppler shift) and up vector. A non-finite vector, or a look direction and up vector that are zero or parallel, leave the old value(s).
+/// Places the listener: position, look direction, velocity (units per second, for the Doppler shift: sound travels 343.3 units per second) and up vector. A non-finite vector, or a look direction and up vector that are zero or parallel, leave the old value(s).
 AUDIOSHIM_API void ListenerPosition(float positionX, float positionY, float positionZ, float lookX, float lookY, float lookZ, float velocityX, float velocityY, float velocityZ, float upX, float upY, float upZ);
 /// Stops every sound; they count as finished.
 AUDIOSHIM_API void StopAllSounds(void);
 
 /* ======== Sounds ======== */
 
+/* ---- Play, pause and stop ---- */
 /// Pauses (non-zero) or resumes (zero) the sound; a sound started paused begins on its first resume. Does nothing to a finished sound.
 AUDIOSHIM_API void SetPauseSND(AudioShimSound* sound, int paused);
 /// 1 if the sound is paused, else 0.
 AUDIOSHIM_API int IsPausedSND(AudioShimSound* sound);
 /// Stops the sound for good; it counts as finished.
 AUDIOSHIM_API void SetStopSND(AudioShimSound* sound);
+/// 1 if the sound loops, else 0.
+AUDIOSHIM_API int IsLoopSND(AudioShimSound* sound);
+/// 1 once the sound has played to its end (never for a looped sound) or was stopped, else 0.
+AUDIOSHIM_API int IsFinishedSND(AudioShimSound* sound);
+/// How far the sound has played, in milliseconds from the start of the file (a looped sound wraps to 0); where it ended once finished.
+AUDIOSHIM_API unsigned int GetPlayPositionSND(AudioShimSound* sound);
+
+/* ---- Volume and side ---- */
 /// Sets the sound's volume (0 silent, 1 full; values above 1 play as 1). Default 1; negative or non-finite values are ignored.
 AUDIOSHIM_API void SetVolumeSND(AudioShimSound* sound, float volume);
 /// The sound's volume as set.
@@ -112,10 +131,8 @@ AUDIOSHIM_API float GetVolumeSND(AudioShimSound* sound);
 AUDIOSHIM_API void SetPanSND(AudioShimSound* sound, float pan);
 /// The sound's pan as set.
 AUDIOSHIM_API float GetPanSND(AudioShimSound* sound);
-/// 1 if the sound loops, else 0.
-AUDIOSHIM_API int IsLoopSND(AudioShimSound* sound);
-/// 1 once the sound has played to its end (never for a looped sound) or was stopped, else 0.
-AUDIOSHIM_API int IsFinishedSND(AudioShimSound* sound);
+
+/* ---- Place in 3D ---- */
 /// Sets the distance up to which the 3D sound is heard at full volume; beyond it the level falls as minDistance / distance. Starts at the default 3D min distance; negative or non-finite values are ignored.
 AUDIOSHIM_API void SetMinDistanceSND(AudioShimSound* sound, float distance);
 /// The sound's min distance.
@@ -128,8 +145,6 @@ AUDIOSHIM_API float GetMaxDistanceSND(AudioShimSound* sound);
 AUDIOSHIM_API void SetPositionSND(AudioShimSound* sound, float x, float y, float z);
 /// Writes the sound's position to x, y and z (null pointers are skipped); zeros for a null sound or no engine.
 AUDIOSHIM_API void GetPositionSND(AudioShimSound* sound, float* x, float* y, float* z);
-/// How far the sound has played, in milliseconds from the start of the file (a looped sound wraps to 0); where it ended once finished.
-AUDIOSHIM_API unsigned int GetPlayPositionSND(AudioShimSound* sound);
 
 #ifdef __cplusplus
 }

@@ -116,7 +116,7 @@ void Sound::Update() {
     alSourcePlay(voice);
     return;
   }
-  Finish(source->GetFrameCount());
+  Finish(GetEndFrame());
 }
 
 void Sound::SetPaused(bool pause) {
@@ -202,16 +202,22 @@ int64_t Sound::GetPlayFrame() const {
   ALint state = AL_PLAYING;
   alGetSourcei(voice, AL_SOURCE_STATE, &state);
   // A voice that ran to its end reports offset 0 until the engine notices it finished.
-  if (state == AL_STOPPED && (!stream || stream->IsExhausted())) return source->GetFrameCount();
+  if (state == AL_STOPPED && (!stream || stream->IsExhausted())) return GetEndFrame();
   ALint offset = 0;
   alGetSourcei(voice, AL_SAMPLE_OFFSET, &offset);
   return stream ? stream->GetFrameAt(offset) : int64_t(offset);
 }
 
-uint32_t Sound::GetPlayPosition() const {
-  const int32_t sampleRate = source->GetSampleRate();
-  if (sampleRate <= 0) return 0;
-  const int64_t milliseconds = GetPlayFrame() * 1000 / sampleRate;
+int64_t Sound::GetEndFrame() const { return stream ? stream->GetEndFrame() : source->GetFrameCount(); }
+
+uint32_t Sound::GetPlayPosition() const { return MillisecondsAt(GetPlayFrame(), source->GetSampleRate()); }
+
+uint32_t MillisecondsAt(int64_t frame, int32_t sampleRate) {
+  if (frame <= 0 || sampleRate <= 0) return 0;
+  // Whole seconds and the rest apart, so that no frame count overflows on the way.
+  const int64_t seconds = frame / sampleRate;
+  if (seconds > int64_t(UINT32_MAX) / 1000) return UINT32_MAX;
+  const int64_t milliseconds = seconds * 1000 + (frame % sampleRate) * 1000 / sampleRate;
   return milliseconds > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(milliseconds);
 }
 

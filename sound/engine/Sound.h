@@ -66,6 +66,7 @@ class Sound {
 
   bool Begin();
   int64_t GetPlayFrame() const;
+  int64_t GetEndFrame() const;
   void Finish(int64_t finalFrame);
   void ReleaseVoice();
   void ApplyPlacement();
@@ -85,5 +86,9 @@ class Sound {
   SoundVector position;
   int64_t finalFrame = 0;
 };
+
+// Milliseconds from the start of a file to the frame, for any frame count a decoder may report;
+// UINT32_MAX for those beyond it.
+uint32_t MillisecondsAt(int64_t frame, int32_t sampleRate);
 
 }  // namespace ZO

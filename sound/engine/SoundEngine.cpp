@@ -150,7 +150,7 @@ Sound* SoundEngine::Play3D(SoundSource* source, const SoundVector& position, boo
   return Play(source, true, position, looped, startPaused, track, soundEffects);
 }
 
-Sound* SoundEngine::Play3D(const char* fileName, const SoundVector& position, bool looped, bool startPaused, bool track, int32_t streamMode, bool soundEffects) {
+Sound* SoundEngine::Play3DFile(const char* fileName, const SoundVector& position, bool looped, bool startPaused, bool track, int32_t streamMode, bool soundEffects) {
   if (!position.IsFinite()) return nullptr;
   SoundSource* source = AddSoundSourceFromFile(fileName, streamMode, false);
   return Play(source, true, position, looped, startPaused, track, soundEffects);

@@ -54,7 +54,8 @@ class SoundEngine {
   // keeps it to itself, frees it when it finishes, and they return null.
   Sound* Play2D(SoundSource* source, bool looped, bool startPaused, bool track, bool soundEffects);
   Sound* Play3D(SoundSource* source, const SoundVector& position, bool looped, bool startPaused, bool track, bool soundEffects);
-  Sound* Play3D(const char* fileName, const SoundVector& position, bool looped, bool startPaused, bool track, int32_t streamMode, bool soundEffects);
+  // The file, loaded with the stream mode unless it is loaded already, played at the position.
+  Sound* Play3DFile(const char* fileName, const SoundVector& position, bool looped, bool startPaused, bool track, int32_t streamMode, bool soundEffects);
   void StopAllSounds();
   // Sound records alive: held by the host, or playing.
   int32_t GetSoundCount() const { return sounds.count; }

@@ -1,52 +1,15 @@
 #include "engine/SoundFileReader.h"
 
+#include "engine/SoundFileContainer.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace ZO {
 
 namespace {
 
 constexpr int32_t kMaxChannelCount = 2;  // the mixer takes mono and stereo buffers
-// Writers that cannot seek back leave the data size open with one of these.
-constexpr uint32_t kUnknownDataSizeZero = 0;
-constexpr uint32_t kUnknownDataSizeAllOnes = 0xFFFFFFFFu;
-
-uint32_t ReadLittleEndian32(const unsigned char* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-// The decoder quietly shortens a WAV file whose data chunk is cut off and plays what is left;
-// a cut file is a damaged file, so it is refused here instead of half played.
-bool WaveDataIsComplete(const char* path) {
-  FILE* stream = std::fopen(path, "rb");
-  if (!stream) return false;
-  bool complete = true;
-  unsigned char header[12];
-  if (std::fseek(stream, 0, SEEK_END) == 0) {
-    const long long fileLength = std::ftell(stream);
-    std::rewind(stream);
-    if (fileLength >= 12 && std::fread(header, 1, sizeof header, stream) == sizeof header &&
-        std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0) {
-      long long offset = 12;
-      unsigned char chunk[8];
-      while (offset + 8 <= fileLength && std::fseek(stream, long(offset), SEEK_SET) == 0 &&
-             std::fread(chunk, 1, sizeof chunk, stream) == sizeof chunk) {
-        const uint32_t size = ReadLittleEndian32(chunk + 4);
-        if (std::memcmp(chunk, "data", 4) == 0) {
-          const long long available = fileLength - (offset + 8);
-          if (size != kUnknownDataSizeZero && size != kUnknownDataSizeAllOnes && (long long)size > available) complete = false;
-          break;
-        }
-        offset += 8 + (long long)size + (size & 1);  // chunks are padded to even lengths
-      }
-    }
-  }
-  std::fclose(stream);
-  return complete;
-}
 
 }  // namespace
 
@@ -56,9 +19,10 @@ bool SoundFileReader::Open(const char* path) {
   info = SF_INFO{};
   file = sf_open(path, SFM_READ, &info);
   if (!file) return false;
-  const bool usable = info.channels >= 1 && info.channels <= kMaxChannelCount && info.samplerate > 0 &&
-                      info.frames > 0 &&
-                      ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || WaveDataIsComplete(path));
+  // The decoder claims SF_COUNT_MAX frames for a file whose end it cannot find: one cut off.
+  const bool usable = info.channels >= 1 && info.channels <= kMaxChannelCount && info.samplerate > 0 && info.frames > 0 &&
+                      info.frames < SF_COUNT_MAX && IsPlayableContainer(info.format) &&
+                      HoldsDeclaredAudioData(path, info.format, info.frames);
   if (!usable) {
     Close();
     return false;
@@ -73,13 +37,23 @@ void SoundFileReader::Close() {
   file = nullptr;
   info = SF_INFO{};
   floatingPoint = false;
+  position = 0;
+  ended = false;
 }
 
 int64_t SoundFileReader::Read(int16_t* frames, int64_t frameCount) {
-  if (!file || frameCount <= 0) return 0;
+  if (!file || ended || frameCount <= 0) return 0;
+  const int64_t wanted = std::min(frameCount, info.frames - position);
+  const int64_t read = wanted > 0 ? Decode(frames, wanted) : 0;
+  position += read;
+  if (read < wanted || sf_error(file) != SF_ERR_NO_ERROR || position >= info.frames) ended = true;
+  return read;
+}
+
+int64_t SoundFileReader::Decode(int16_t* frames, int64_t frameCount) {
   if (!floatingPoint) {
     const sf_count_t read = sf_readf_short(file, frames, frameCount);
-    return read > 0 ? int64_t(read) : 0;
+    return read > 0 ? int64_t(std::min<sf_count_t>(read, frameCount)) : 0;
   }
   // The decoder's own conversion of floating-point samples to 16 bits either truncates them to
   // almost nothing or scales the file's peak to full scale, which makes a quiet file loud; the
@@ -88,7 +62,7 @@ int64_t SoundFileReader::Read(int16_t* frames, int64_t frameCount) {
   int64_t done = 0;
   while (done < frameCount) {
     const int64_t want = std::min<int64_t>(frameCount - done, kConversionFrames);
-    const sf_count_t read = sf_readf_float(file, conversion, want);
+    const sf_count_t read = std::min<sf_count_t>(sf_readf_float(file, conversion, want), want);
     if (read <= 0) break;
     for (int64_t i = 0; i < int64_t(read) * channels; ++i) {
       const float value = std::clamp(conversion[i], -1.0f, 1.0f);
@@ -100,6 +74,27 @@ int64_t SoundFileReader::Read(int16_t* frames, int64_t frameCount) {
   return done;
 }
 
-bool SoundFileReader::Rewind() { return file && sf_seek(file, 0, SEEK_SET) == 0; }
+bool SoundFileReader::Rewind() {
+  if (!file || sf_seek(file, 0, SEEK_SET) != 0) return false;
+  position = 0;
+  ended = false;
+  return true;
+}
+
+bool SoundFileReader::FirstAndLastFramesDecode() {
+  if (!file) return false;
+  int16_t probe[kProbeFrames * kMaxChannelCount];
+  const int64_t firstFrames = std::min(kProbeFrames, info.frames);
+  bool decodes = Rewind() && Read(probe, firstFrames) == firstFrames;
+  const int64_t lastStart = std::max(firstFrames, info.frames - kLastFrames);
+  if (decodes && lastStart < info.frames) {
+    // A decoder that cannot find the frame lands somewhere else, or nowhere.
+    decodes = sf_seek(file, lastStart, SEEK_SET) == lastStart;
+    position = lastStart;
+    ended = false;
+    while (decodes && position < info.frames) decodes = Read(probe, kProbeFrames) > 0;
+  }
+  return Rewind() && decodes;
+}
 
 }  // namespace ZO

@@ -8,6 +8,19 @@ namespace {
 
 int outputOpenFailures = 0;
 
+// The attribute list of a new context: the voices every output asks for, then the output's
+// own. OpenAL Soft counts mono and stereo voices together and lets a sound of either kind take
+// any of them, so the whole count is asked for as mono voices.
+struct ContextAttributes {
+  static constexpr int kCapacity = 16;
+  ALCint values[kCapacity] = {ALC_MONO_SOURCES, SoundOutput::kVoiceCount, ALC_STEREO_SOURCES, 0};
+  int count = 4;  // the zeros after the last pair end the list
+  void Add(ALCint name, ALCint value) {
+    values[count++] = name;
+    values[count++] = value;
+  }
+};
+
 bool OpenLoopback(bool headphones, ALCdevice*& device, ALCcontext*& context, LPALCRENDERSAMPLESSOFT& render) {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
   auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -17,12 +30,12 @@ bool OpenLoopback(bool headphones, ALCdevice*& device, ALCcontext*& context, LPA
   device = openLoopback(nullptr);
   if (!device) return false;
   if (!formatSupported(device, SoundOutput::kNullOutputSampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) return false;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, SoundOutput::kNullOutputSampleRate,
-                               ALC_HRTF_SOFT, headphones ? ALC_TRUE : ALC_FALSE,
-                               0};
-  context = alcCreateContext(device, attributes);
+  ContextAttributes attributes;
+  attributes.Add(ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT);
+  attributes.Add(ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT);
+  attributes.Add(ALC_FREQUENCY, SoundOutput::kNullOutputSampleRate);
+  attributes.Add(ALC_HRTF_SOFT, headphones ? ALC_TRUE : ALC_FALSE);
+  context = alcCreateContext(device, attributes.values);
   return context != nullptr;
 }
 
@@ -30,9 +43,9 @@ bool OpenDevice(bool headphones, const char* deviceIdentifier, ALCdevice*& devic
   device = alcOpenDevice(deviceIdentifier);
   if (!device) return false;
   // Without the headphone option the device's own choice stands.
-  const ALCint headphoneAttributes[] = {ALC_HRTF_SOFT, ALC_TRUE, 0};
-  const bool askForHeadphones = headphones && alcIsExtensionPresent(device, "ALC_SOFT_HRTF");
-  context = alcCreateContext(device, askForHeadphones ? headphoneAttributes : nullptr);
+  ContextAttributes attributes;
+  if (headphones && alcIsExtensionPresent(device, "ALC_SOFT_HRTF")) attributes.Add(ALC_HRTF_SOFT, ALC_TRUE);
+  context = alcCreateContext(device, attributes.values);
   return context != nullptr;
 }
 

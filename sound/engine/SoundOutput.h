@@ -21,6 +21,9 @@ class SoundOutput {
   static constexpr int32_t kChunkFrames = 1024;
   static constexpr int32_t kNullOutputSampleRate = 44100;
   static constexpr int32_t kNullOutputChannelCount = 2;
+  // Voices asked of the device: each playing or paused sound holds one. OpenAL Soft gives 256
+  // unless asked for more, which a busy scene of short effects soon uses up.
+  static constexpr int32_t kVoiceCount = 1024;
 
   SoundOutput() = default;
   ~SoundOutput() { Close(); }

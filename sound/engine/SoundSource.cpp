@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -22,27 +24,47 @@ char* CopyName(const char* name) {
   return copy;
 }
 
-// Decodes the whole file into a new OpenAL buffer; 0 when the file ends early or OpenAL refuses.
+// Frames decoded before the first growth of the decoding buffer: a header that claims far more
+// frames than the file holds costs no more memory than the frames that do decode.
+constexpr int64_t kFirstDecodeFrames = int64_t(1) << 16;
+
+// Decodes the whole file into a new OpenAL buffer; 0 when fewer frames decode than the header
+// claims, or OpenAL refuses. The caller has checked that the claimed frames fit one buffer.
 uint32_t DecodeIntoBuffer(SoundFileReader& reader, int32_t format) {
-  const int64_t frames = reader.GetFrameCount();
-  const int64_t sampleCount = frames * reader.GetChannelCount();
-  int16_t* samples = new (std::nothrow) int16_t[size_t(sampleCount)];
-  if (!samples) return 0;
+  const int64_t claimed = reader.GetFrameCount();
+  const int64_t channels = reader.GetChannelCount();
+  int16_t* samples = nullptr;
+  int64_t capacity = 0;
+  int64_t decoded = 0;
+  bool complete = false;
+  while (!complete) {
+    if (decoded == capacity) {
+      const int64_t grown = std::min(claimed, std::max(kFirstDecodeFrames, capacity * 2));
+      auto* larger = static_cast<int16_t*>(std::realloc(samples, size_t(grown * channels) * sizeof(int16_t)));
+      if (!larger) break;
+      samples = larger;
+      capacity = grown;
+    }
+    const int64_t read = reader.Read(samples + decoded * channels, capacity - decoded);
+    decoded += read;
+    complete = decoded == claimed;
+    if (read == 0) break;
+  }
   ALuint buffer = 0;
-  if (reader.Read(samples, frames) == frames) {
+  if (complete) {
     alGetError();
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) {
       buffer = 0;
     } else {
-      alBufferData(buffer, format, samples, ALsizei(sampleCount * int64_t(sizeof(int16_t))), reader.GetSampleRate());
+      alBufferData(buffer, format, samples, ALsizei(decoded * channels * int64_t(sizeof(int16_t))), reader.GetSampleRate());
       if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         buffer = 0;
       }
     }
   }
-  delete[] samples;
+  std::free(samples);
   return buffer;
 }
 
@@ -75,17 +97,17 @@ SoundSource* SoundSource::Create(const char* name, StreamMode mode) {
   }
 
   const double seconds = double(source->frameCount) / source->sampleRate;
-  const int64_t bytes = source->frameCount * source->channelCount * int64_t(sizeof(int16_t));
+  const int64_t bytesPerFrame = source->channelCount * int64_t(sizeof(int16_t));
   bool decode = mode == StreamMode::DecodeIntoMemory ||
                 (mode == StreamMode::AutoDetect && seconds <= kLongestDecodedSeconds);
   // A file too large for one buffer can still be heard: it is streamed instead.
-  if (bytes > kLargestBufferBytes) decode = false;
-  if (decode) {
-    source->buffer = DecodeIntoBuffer(reader, source->GetBufferFormat());
-    if (source->buffer == 0) {
-      source->Destroy();
-      return nullptr;
-    }
+  if (source->frameCount > kLargestBufferBytes / bytesPerFrame) decode = false;
+  // A decoded file is refused unless every claimed frame decodes; a streamed one is decoded as
+  // it plays, so only its two ends are tried now, and it ends wherever its data stops.
+  if (decode) source->buffer = DecodeIntoBuffer(reader, source->GetBufferFormat());
+  if (decode ? source->buffer == 0 : !reader.FirstAndLastFramesDecode()) {
+    source->Destroy();
+    return nullptr;
   }
   return source;
 }

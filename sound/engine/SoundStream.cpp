@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <new>
 
 namespace ZO {
@@ -35,7 +36,7 @@ SoundStream* SoundStream::Create(const SoundSource& source, bool looped) {
   stream->spareCount = kBufferCount;
   // The file may have changed since the source checked it; then there is nothing to play.
   if (!stream->reader.Open(source.GetName()) || stream->reader.GetChannelCount() != stream->channelCount ||
-      stream->reader.GetSampleRate() != stream->sampleRate) {
+      stream->reader.GetSampleRate() != stream->sampleRate || stream->reader.GetFrameCount() != stream->frameCount) {
     stream->Destroy();
     return nullptr;
   }
@@ -65,8 +66,10 @@ bool SoundStream::Fill(uint32_t buffer, int64_t& startFrame) {
       rewoundWithoutData = false;
       continue;
     }
-    // At the end of the file a looped stream starts over, unless the file yields nothing at all.
+    // At the end of the data a looped stream starts over, unless the file yields nothing at all.
+    // Data that stops before the claimed end is as long as the loop gets.
     if (looped && !rewoundWithoutData && reader.Rewind()) {
+      if (nextReadFrame > 0) frameCount = std::min(frameCount, nextReadFrame);
       nextReadFrame = 0;
       rewoundWithoutData = true;
       continue;
@@ -115,6 +118,8 @@ void SoundStream::Refill(uint32_t voice) {
   }
   QueueSpareBuffers(voice);
 }
+
+int64_t SoundStream::GetEndFrame() const { return looped ? frameCount : nextReadFrame; }
 
 int64_t SoundStream::GetFrameAt(int32_t sampleOffset) const {
   if (queuedCount == 0) return frameCount > 0 ? nextReadFrame % frameCount : 0;

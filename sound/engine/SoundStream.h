@@ -28,6 +28,8 @@ class SoundStream {
   void Refill(uint32_t voice);
   bool HasQueuedData() const { return queuedCount > 0; }
   bool IsExhausted() const { return ended; }
+  // Where the data ended: the claimed length, or less when the file stopped decoding sooner.
+  int64_t GetEndFrame() const;
   // The file frame that sampleOffset (the voice's offset into its queue) stands for.
   int64_t GetFrameAt(int32_t sampleOffset) const;
 
@@ -44,7 +46,7 @@ class SoundStream {
   int32_t channelCount = 0;
   int32_t sampleRate = 0;
   int32_t format = 0;
-  int64_t frameCount = 0;
+  int64_t frameCount = 0;      // claimed, until the data of a looped stream is found to end sooner
   bool looped = false;
   bool ended = false;          // nothing more will be read
   int64_t nextReadFrame = 0;   // file frame of the next read

@@ -1,10 +1,13 @@
 // Files that are not sound, handles that are null and values that make no sense: each is
 // refused without a crash, a leak or a change to anything else.
-#include "InertSoundChecks.h"
+#include "SoundChecks.h"
 #include "LoopbackRender.h"
+
+#include <sndfile.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ZO::Testing {
 namespace {
@@ -56,6 +59,126 @@ TEST_F(BadInputTest, FilesThatAreNotUsableSoundGiveNoSource) {
   // The good file still loads after all that.
   EXPECT_NE(AddSound(good.c_str(), 0), nullptr);
   EXPECT_EQ(SoundCount(), 1);
+}
+
+// Every container the engine plays, as libsndfile writes it, in each of its byte orders.
+struct ContainerCase {
+  const char* fileName;
+  int sndfileFormat;
+  int sampleRate;
+};
+const ContainerCase kPlayableContainers[] = {
+    {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100},
+    {"big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100},
+    {"adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100},
+    {"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 44100},
+    {"tone.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 44100},
+    {"tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 44100},
+    {"tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100},
+    {"ulaw.aifc", SF_FORMAT_AIFF | SF_FORMAT_ULAW, 44100},
+    {"tone.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 44100},
+    {"little-endian.au", SF_FORMAT_AU | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE, 44100},
+    {"tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 44100},
+    {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100},
+    {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
+    {"opus.ogg", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},
+};
+constexpr int kStreamModes[] = {AUDIOSHIM_STREAM_AUTO_DETECT, AUDIOSHIM_STREAM_FROM_FILE, AUDIOSHIM_DECODE_INTO_MEMORY};
+
+// The decoders play a cut-off file as a shorter one, or claim it runs for ever; either way the
+// host would hear a damaged file as if it were whole.
+TEST_F(BadInputTest, CutOffFilesOfEveryContainerGiveNoSource) {
+  Tone tone;
+  tone.seconds = 1.0f;
+  for (const ContainerCase& container : kPlayableContainers) {
+    SCOPED_TRACE(container.fileName);
+    tone.sampleRate = container.sampleRate;
+    const std::string whole = files.Path(container.fileName);
+    ASSERT_TRUE(WriteToneFile(whole, tone, container.sndfileFormat));
+    const std::string bytes = ReadBytes(whole);
+    const int sourcesBefore = SoundCount();
+    for (double kept : {0.98, 0.6}) {
+      SCOPED_TRACE(kept);
+      const std::string cut = files.Path(std::to_string(kept) + "-" + container.fileName);
+      WriteBytes(cut, bytes.substr(0, size_t(double(bytes.size()) * kept)));
+      for (int mode : kStreamModes) EXPECT_EQ(AddSound(cut.c_str(), mode), nullptr) << mode;
+    }
+    EXPECT_EQ(SoundCount(), sourcesBefore);
+    for (int mode : kStreamModes) {
+      const std::string copy = files.Path(std::to_string(mode) + "-" + container.fileName);
+      WriteBytes(copy, bytes);
+      EXPECT_NE(AddSound(copy.c_str(), mode), nullptr) << "the whole file, mode " << mode;
+    }
+  }
+}
+
+// A FLAC header claims its length in frames; the claim must be exactly what decodes.
+TEST_F(BadInputTest, FlacFileThatClaimsMoreFramesThanItHoldsGivesNoSource) {
+  Tone tone;
+  const std::string whole = files.Path("whole.flac");
+  ASSERT_TRUE(WriteToneFile(whole, tone, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+  const std::string bytes = ReadBytes(whole);
+  ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+  for (uint64_t claimed : {uint64_t(22051), uint64_t(1) << 35}) {  // one frame more; more than 4 GB of samples
+    SCOPED_TRACE(claimed);
+    // The 36-bit frame count ends the 18th byte of the stream information block.
+    std::string lying = bytes;
+    lying[21] = char((uint8_t(lying[21]) & 0xF0) | ((claimed >> 32) & 0x0F));
+    for (int i = 0; i < 4; ++i) lying[size_t(22 + i)] = char((claimed >> (8 * (3 - i))) & 0xFF);
+    const std::string path = files.Path(std::to_string(claimed) + ".flac");
+    WriteBytes(path, lying);
+    ASSERT_EQ(DecodeStraightThrough(path).claimedFrames, (long long)claimed);
+    for (int mode : kStreamModes) EXPECT_EQ(AddSound(path.c_str(), mode), nullptr) << mode;
+  }
+  EXPECT_EQ(SoundCount(), 0);
+  EXPECT_NE(AddSound(whole.c_str(), AUDIOSHIM_STREAM_FROM_FILE), nullptr);
+}
+
+// Writers that cannot seek back leave the data size open; such files hold all their frames.
+TEST_F(BadInputTest, FilesWhoseWriterLeftTheDataSizeOpenPlayWhole) {
+  Tone tone;
+  tone.seconds = 1.0f;
+  struct OpenSizeCase {
+    const char* fileName;
+    int sndfileFormat;
+    const char* sizeAfter;  // the size field follows this tag
+    size_t sizeOffset;      // ... at this many bytes after the tag's start
+  };
+  for (const OpenSizeCase& c : {OpenSizeCase{"open.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "data", 4},
+                                OpenSizeCase{"open.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "SSND", 4},
+                                OpenSizeCase{"open.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, ".snd", 8}}) {
+    SCOPED_TRACE(c.fileName);
+    const std::string path = files.Path(c.fileName);
+    ASSERT_TRUE(WriteToneFile(path, tone, c.sndfileFormat));
+    std::string bytes = ReadBytes(path);
+    const size_t tag = bytes.find(c.sizeAfter);
+    ASSERT_NE(tag, std::string::npos);
+    bytes.replace(tag + c.sizeOffset, 4, "\xFF\xFF\xFF\xFF");
+    WriteBytes(path, bytes);
+    auto* source = reinterpret_cast<SoundSource*>(AddSound(path.c_str(), AUDIOSHIM_STREAM_AUTO_DETECT));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetFrameCount(), 44100);
+  }
+}
+
+// Only containers whose cut-off files can be told from whole ones are played; these others
+// (some of which libsndfile reads) cannot, and neither can MP3, whose length is a guess.
+TEST_F(BadInputTest, OtherContainersGiveNoSource) {
+  Tone tone;
+  for (auto [fileName, sndfileFormat] : {std::pair{"tone.sf", SF_FORMAT_IRCAM | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.nist", SF_FORMAT_NIST | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.avr", SF_FORMAT_AVR | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.8svx", SF_FORMAT_SVX | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.mat", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16},
+                                         std::pair{"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}}) {
+    SCOPED_TRACE(fileName);
+    const std::string path = files.Path(fileName);
+    if (!WriteToneFile(path, tone, sndfileFormat)) continue;  // this libsndfile cannot write it
+    ASSERT_GT(DecodeStraightThrough(path).decodedFrames, 0) << "libsndfile reads it";
+    for (int mode : kStreamModes) EXPECT_EQ(AddSound(path.c_str(), mode), nullptr) << mode;
+  }
+  EXPECT_EQ(SoundCount(), 0);
 }
 
 TEST_F(BadInputTest, StreamedFileThatVanishesAfterLoadingPlaysNothing) {
@@ -112,12 +235,8 @@ TEST_F(BadInputTest, NonsenseValuesLeaveTheOldOnes) {
   EXPECT_FLOAT_EQ(GetMaxDistanceSND(sound), 1.0e9f);
   EXPECT_FLOAT_EQ(GetMasterSoundVolume(), 1.0f);
   EXPECT_FLOAT_EQ(GetPanSND(sound), 0.0f);
-  float x = 0, y = 0, z = 0;
-  GetPositionSND(sound, &x, &y, &z);
-  EXPECT_EQ(x, 1.0f);
-  EXPECT_EQ(y, 2.0f);
-  EXPECT_EQ(z, 3.0f);
-  y = 0;
+  ExpectPositionOf(sound, 1, 2, 3);
+  float y = 0;
   GetPositionSND(sound, nullptr, &y, nullptr);  // null outputs are skipped
   EXPECT_EQ(y, 2.0f);
 

@@ -2,7 +2,7 @@
 // harmless while no engine runs.
 #include "AudioShim.h"
 #include "AudioShimEngine.h"
-#include "InertSoundChecks.h"
+#include "SoundChecks.h"
 #include "SoundFiles.h"
 
 #include <gtest/gtest.h>
@@ -152,12 +152,17 @@ TEST_F(EngineLifecycleTest, AutoDetectOpensTheDefaultDeviceOfOpenALSoft) {
   SoundEngine* engine = GetRunningSoundEngine();
   ASSERT_NE(engine, nullptr);
   EXPECT_FALSE(engine->GetOutput().IsLoopback());
-  AudioShimSound* sound = Play2D(getSoundSource(Tone("a.wav").c_str()), 1, 0, 1);
+  AudioShimSoundSource* source = getSoundSource(Tone("a.wav").c_str());
+  AudioShimSound* sound = Play2D(source, 1, 0, 1);
   ASSERT_NE(sound, nullptr);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (GetPlayPositionSND(sound) == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(GetPlayPositionSND(sound), 0u);
+
+  // A device asks for as many voices as the null output does.
+  for (int i = 1; i < AUDIOSHIM_MAX_PLAYING_SOUNDS; ++i) ASSERT_NE(Play2D(source, 0, 1, 0), nullptr) << i;
+  EXPECT_EQ(Play2D(source, 0, 1, 0), nullptr);
 }
 
 TEST_F(EngineLifecycleTest, EverythingIsHarmlessWithoutAnEngine) {

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <vector>
 
 namespace ZO::Testing {
 namespace {
@@ -47,6 +48,14 @@ TEST_F(PlaybackTest, ToneComesOutAtItsFrequencyAndLevelInEveryFormatAndMode) {
            FormatCase{"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
            FormatCase{"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
            FormatCase{"tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"opus.ogg", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2, AUDIOSHIM_DECODE_INTO_MEMORY},
+           FormatCase{"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 48000, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
+           FormatCase{"tone.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 44100, 2, AUDIOSHIM_DECODE_INTO_MEMORY},
+           FormatCase{"tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 22050, 1, AUDIOSHIM_STREAM_AUTO_DETECT},
+           FormatCase{"tone.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, 44100, 2, AUDIOSHIM_STREAM_FROM_FILE},
+           FormatCase{"tone.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 44100, 1, AUDIOSHIM_DECODE_INTO_MEMORY},
        }) {
     SCOPED_TRACE(format.fileName);
     Tone tone;
@@ -140,7 +149,7 @@ TEST_F(PlaybackTest, SoundEndsAtItsLengthUnlessLooped) {
     SetPanSND(once, -1.0f);  // once on the left, looped on the right
     SetPanSND(looped, 1.0f);
 
-    const Rendered rendered = Render(1.0f);
+    const Rendered rendered = Render(1.1f);
     // Long after the quarter second, the looped one still plays and the other has stopped.
     const Rendered tail = rendered.After(0.5f);
     EXPECT_LT(Rms(tail.left), kSilence);
@@ -150,9 +159,8 @@ TEST_F(PlaybackTest, SoundEndsAtItsLengthUnlessLooped) {
     EXPECT_EQ(IsFinishedSND(once), 1);
     EXPECT_EQ(GetPlayPositionSND(once), 250u);  // a finished sound stays at its end
     EXPECT_EQ(IsFinishedSND(looped), 0);
-    // Four loops of a quarter second: back at the start, give or take one render chunk.
-    const unsigned wrapped = GetPlayPositionSND(looped);
-    EXPECT_TRUE(wrapped < 30u || wrapped > 220u) << wrapped;
+    // Four loops of a quarter second and 0.1 s into the fifth.
+    EXPECT_NEAR(double(GetPlayPositionSND(looped)), 100.0, 15.0);
     SetStopSND(looped);
     EXPECT_EQ(IsFinishedSND(looped), 1);
   }
@@ -178,6 +186,21 @@ TEST_F(PlaybackTest, PlayPositionFollowsRenderedTime) {
     EXPECT_EQ(IsFinishedSND(sound), 1);
     EXPECT_EQ(GetPlayPositionSND(sound), previous);  // a stopped sound stays where it stopped
   }
+}
+
+// Decoders can claim any frame count, up to INT64_MAX for a file whose end they cannot find.
+TEST(PlayPositionTest, MillisecondsHoldForAnyFrameCountADecoderReports) {
+  struct PositionCase {
+    int64_t frame;
+    int32_t sampleRate;
+    uint32_t milliseconds;
+  };
+  for (const PositionCase& c : {PositionCase{0, 44100, 0}, PositionCase{22050, 44100, 500}, PositionCase{44100 * 3 + 441, 44100, 3010},
+                                PositionCase{int64_t(4294967) * 48000, 48000, 4294967000u},
+                                PositionCase{int64_t(4294968) * 48000, 48000, UINT32_MAX},
+                                PositionCase{INT64_MAX, 44100, UINT32_MAX}, PositionCase{INT64_MAX, 1, UINT32_MAX},
+                                PositionCase{-1, 44100, 0}, PositionCase{44100, 0, 0}})
+    EXPECT_EQ(MillisecondsAt(c.frame, c.sampleRate), c.milliseconds) << c.frame << " at " << c.sampleRate;
 }
 
 TEST_F(PlaybackTest, PanMovesA2DSoundToOneSide) {
@@ -240,6 +263,70 @@ TEST_F(PlaybackTest, StopAllSoundsFinishesEverySound) {
   SetPauseSND(paused, 0);
   EXPECT_LT(Rms(Render(0.2f).After(0.05f).left), kSilence);
   EXPECT_EQ(IsFinishedSND(paused), 1);
+}
+
+TEST_F(PlaybackTest, UpToTheVoiceLimitSoundsPlayAtOnceAndPastItPlayNothing) {
+  Tone tone;
+  AudioShimSoundSource* source = ToneSource("tone.wav", tone);
+  // Paused sounds hold their voice as playing ones do; 2D and 3D sounds share the voices.
+  std::vector<AudioShimSound*> sounds;
+  for (int i = 0; i < AUDIOSHIM_MAX_PLAYING_SOUNDS; ++i) {
+    AudioShimSound* sound = i % 2 ? Play2D(source, 1, i % 3 == 0, 1) : Play3D(source, 0, 0, 2, 1, i % 3 == 0, 1);
+    ASSERT_NE(sound, nullptr) << "sound " << i;
+    sounds.push_back(sound);
+  }
+  EXPECT_EQ(Play2D(source, 0, 0, 1), nullptr);
+  EXPECT_EQ(Play3D(source, 0, 0, 0, 0, 1, 1), nullptr);
+  EXPECT_EQ(Play3DFile(files.Path("tone.wav").c_str(), 0, 0, 0, 0, 0, 1, 0, 0), nullptr);
+  EXPECT_EQ(engine->GetSoundCount(), AUDIOSHIM_MAX_PLAYING_SOUNDS);
+  // The sounds already playing carry on.
+  SetMasterSoundVolume(1.0f / AUDIOSHIM_MAX_PLAYING_SOUNDS);
+  EXPECT_GT(Rms(Render(0.1f).After(0.05f).left), 0.01f);
+  EXPECT_EQ(IsFinishedSND(sounds[1]), 0);
+  EXPECT_GT(GetPlayPositionSND(sounds[1]), 50u);
+
+  // A finished sound gives its voice back.
+  SetStopSND(sounds[1]);
+  AudioShimSound* next = Play2D(source, 0, 0, 1);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(IsFinishedSND(next), 0);
+  EXPECT_EQ(Play2D(source, 0, 0, 1), nullptr);
+}
+
+// A file damaged part way through decodes up to the damage and no further. Loaded like that it
+// is refused; damaged on disk after a streamed source was loaded from it, it plays up to the
+// damage and ends there, and a looped one starts over from there.
+TEST_F(PlaybackTest, StreamedFileThatStopsDecodingPartWayEndsWhereItsDataEnds) {
+  Tone tone;
+  tone.seconds = 1.0f;
+  tone.sampleRate = 48000;
+  tone.channelCount = 2;
+  const std::string path = files.Path("song.ogg");
+  ASSERT_TRUE(WriteToneFile(path, tone, SF_FORMAT_OGG | SF_FORMAT_OPUS));
+  AudioShimSoundSource* source = AddSound(path.c_str(), AUDIOSHIM_STREAM_FROM_FILE);
+  ASSERT_NE(source, nullptr);
+
+  std::string bytes = ReadBytes(path);
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 200; ++i) bytes[i] = char(bytes[i] ^ 0x5A);
+  WriteBytes(path, bytes);
+  const DecodedLength length = DecodeStraightThrough(path);
+  ASSERT_EQ(length.claimedFrames, 48000);
+  ASSERT_GT(length.decodedFrames, 12000) << "the damage should be past the start";
+  ASSERT_LT(length.decodedFrames, 40000) << "the damage should stop the decoder";
+  const unsigned decodedMilliseconds = unsigned(length.decodedFrames * 1000 / tone.sampleRate);
+  const std::string damaged = files.Path("damaged.ogg");
+  WriteBytes(damaged, bytes);
+  for (int mode : {AUDIOSHIM_DECODE_INTO_MEMORY, AUDIOSHIM_STREAM_FROM_FILE}) EXPECT_EQ(AddSound(damaged.c_str(), mode), nullptr) << mode;
+
+  AudioShimSound* once = Play2D(source, 0, 0, 1);
+  AudioShimSound* looped = Play2D(source, 1, 0, 1);
+  ASSERT_NE(once, nullptr);
+  ASSERT_NE(looped, nullptr);
+  Render(1.3f);
+  EXPECT_EQ(IsFinishedSND(once), 1);
+  EXPECT_EQ(GetPlayPositionSND(once), decodedMilliseconds);
+  EXPECT_EQ(IsFinishedSND(looped), 0);
+  EXPECT_NEAR(double(GetPlayPositionSND(looped)), double(1300 % decodedMilliseconds), 15.0);
 }
 
 // A host that stalls for longer than a stream's queue lasts hears a gap, and then the rest of

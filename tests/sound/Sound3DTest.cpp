@@ -1,6 +1,7 @@
 // 3D sounds as a game hears them: left-handed coordinates, the listener's place and heading,
 // and levels that fall off with distance between the min and max distance.
 #include "LoopbackRender.h"
+#include "SoundChecks.h"
 
 namespace ZO::Testing {
 namespace {
@@ -101,6 +102,27 @@ TEST_F(Sound3DTest, LevelFallsAsMinDistanceOverDistanceBetweenMinAndMax) {
   }
 }
 
+TEST_F(Sound3DTest, ListenerMovingTowardsASoundHearsItHigher) {
+  // A listener moving at a tenth of the speed of sound (343.3 units per second) hears a source
+  // at rest 10 % higher when it moves towards it and 10 % lower when it moves away; across the
+  // line to the sound, the pitch stays. The sound is ahead along +z, as the host sees it.
+  constexpr float kSpeedOfSound = 343.3f;
+  constexpr float kSpeed = kSpeedOfSound / 10.0f;
+  struct VelocityCase {
+    const char* what;
+    float velocityX, velocityZ, expectedRatio;
+  };
+  AudioShimSound* sound = Play3D(source, 0, 0, 10, 1, 0, 1);
+  for (const VelocityCase& c : {VelocityCase{"towards", 0, kSpeed, 1.1f}, VelocityCase{"away", 0, -kSpeed, 0.9f},
+                                VelocityCase{"across", kSpeed, 0, 1.0f}, VelocityCase{"at rest", 0, 0, 1.0f}}) {
+    SCOPED_TRACE(c.what);
+    ListenerPosition(0, 0, 0, 0, 0, 1, c.velocityX, 0, c.velocityZ, 0, 1, 0);
+    const Rendered rendered = Render(0.4f).After(0.1f);
+    EXPECT_NEAR(MeasuredFrequency(rendered.left, rendered.sampleRate), 440.0f * c.expectedRatio, 1.0f);
+  }
+  SetStopSND(sound);
+}
+
 TEST_F(Sound3DTest, DefaultMinDistanceAppliesToSoundsStartedAfterIt) {
   AudioShimSound* before = Play3D(source, 0, 0, 4, 1, 0, 1);
   EXPECT_FLOAT_EQ(GetMinDistanceSND(before), 1.0f);
@@ -119,11 +141,7 @@ TEST_F(Sound3DTest, MovingTheSoundMovesWhereItIsHeard) {
   const Rendered onTheLeft = Render(0.15f).After(0.05f);
   EXPECT_GT(Rms(onTheLeft.left), 3.0f * Rms(onTheLeft.right));
   SetPositionSND(sound, 3, 1, 2);
-  float x = 0, y = 0, z = 0;
-  GetPositionSND(sound, &x, &y, &z);
-  EXPECT_FLOAT_EQ(x, 3.0f);
-  EXPECT_FLOAT_EQ(y, 1.0f);
-  EXPECT_FLOAT_EQ(z, 2.0f);
+  ExpectPositionOf(sound, 3, 1, 2);
   const Rendered onTheRight = Render(0.15f).After(0.05f);
   EXPECT_GT(Rms(onTheRight.right), 3.0f * Rms(onTheRight.left));
 }

@@ -82,6 +82,19 @@ bool WriteToneFile(const std::string& path, const Tone& tone, int sndfileFormat)
   return sf_close(file) == 0 && written;
 }
 
+DecodedLength DecodeStraightThrough(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return {};
+  DecodedLength length;
+  length.claimedFrames = info.frames;
+  length.decodedFrames = 0;
+  std::vector<float> frames(size_t(4096 * info.channels));
+  for (sf_count_t read; (read = sf_readf_float(file, frames.data(), 4096)) > 0;) length.decodedFrames += read;
+  sf_close(file);
+  return length;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), std::streamsize(bytes.size()));

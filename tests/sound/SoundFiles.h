@@ -35,6 +35,14 @@ void WriteToneWav(const std::string& path, const Tone& tone);
 // Any format libsndfile writes (SF_FORMAT_* major | subtype); false if it cannot.
 bool WriteToneFile(const std::string& path, const Tone& tone, int sndfileFormat);
 
+// What libsndfile says of the file: the frames its header claims, and how many of them decode
+// when read straight through (-1 for either when it cannot open the file).
+struct DecodedLength {
+  long long claimedFrames = -1;
+  long long decodedFrames = -1;
+};
+DecodedLength DecodeStraightThrough(const std::string& path);
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 

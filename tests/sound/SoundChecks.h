@@ -1,5 +1,4 @@
-// A sound handle that must be left alone (null, or from an engine that has stopped): every
-// per-sound call on it does nothing and reads back zero.
+// Checks on sound handles that more than one test file makes.
 #pragma once
 
 #include "AudioShim.h"
@@ -8,6 +7,17 @@
 
 namespace ZO::Testing {
 
+// The sound reads back exactly this position (positions are stored as given).
+inline void ExpectPositionOf(AudioShimSound* sound, float x, float y, float z) {
+  float readX = 9, readY = 9, readZ = 9;
+  GetPositionSND(sound, &readX, &readY, &readZ);
+  EXPECT_EQ(readX, x);
+  EXPECT_EQ(readY, y);
+  EXPECT_EQ(readZ, z);
+}
+
+// A sound handle that must be left alone (null, or from an engine that has stopped): every
+// per-sound call on it does nothing and reads back zero.
 inline void ExpectEverySoundCallIsInert(AudioShimSound* sound) {
   SetPauseSND(sound, 1);
   EXPECT_EQ(IsPausedSND(sound), 0);
@@ -23,11 +33,7 @@ inline void ExpectEverySoundCallIsInert(AudioShimSound* sound) {
   SetMaxDistanceSND(sound, 2.0f);
   EXPECT_EQ(GetMaxDistanceSND(sound), 0.0f);
   SetPositionSND(sound, 1, 2, 3);
-  float x = 9, y = 9, z = 9;
-  GetPositionSND(sound, &x, &y, &z);
-  EXPECT_EQ(x, 0.0f);
-  EXPECT_EQ(y, 0.0f);
-  EXPECT_EQ(z, 0.0f);
+  ExpectPositionOf(sound, 0, 0, 0);
   EXPECT_EQ(GetPlayPositionSND(sound), 0u);
 }
 
