@@ -70,8 +70,8 @@ typedef struct AudioShimSound AudioShimSound;
 
 /* ======== The engine ======== */
 /* One engine per process. Sound files must be mono or stereo, in WAV (also big-endian, extensible
- * and RF64), W64, AIFF, AU, CAF, FLAC, Ogg Vorbis or Ogg Opus; other containers, MP3 among them,
- * are not played. A missing file, a file that is not audio, one that is empty, cut off or damaged,
+ * and RF64), W64, AIFF, AU, CAF, FLAC, MP3, Ogg Vorbis or Ogg Opus; other containers are not
+ * played. A missing file, a file that is not audio, one that is empty, cut off or damaged,
  * or one with more than two channels gives a null source and changes nothing: a file decoded into
  * memory must decode every frame its header claims, a streamed one its first and last. A streamed
  * file that stops decoding part way (damaged in between, or changed on disk after it was loaded)

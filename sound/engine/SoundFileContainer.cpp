@@ -169,6 +169,7 @@ bool IsPlayableContainer(int sndfileFormat) {
     case SF_FORMAT_AU:
     case SF_FORMAT_CAF:
     case SF_FORMAT_FLAC:
+    case SF_FORMAT_MPEG:  // its header's frame count is checked by decoding, like Ogg's
       return true;
     case SF_FORMAT_OGG: {
       const int codec = sndfileFormat & SF_FORMAT_SUBMASK;

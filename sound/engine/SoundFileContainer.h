@@ -9,7 +9,7 @@ namespace ZO {
 
 // True for the containers (libsndfile format values; for Ogg, also its codec) whose cut-off files
 // can be told from whole ones: WAV (plain, big-endian, extensible, RF64), W64, AIFF and AIFC, AU,
-// CAF, FLAC, and Ogg Vorbis and Opus. Compressed ones are checked by decoding, the others here.
+// CAF, FLAC, MP3, and Ogg Vorbis and Opus. Compressed ones are checked by decoding, the others here.
 bool IsPlayableContainer(int sndfileFormat);
 
 // False when the file's header declares more audio than the file holds: a data size that runs

@@ -82,6 +82,7 @@ const ContainerCase kPlayableContainers[] = {
     {"tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100},
     {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
     {"opus.ogg", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},
+    {"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100},
 };
 constexpr int kStreamModes[] = {AUDIOSHIM_STREAM_AUTO_DETECT, AUDIOSHIM_STREAM_FROM_FILE, AUDIOSHIM_DECODE_INTO_MEMORY};
 
@@ -162,7 +163,7 @@ TEST_F(BadInputTest, FilesWhoseWriterLeftTheDataSizeOpenPlayWhole) {
 }
 
 // Only containers whose cut-off files can be told from whole ones are played; these others
-// (some of which libsndfile reads) cannot, and neither can MP3, whose length is a guess.
+// (some of which libsndfile reads) cannot.
 TEST_F(BadInputTest, OtherContainersGiveNoSource) {
   Tone tone;
   for (auto [fileName, sndfileFormat] : {std::pair{"tone.sf", SF_FORMAT_IRCAM | SF_FORMAT_PCM_16},
@@ -170,8 +171,7 @@ TEST_F(BadInputTest, OtherContainersGiveNoSource) {
                                          std::pair{"tone.voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16},
                                          std::pair{"tone.avr", SF_FORMAT_AVR | SF_FORMAT_PCM_16},
                                          std::pair{"tone.8svx", SF_FORMAT_SVX | SF_FORMAT_PCM_16},
-                                         std::pair{"tone.mat", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16},
-                                         std::pair{"tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}}) {
+                                         std::pair{"tone.mat", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16}}) {
     SCOPED_TRACE(fileName);
     const std::string path = files.Path(fileName);
     if (!WriteToneFile(path, tone, sndfileFormat)) continue;  // this libsndfile cannot write it
