@@ -1,6 +1,6 @@
 #include "foundation/Memory.h"
 #include "support/MathPrinters.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the world's own body, and bodies kept across rebuilds of the structures they live in.
 #include "support/MathPrinters.h"
 #include "world/SpaceDivision.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <cmath>
 #include <vector>
