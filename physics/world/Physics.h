@@ -2,11 +2,20 @@
 // the solvers and the world-wide settings. At most one exists at a time. Settings are stored
 // at once and applied lazily: SetupSimulation rebuilds only the structures whose sizing
 // settings changed since the last set-up, and puts the registered bodies back into them.
+//
+// What belongs here: the singleton and its settings, building and rebuilding the structures,
+// registration, the moving list with its rest and wake rules, and the update's sequence of
+// phases. What does not: the work of the structures it owns. The collision store
+// (CollisionManager: pairs, Collisions, their counts and groups), the group builder
+// (CollisionGroup), the solvers (FastSolver, SlowSolver, the solver routine table), collision
+// gathering, the surface attribute table and the world queries each live in their own class,
+// and Physics only calls them in the update's order; a phase here is a forward to them.
 #pragma once
 
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
-#include "foundation/Memory.h"
+#include "foundation/RegisteredList.h"
+#include "solver/SolverRoutines.h"
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
@@ -17,12 +26,13 @@
 
 namespace ZO {
 
-class DynamicObject;
-class StaticObject;
-class SpaceDivision;
+class CollisionGroup;
 class CollisionManager;
-class SlowSolver;
 class CollisionObjectCachedPolyData;
+class DynamicObject;
+class SlowSolver;
+class SpaceDivision;
+class StaticObject;
 struct Collision;
 
 // Defaults of the sizing settings.
@@ -63,51 +73,6 @@ struct alignas(16) WorldSettings {
 static_assert(sizeof(WorldSettings) == 16 * 4);
 static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
 static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
-
-// The per-contact routines every solver pass calls through, installed at initialisation.
-struct SolverRoutines {
-  void (*applyContactImpulse)(float error, Collision& collision) = nullptr;
-  void (*applyRelaxedContactImpulse)(float error, float normalScale, float frictionScale, Collision& collision) = nullptr;
-  bool (*slowFrictionImpulse)(float normalImpulse, Collision& collision) = nullptr;
-  void (*applyRigidContactImpulse)(float error, float normalScale, Collision& collision) = nullptr;
-  float (*contactVelocityError)(float timeStep, Collision& collision) = nullptr;
-};
-
-// A singly linked list of registered objects in registration order, one node per
-// registration.
-template <class T>
-struct RegisteredList {
-  struct Node {
-    T* object = nullptr;
-    Node* next = nullptr;
-  };
-  Node* head = nullptr;
-  Node* tail = nullptr;
-
-  // Adds the object at the tail; false (and the list unchanged) when there is no memory for
-  // its node.
-  bool Append(T* object) {
-    auto* node = CreateAligned<Node>();
-    if (node == nullptr) return false;
-    node->object = object;
-    (tail == nullptr ? head : tail->next) = node;
-    tail = node;
-    return true;
-  }
-
-  // Unlinks and frees the object's node; false when the object is not in the list.
-  bool Remove(const T* object) {
-    Node* previous = nullptr;
-    for (Node* node = head; node != nullptr; previous = node, node = node->next) {
-      if (node->object != object) continue;
-      (previous == nullptr ? head : previous->next) = node->next;
-      if (tail == node) tail = previous;
-      DestroyAligned(node);
-      return true;
-    }
-    return false;
-  }
-};
 
 // Host callbacks (the flat interface's function pointers, seen with engine types).
 using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(DynamicObject* first, DynamicObject* second);
@@ -293,7 +258,6 @@ class Physics {
 
   // Initialisation steps for the members made once per instance.
   bool CreateContext();
-  void InstallSolverRoutines();
   bool CreatePolygonCache();
   void ReleasePolygonCache();
 
@@ -332,8 +296,6 @@ class Physics {
   // The body stands still where it is: no line results, zero velocities, next frame = frame,
   // world box refreshed. Its moving-list membership is left to the caller.
   static void StopBody(DynamicObject* body, bool resetLineCollisions = true);
-  // Whether any pair of the body holds a Collision.
-  static bool HasCollisions(const DynamicObject* body);
   // The push accumulator after a pre-step: rises at once to what the body's motion can
   // shove, decays towards it by the factor decay.
   static void UpdatePush(DynamicObject* body, float decay);
@@ -348,7 +310,9 @@ class Physics {
   // Puts quiet touching bodies to rest while the collision store is nearly full.
   void MakeCollisionStoreHeadroom();
   int32_t StoredCollisionCount() const;
-  void FreeQuietPairCollisions(DynamicObject* body);
+  // After a group's second solve: each member's rest timer, and the whole group set to leave
+  // the moving list once every member has settled.
+  void DetectGroupRest(CollisionGroup& group, float dt);
 
   // Update phases (PhysicsUpdate.cpp).
   void PreStep(float dt);

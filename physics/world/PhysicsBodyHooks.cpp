@@ -1,6 +1,7 @@
 // Physics: the operations a body asks of the world it is registered with, when it wakes,
 // rests, is moved by hand or changes in a way that invalidates its contacts.
 #include "bodies/DynamicObject.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 
@@ -17,8 +18,7 @@ void Physics::AddToMovingList(DynamicObject* body, bool evict) {
   movingList.Append(node);
   body->movingNode = node;
   body->flags = (body->flags | kBodyInMovingList) & ~(kBodyResting | kBodyRestCandidate | kBodyFrozen);
-  // Inside an update the pairs the body has parked in groups are taken out and queued for
-  // testing again here, once the collision store exists.
+  if (context->pass != kNoUpdatePass && collisionStore != nullptr) collisionStore->RequeueParkedPairs(*body);
   body->restTimer = 0.0f;
 }
 
@@ -29,9 +29,7 @@ void Physics::SetDynamicObjectAtRest(DynamicObject* body) {
 }
 
 void Physics::MarkObjectPairsChanged(DynamicObject* body) {
-  // Every pair of the body gets its changed bit here once the collision store exists; until
-  // then a body has no pairs.
-  static_cast<void>(body);
+  if (collisionStore != nullptr) collisionStore->MarkPairsChanged(*body);
 }
 
 void Physics::ReplaceInSpaceDivision(DynamicObject* body) {

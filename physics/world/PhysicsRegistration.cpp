@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "bodies/StaticObject.h"
 #include "foundation/Memory.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 
@@ -49,7 +50,7 @@ void Physics::Unregister(DynamicObject* body) {
   UnlinkRegistered(body);
   body->registered = false;
   body->ResetLineCollisions();
-  // Its pairs and their Collisions are destroyed here once the collision store exists.
+  if (collisionStore != nullptr) collisionStore->DestroyPairs(*body);
   body->context = nullptr;
   body->Release();
 }
@@ -141,7 +142,7 @@ DynamicObject* Physics::ChooseEvictionVictim() const {
   float slowest = 0.0f;
   for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
     DynamicObject* body = node->body;
-    if (!HasCollisions(body)) continue;
+    if (!CollisionManager::HasCollisions(*body)) continue;
     const float speed = LengthSquared(body->linearVelocity) + LengthSquared(body->angularVelocity);
     if (victim == nullptr || speed < slowest) {
       victim = body;

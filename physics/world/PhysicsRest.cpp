@@ -2,6 +2,8 @@
 // lets moving bodies wake resting ones, the smoothed step, the lone-body rest test and the
 // headroom rule that puts bodies to rest when the collision store runs full.
 #include "bodies/DynamicObject.h"
+#include "world/CollisionGroup.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 
 #include <algorithm>
@@ -33,6 +35,8 @@ constexpr float kGroupStillStepSquared = 5e-6f;
 constexpr float kGroupQuietSpeedSquared = 0.001f;
 constexpr float kGroupQuietTurnRateSquared = 0.0004f;
 constexpr float kGroupQuietStepSquared = 1.25e-6f;
+// The group reference is this many steps' worth of the lone-body one.
+constexpr float kSettledReferenceSteps = 60.0f;
 constexpr int32_t kFirmSupportCount = 3;
 constexpr float kFirmSupportThresholdScale = 3.0f;
 constexpr float kFirmSupportRestRate = 5.0f;
@@ -55,13 +59,6 @@ void Physics::StopBody(DynamicObject* body, bool resetLineCollisions) {
   body->angularVelocity = Vec3();
   body->SetNextFrame(body->frame);
   body->CalculateWorldAABB();
-}
-
-bool Physics::HasCollisions(const DynamicObject* body) {
-  // A body holds Collisions only through the pairs of the collision store; until the store
-  // exists no body touches anything.
-  static_cast<void>(body);
-  return false;
 }
 
 void Physics::PutAtRestInStep(DynamicObject* body, bool resetLineCollisions) {
@@ -194,15 +191,25 @@ bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledRefe
   return true;
 }
 
-int32_t Physics::StoredCollisionCount() const {
-  // The collision store counts its records once it exists.
-  return 0;
+void Physics::DetectGroupRest(CollisionGroup& group, float dt) {
+  const bool allCandidates = collisionStore->CountSupports(group, gravity);
+  const float settledReference =
+      kSettledReferenceSteps * dt * gravityMagnitude * gravityMagnitude * kInverseEarthGravitySquared;
+  const float damping = std::exp(-kSmoothedStepRate * dt);
+  bool allSettled = true;
+  for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
+    allSettled = SettleGroupMember(member->body, dt, settledReference, damping) && allSettled;
+  }
+  // A group leaves the moving list together, or not at all: one member resting alone would
+  // drop the support the others lean on.
+  if (!allSettled || !allCandidates) return;
+  for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
+    member->body->SetFlag(kBodyResting, true);
+  }
 }
 
-void Physics::FreeQuietPairCollisions(DynamicObject* body) {
-  // Frees the Collisions of every pair of the body whose two bodies are both quiet or
-  // resting, once the collision store exists.
-  static_cast<void>(body);
+int32_t Physics::StoredCollisionCount() const {
+  return collisionStore != nullptr ? collisionStore->GetNumCollisions() : 0;
 }
 
 void Physics::MakeCollisionStoreHeadroom() {
@@ -214,14 +221,14 @@ void Physics::MakeCollisionStoreHeadroom() {
     DynamicObject* chosen = nullptr;
     for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
       DynamicObject* body = node->body;
-      if (!body->HasFlag(kBodyRestCandidate) || body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+      if (!body->HasFlag(kBodyRestCandidate) || body->HasFlag(kBodyResting) || !CollisionManager::HasCollisions(*body)) continue;
       if (chosen == nullptr || body->accumulatedImpulse > chosen->accumulatedImpulse) chosen = body;
     }
     if (chosen == nullptr) {
       float smallestStep = 0.0f;
       for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
         DynamicObject* body = node->body;
-        if (body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+        if (body->HasFlag(kBodyResting) || !CollisionManager::HasCollisions(*body)) continue;
         const float step = LengthSquared(body->smoothedStep);
         if (chosen == nullptr || step < smallestStep) {
           chosen = body;
@@ -231,7 +238,7 @@ void Physics::MakeCollisionStoreHeadroom() {
     }
     if (chosen == nullptr) return;
     chosen->SetFlag(kBodyRestCandidate | kBodyResting, true);
-    FreeQuietPairCollisions(chosen);
+    collisionStore->FreeQuietPairCollisions(*chosen);
   }
 }
 

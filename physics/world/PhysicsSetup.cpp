@@ -3,6 +3,8 @@
 // settings differ from the ones it was built with), how it is taken down, and how it is
 // built from the settings and refilled with the registered bodies.
 #include "bodies/DynamicObject.h"
+#include "solver/SlowSolver.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 
@@ -45,15 +47,16 @@ bool Physics::SlowSolverIsStale() const {
 }
 
 void Physics::DestroySlowSolver() {
-  // The slow solver is destroyed here once it exists.
+  SlowSolver::Destroy(slowSolver);
   slowSolver = nullptr;
 }
 
 bool Physics::BuildSlowSolver() {
+  slowSolver = SlowSolver::Create(settings.slowSolverMaxNumCollisions, settings.slowSolverMaxNumObjects);
+  if (slowSolver == nullptr) return false;
+  ++buildCounts.slowSolver;
   context->slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
   context->slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
-  // The slow solver is created and set up for these two limits here once it exists; until
-  // then every group goes to the fast solver.
   return true;
 }
 
@@ -102,16 +105,16 @@ bool Physics::CollisionStoreIsStale() const {
 }
 
 void Physics::DestroyCollisionStore() {
-  // The store begins a step that keeps no resting contacts (dissolving every group and
-  // unlinking every pair from its bodies), then frees its pools, once it exists.
+  CollisionManager::Destroy(collisionStore);
   collisionStore = nullptr;
 }
 
 bool Physics::BuildCollisionStore() {
+  collisionStore = CollisionManager::Create(settings.maxNumCollisions, settings.maxNumObjectPairs);
+  if (collisionStore == nullptr) return false;
+  ++buildCounts.collisionStore;
   context->maxNumCollisions = settings.maxNumCollisions;
   context->maxNumObjectPairs = settings.maxNumObjectPairs;
-  // The store is created here with MaxNumCollisions Collisions, group member nodes and
-  // groups, and MaxNumObjectPairs pairs, once it exists.
   return true;
 }
 
