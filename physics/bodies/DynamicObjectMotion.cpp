@@ -8,6 +8,7 @@
 namespace ZO {
 
 float angularImpulseScale = 1.0f;
+uint32_t restCandidateMarks = 0;
 
 namespace {
 

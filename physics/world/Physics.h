@@ -16,6 +16,7 @@
 #include "foundation/Array.h"
 #include "foundation/RegisteredList.h"
 #include "solver/SolverRoutines.h"
+#include "world/EvictionRanking.h"
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
@@ -155,6 +156,12 @@ class Physics {
     uint32_t movingNodePool = 0;
   };
   const BuildCounts& GetBuildCounts() const { return buildCounts; }
+  // How often a full moving list was walked to choose a body to put to rest, so that the cost
+  // of waking into a full list can be seen from outside.
+  struct WorkCounts {
+    uint32_t evictionScans = 0;
+  };
+  const WorkCounts& GetWorkCounts() const { return workCounts; }
 
   // ---- Registration, rest and wake (PhysicsRegistration.cpp)
 
@@ -286,13 +293,28 @@ class Physics {
   void PlaceInSpaceDivision(DynamicObject* body, bool keyedOctree);
   void TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree);
   void ReleaseStaticObjects();
-  // The moving-list victim that makes room for a body to be woken, or null.
-  DynamicObject* ChooseEvictionVictim() const;
-
-  // Unlinks a moving body's node and marks it resting.
+  // The one way into and out of the moving list (PhysicsMovingList.cpp). Enter takes a node
+  // for the body and marks it moving (false when the pool is empty); Leave gives the node back
+  // and marks it resting. Forget drops every node at once before the pool goes, leaving each
+  // body that was moving its in-moving-list flag; Refill takes nodes for those bodies again.
+  bool EnterMovingList(DynamicObject* body);
   void LeaveMovingList(DynamicObject* body);
+  void ForgetMovingList();
+  void RefillMovingList();
+  // The moving body put to rest to make room for a body to be woken, or null: the still body
+  // the solvers pushed hardest, else the slowest touching body.
+  DynamicObject* ChooseEvictionVictim();
+  DynamicObject* SlowestTouchingBody();
 
   // Rest and push rules (PhysicsRest.cpp).
+  // The factors of the rest rules for a step, worked out once per update.
+  struct RestStep {
+    float dt = 0.0f;
+    float smoothing = 0.0f;         // blend of the smoothed step's low-pass filter
+    float settledReference = 0.0f;  // 60 × dt × |gravity|² / 9.81², scaled by each member's size
+    float damping = 1.0f;           // of settled group members that are not yet quiet
+  };
+  RestStep RestStepFor(float dt) const;
   // The body stands still where it is: no line results, zero velocities, next frame = frame,
   // world box refreshed. Its moving-list membership is left to the caller.
   static void StopBody(DynamicObject* body, bool resetLineCollisions = true);
@@ -301,28 +323,29 @@ class Physics {
   static void UpdatePush(DynamicObject* body, float decay);
   // Takes a moving body out of the moving list inside an update, with its push cleared.
   void PutAtRestInStep(DynamicObject* body, bool resetLineCollisions);
-  void DetectLoneBodyRest(DynamicObject* body, float dt) const;
+  void DetectLoneBodyRest(DynamicObject* body, const RestStep& rest) const;
   // One member of a group after its second solve: updates its rest timer and returns
   // whether it has been still long enough to settle; a settled quiet member is stopped (and
-  // may be put to rest), a settled restless one damped by damping. settledReference is
-  // 60 × dt × |gravity|² / 9.81², which the member scales by its size.
-  bool SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping);
+  // may be put to rest), a settled restless one damped.
+  bool SettleGroupMember(DynamicObject* body, const RestStep& rest);
   // Puts quiet touching bodies to rest while the collision store is nearly full.
   void MakeCollisionStoreHeadroom();
   int32_t StoredCollisionCount() const;
   // After a group's second solve: each member's rest timer, and the whole group set to leave
   // the moving list once every member has settled.
-  void DetectGroupRest(CollisionGroup& group, float dt);
+  void DetectGroupRest(CollisionGroup& group, const RestStep& rest);
 
   // Update phases (PhysicsUpdate.cpp).
   void PreStep(float dt);
   void BeginCollisionStep();
   void GatherCollisions(int32_t pass);
-  void SolveGroups(int32_t pass, float dt);
-  void EndPass(float dt, bool secondPass);
+  void SolveGroups(int32_t pass, const RestStep& rest);
+  void EndPass(const RestStep& rest, bool secondPass);
   void PostProcess();
 
   BuildCounts buildCounts;
+  WorkCounts workCounts;
+  EvictionRanking evictionRanking;
   int32_t numDynamicObjects = 0;
   int32_t numStaticObjects = 0;
 };

@@ -1,5 +1,5 @@
 // Physics: registering and removing bodies and static objects, filing them in the space
-// division, the moving list with its eviction rule, and waking the bodies in a box.
+// division, and waking the bodies in a box.
 #include "bodies/DynamicObject.h"
 #include "bodies/StaticObject.h"
 #include "foundation/Memory.h"
@@ -91,6 +91,17 @@ void Physics::TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree) {
   if (keyedOctree) body->DetachSpaceDivisionRecord();
 }
 
+void Physics::ReplaceInSpaceDivision(DynamicObject* body) {
+  if (spaceDivision == nullptr || !IsRegisteredHere(body)) return;
+  if (snapshot.spacialDivisionType == kKeyedOctreeType && body->spaceDivisionRecord == nullptr) return;
+  spaceDivision->Remove(body);
+  spaceDivision->Update(body);
+}
+
+void Physics::MarkObjectPairsChanged(DynamicObject* body) {
+  if (collisionStore != nullptr) collisionStore->MarkPairsChanged(*body);
+}
+
 // ---- Static objects
 
 void Physics::AddStaticObject(StaticObject* object) {
@@ -122,42 +133,6 @@ void Physics::ReleaseStaticObjects() {
   }
   staticObjects.tail = nullptr;
   numStaticObjects = 0;
-}
-
-// ---- Moving and resting
-
-void Physics::SetDynamicObjectIsMoving(DynamicObject* body, bool evict) { body->SetToMoving(evict); }
-
-DynamicObject* Physics::ChooseEvictionVictim() const {
-  // The quietest candidate goes first: among the bodies found still, the one the solvers
-  // pushed hardest (it is held by its contacts), the earlier one on a tie.
-  DynamicObject* victim = nullptr;
-  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
-    DynamicObject* body = node->body;
-    if (!body->HasFlag(kBodyRestCandidate)) continue;
-    if (victim == nullptr || body->accumulatedImpulse > victim->accumulatedImpulse) victim = body;
-  }
-  if (victim != nullptr) return victim;
-  // Otherwise the slowest of the bodies that touch something.
-  float slowest = 0.0f;
-  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
-    DynamicObject* body = node->body;
-    if (!CollisionManager::HasCollisions(*body)) continue;
-    const float speed = LengthSquared(body->linearVelocity) + LengthSquared(body->angularVelocity);
-    if (victim == nullptr || speed < slowest) {
-      victim = body;
-      slowest = speed;
-    }
-  }
-  return victim;
-}
-
-void Physics::LeaveMovingList(DynamicObject* body) {
-  MovingListNode* node = body->movingNode;
-  body->movingNode = nullptr;
-  body->flags = (body->flags & ~kBodyInMovingList) | kBodyRestCandidate | kBodyResting;
-  movingList.Remove(node);
-  movingNodePool.Return(node);
 }
 
 // ---- Waking

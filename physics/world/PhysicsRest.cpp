@@ -116,30 +116,30 @@ bool Physics::WakePushedBody(DynamicObject* body, float dt) {
   return true;
 }
 
-namespace {
-
-// The filter's blend for a step of dt. Every body of an update has the same step, so the
-// exponential is worked out once per step length rather than once per body.
-float SmoothedStepBlend(float dt) {
-  static float lastStep = 0.0f;
-  static float lastBlend = 0.0f;  // the blend of a zero step
-  if (dt != lastStep) {
-    lastStep = dt;
-    lastBlend = 1.0f - std::exp(-kSmoothedStepRate * dt);
-  }
-  return lastBlend;
+Physics::RestStep Physics::RestStepFor(float dt) const {
+  // Every body of an update has the same step, so the exponentials are worked out once.
+  RestStep rest;
+  rest.dt = dt;
+  rest.smoothing = 1.0f - std::exp(-kSmoothedStepRate * dt);
+  rest.settledReference =
+      kSettledReferenceSteps * dt * gravityMagnitude * gravityMagnitude * kInverseEarthGravitySquared;
+  rest.damping = std::exp(-kSmoothedStepRate * dt);
+  return rest;
 }
+
+namespace {
 
 // Low-pass filter of the body's linear displacement per step, so that a body jittering in
 // place counts as still even when its velocity never settles.
-void UpdateSmoothedStep(DynamicObject& body, float dt) {
-  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * SmoothedStepBlend(dt);
+void UpdateSmoothedStep(DynamicObject& body, float dt, float smoothing) {
+  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * smoothing;
 }
 
 }  // namespace
 
-void Physics::DetectLoneBodyRest(DynamicObject* body, float dt) const {
-  UpdateSmoothedStep(*body, dt);
+void Physics::DetectLoneBodyRest(DynamicObject* body, const RestStep& rest) const {
+  const float dt = rest.dt;
+  UpdateSmoothedStep(*body, dt, rest.smoothing);
   const float multiplier = body->restTimeMultiplier;
   const float reference = multiplier * multiplier * gravityMagnitude * kInverseEarthGravitySquared;
   const bool slow = LengthSquared(body->linearVelocity) < kLoneStillSpeedSquared * reference &&
@@ -155,12 +155,13 @@ void Physics::DetectLoneBodyRest(DynamicObject* body, float dt) const {
   if (body->restTimer > kRestTime) body->SetFlag(kBodyResting, true);
 }
 
-bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping) {
-  UpdateSmoothedStep(*body, dt);
+bool Physics::SettleGroupMember(DynamicObject* body, const RestStep& rest) {
+  const float dt = rest.dt;
+  UpdateSmoothedStep(*body, dt, rest.smoothing);
   const float multiplier = body->restTimeMultiplier;
   const bool firmlySupported = body->supportCount >= kFirmSupportCount;
   const float scale = multiplier * multiplier * (firmlySupported ? kFirmSupportThresholdScale : 1.0f);
-  const float reference = scale * body->boundingRadius * body->boundingRadius * settledReference;
+  const float reference = scale * body->boundingRadius * body->boundingRadius * rest.settledReference;
   const float speedSquared = LengthSquared(body->linearVelocity);
   const float turnRateSquared = LengthSquared(body->angularVelocity);
   const float stepSquared = LengthSquared(body->smoothedStep);
@@ -185,20 +186,17 @@ bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledRefe
     body->SetFlag(kBodyRestCandidate, true);
     if (IsMovementPropagationEnabled() && body->push < kQuietPushPerMass * body->mass) body->SetToResting();
   } else if (!body->IsAllDampingDisabled()) {
-    body->linearVelocity *= damping;
-    body->angularVelocity *= damping;
+    body->linearVelocity *= rest.damping;
+    body->angularVelocity *= rest.damping;
   }
   return true;
 }
 
-void Physics::DetectGroupRest(CollisionGroup& group, float dt) {
+void Physics::DetectGroupRest(CollisionGroup& group, const RestStep& rest) {
   const bool allCandidates = collisionStore->CountSupports(group, gravity);
-  const float settledReference =
-      kSettledReferenceSteps * dt * gravityMagnitude * gravityMagnitude * kInverseEarthGravitySquared;
-  const float damping = std::exp(-kSmoothedStepRate * dt);
   bool allSettled = true;
   for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
-    allSettled = SettleGroupMember(member->body, dt, settledReference, damping) && allSettled;
+    allSettled = SettleGroupMember(member->body, rest) && allSettled;
   }
   // A group leaves the moving list together, or not at all: one member resting alone would
   // drop the support the others lean on.

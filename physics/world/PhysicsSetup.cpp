@@ -125,10 +125,7 @@ bool Physics::MovingNodePoolIsStale() const {
 }
 
 void Physics::DestroyMovingNodePool() {
-  // A body that was moving keeps its in-moving-list flag as the sign that the rebuild must
-  // give it a node again; its node pointer is cleared, since the node goes with the pool.
-  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->movingNode = nullptr;
-  movingList.Clear();
+  ForgetMovingList();
   movingNodePool.Clear();
 }
 
@@ -136,21 +133,9 @@ bool Physics::BuildMovingNodePool() {
   context->maxNumMovingObjects = settings.maxNumMovingObjects;
   if (!movingNodePool.Initialise(settings.maxNumMovingObjects)) return false;
   ++buildCounts.movingNodePool;
-  // Every body that was moving takes a node again, in registration order; the others are
-  // resting, and one that was moving but finds no free node is brought to rest where it is.
-  for (auto* registered = dynamicObjects.head; registered != nullptr; registered = registered->next) {
-    DynamicObject* body = registered->object;
-    const bool wasMoving = body->HasFlag(kBodyInMovingList);
-    MovingListNode* node = wasMoving ? movingNodePool.Take(body) : nullptr;
-    if (node != nullptr) {
-      movingList.Append(node);
-      body->movingNode = node;
-      body->flags = (body->flags | kBodyInMovingList) & ~(kBodyResting | kBodyRestCandidate);
-      continue;
-    }
-    if (wasMoving) StopBody(body);
-    body->flags = (body->flags & ~kBodyInMovingList) | kBodyResting | kBodyRestCandidate;
-  }
+  // Without room for the ranking a full list is walked at every wake instead.
+  evictionRanking.Initialise(movingNodePool.GetCapacity());
+  RefillMovingList();
   return true;
 }
 

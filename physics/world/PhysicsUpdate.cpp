@@ -36,17 +36,21 @@ void Physics::Update(float dt) {
   SetupSimulation();
   context->timeStep = dt;
 
+  // The pre-step and the passes change what makes a body still and how hard it was pushed.
+  evictionRanking.Invalidate();
   PreStep(dt);
 
+  const RestStep rest = RestStepFor(dt);
   context->pass = 0;
   BeginCollisionStep();
   for (int32_t pass = 0; pass < 2; ++pass) {
     context->pass = pass;
     GatherCollisions(pass);
-    SolveGroups(pass, dt);
-    EndPass(dt, pass == 1);
+    SolveGroups(pass, rest);
+    EndPass(rest, pass == 1);
   }
   context->pass = kNoUpdatePass;
+  evictionRanking.Invalidate();
 
   PostProcess();
 }
@@ -110,24 +114,26 @@ void Physics::GatherCollisions(int32_t pass) {
   if (collisionStore != nullptr) collisionStore->BuildGroups(pass);
 }
 
-void Physics::SolveGroups(int32_t pass, float dt) {
+void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
   if (collisionStore == nullptr) return;
+  const float dt = rest.dt;
   for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
     // A group too large for the slow solver, or whose slow solve fails, is solved fast.
     if (slowSolver == nullptr || !slowSolver->Solve(*group, pass, dt)) FastSolver::Solve(*group, pass, dt);
-    if (pass == 1) DetectGroupRest(*group, dt);
+    if (pass == 1) DetectGroupRest(*group, rest);
     FastSolver::GroupPostSolve(dt, pass == 1, *group);
   }
 }
 
-void Physics::EndPass(float dt, bool secondPass) {
+void Physics::EndPass(const RestStep& rest, bool secondPass) {
+  const float dt = rest.dt;
   for (MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
     DynamicObject* body = node->body;
     if (body->group != nullptr) continue;  // moved by its group's solve
     body->ApplyVelocityToNextFrame(dt);
     if (!secondPass) continue;
     body->ApplyNextFrame();
-    DetectLoneBodyRest(body, dt);
+    DetectLoneBodyRest(body, rest);
   }
 }
 
