@@ -1,8 +1,8 @@
 // Registration and removal of bodies and static objects, the references the world holds,
 // the world's own body, and bodies kept across rebuilds of the structures they live in.
 #include "support/MathPrinters.h"
-#include "world/SpaceDivision.h"
 #include "support/WorldFixture.h"
+#include "world/SpaceDivision.h"
 
 #include <cmath>
 #include <vector>
