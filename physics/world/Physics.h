@@ -269,22 +269,23 @@ class Physics {
   void ReleasePolygonCache();
 
   // One set of steps per rebuilt structure (PhysicsSetup.cpp): whether its settings changed
-  // since it was built, how it is destroyed, and how it is built (false when memory ran out).
+  // since it was built, how it is destroyed, and how it is rebuilt from the settings (false,
+  // and the old one kept, when memory ran out).
   bool SlowSolverIsStale() const;
   void DestroySlowSolver();
-  bool BuildSlowSolver();
+  bool RebuildSlowSolver();
 
   bool SpaceDivisionIsStale() const;
   void DestroySpaceDivision();
-  bool BuildSpaceDivision();
+  bool RebuildSpaceDivision();
 
   bool CollisionStoreIsStale() const;
   void DestroyCollisionStore();
-  bool BuildCollisionStore();
+  bool RebuildCollisionStore();
 
   bool MovingNodePoolIsStale() const;
   void DestroyMovingNodePool();
-  bool BuildMovingNodePool();
+  bool RebuildMovingNodePool();
 
   // Registration steps shared by removal and finalisation (PhysicsRegistration.cpp).
   bool AppendRegistered(DynamicObject* body);

@@ -43,9 +43,6 @@ void Physics::RemoveDynamicObject(DynamicObject* body) {
 
 void Physics::Unregister(DynamicObject* body) {
   SetDynamicObjectAtRest(body);
-  // A body that lost its node to a moving-pool rebuild that found no memory still carries
-  // the sign that it was moving; it must not take it into another world.
-  body->SetFlag(kBodyInMovingList, false);
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;

@@ -1,7 +1,9 @@
 // Physics: SetupSimulation, which applies changed sizing settings by rebuilding only the
 // structures they size. Each structure has three steps here: whether it is stale (its
 // settings differ from the ones it was built with), how it is taken down, and how it is
-// built from the settings and refilled with the registered bodies.
+// rebuilt: the new one is made from the settings first, and only once it exists does it take
+// the old one's place and the registered bodies. Settings that cannot be built (too large for
+// memory) so leave the old structure working, with its settings still in force.
 #include "bodies/DynamicObject.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionManager.h"
@@ -19,22 +21,16 @@ void Physics::SetupSimulation() {
   if ((flags & CallbacksRunning) != 0 || context->pass != kNoUpdatePass) return;
   flags = (flags & ~SettingsChanged) | SimulationSetUp;
 
-  // First take down every structure built with settings that have changed since...
-  if (slowSolver != nullptr && SlowSolverIsStale()) DestroySlowSolver();
-  if (spaceDivision != nullptr && SpaceDivisionIsStale()) DestroySpaceDivision();
-  if (collisionStore != nullptr && CollisionStoreIsStale()) DestroyCollisionStore();
-  if (movingNodePool.IsInitialised() && MovingNodePoolIsStale()) DestroyMovingNodePool();
-
-  // ...then build whatever is missing from the current settings, putting the registered
-  // bodies back into it. The space division is built before the snapshot is taken, so it
-  // reads the type it is built for from the settings.
+  // Each rebuilt structure records the settings it was built with in the snapshot.
   bool complete = true;
-  if (slowSolver == nullptr) complete = BuildSlowSolver() && complete;
-  if (spaceDivision == nullptr) complete = BuildSpaceDivision() && complete;
-  if (!movingNodePool.IsInitialised()) complete = BuildMovingNodePool() && complete;
-  if (collisionStore == nullptr) complete = BuildCollisionStore() && complete;
+  if (slowSolver == nullptr || SlowSolverIsStale()) complete = RebuildSlowSolver() && complete;
+  if (spaceDivision == nullptr || SpaceDivisionIsStale()) complete = RebuildSpaceDivision() && complete;
+  if (!movingNodePool.IsInitialised() || MovingNodePoolIsStale()) complete = RebuildMovingNodePool() && complete;
+  const bool storeKept = collisionStore != nullptr && !CollisionStoreIsStale();
+  if (!storeKept) complete = RebuildCollisionStore() && complete;
+  // The pair limit alone rebuilds nothing; it is in force from the store's next rebuild.
+  if (storeKept) snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
 
-  snapshot = settings;
   // A structure that could not be had is tried again at the next set-up.
   if (!complete) flags |= SettingsChanged;
 }
@@ -51,10 +47,14 @@ void Physics::DestroySlowSolver() {
   slowSolver = nullptr;
 }
 
-bool Physics::BuildSlowSolver() {
-  slowSolver = SlowSolver::Create(settings.slowSolverMaxNumCollisions, settings.slowSolverMaxNumObjects);
-  if (slowSolver == nullptr) return false;
+bool Physics::RebuildSlowSolver() {
+  SlowSolver* fresh = SlowSolver::Create(settings.slowSolverMaxNumCollisions, settings.slowSolverMaxNumObjects);
+  if (fresh == nullptr) return false;
+  DestroySlowSolver();
+  slowSolver = fresh;
   ++buildCounts.slowSolver;
+  snapshot.slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
+  snapshot.slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
   context->slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
   context->slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
   return true;
@@ -83,12 +83,18 @@ void Physics::DestroySpaceDivision() {
   spaceDivision = nullptr;
 }
 
-bool Physics::BuildSpaceDivision() {
-  flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
-  spaceDivision = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
-                                      settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
-  if (spaceDivision == nullptr) return false;
+bool Physics::RebuildSpaceDivision() {
+  SpaceDivision* fresh = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
+                                             settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
+  if (fresh == nullptr) return false;
+  DestroySpaceDivision();
+  spaceDivision = fresh;
   ++buildCounts.spaceDivision;
+  snapshot.worldDimensions = settings.worldDimensions;
+  snapshot.spacialDivisionType = settings.spacialDivisionType;
+  snapshot.spacialDivisionMinSize = settings.spacialDivisionMinSize;
+  snapshot.spacialDivisionMaxMemory = settings.spacialDivisionMaxMemory;
+  flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
   flags |= SpaceDivisionKindForType(settings.spacialDivisionType) & SpaceDivisionKind;
   const bool keyedOctree = settings.spacialDivisionType == kKeyedOctreeType;
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
@@ -109,10 +115,14 @@ void Physics::DestroyCollisionStore() {
   collisionStore = nullptr;
 }
 
-bool Physics::BuildCollisionStore() {
-  collisionStore = CollisionManager::Create(settings.maxNumCollisions, settings.maxNumObjectPairs);
-  if (collisionStore == nullptr) return false;
+bool Physics::RebuildCollisionStore() {
+  CollisionManager* fresh = CollisionManager::Create(settings.maxNumCollisions, settings.maxNumObjectPairs);
+  if (fresh == nullptr) return false;
+  DestroyCollisionStore();
+  collisionStore = fresh;
   ++buildCounts.collisionStore;
+  snapshot.maxNumCollisions = settings.maxNumCollisions;
+  snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
   context->maxNumCollisions = settings.maxNumCollisions;
   context->maxNumObjectPairs = settings.maxNumObjectPairs;
   return true;
@@ -129,10 +139,15 @@ void Physics::DestroyMovingNodePool() {
   movingNodePool.Clear();
 }
 
-bool Physics::BuildMovingNodePool() {
-  context->maxNumMovingObjects = settings.maxNumMovingObjects;
-  if (!movingNodePool.Initialise(settings.maxNumMovingObjects)) return false;
+bool Physics::RebuildMovingNodePool() {
+  MovingNodePool fresh;
+  if (!fresh.Initialise(settings.maxNumMovingObjects)) return false;
+  // The old nodes go with the old pool, which `fresh` takes away.
+  ForgetMovingList();
+  movingNodePool.Swap(fresh);
   ++buildCounts.movingNodePool;
+  context->maxNumMovingObjects = settings.maxNumMovingObjects;
+  snapshot.maxNumMovingObjects = settings.maxNumMovingObjects;
   // Without room for the ranking a full list is walked at every wake instead.
   evictionRanking.Initialise(movingNodePool.GetCapacity());
   RefillMovingList();
