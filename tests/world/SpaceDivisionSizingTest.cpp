@@ -79,6 +79,39 @@ TEST(SpaceDivisionSizingTest, OctreeArenaIsCarvedFromTheBudget) {
   }
 }
 
+// The carving rule taken a node at a time, for every budget up to a few pairs of nodes and a
+// few large ones.
+TEST(SpaceDivisionSizingTest, OctreeArenaCarvingFollowsTheAlternatingRuleForEveryBudget) {
+  auto carve = [](int32_t maxMemory, int32_t& full, int32_t& compact) {
+    int32_t remaining = (maxMemory > 44 ? maxMemory : 44) / 4;
+    full = compact = 0;
+    for (bool fullTurn = true;; fullTurn = !fullTurn) {
+      if (fullTurn && remaining >= 11) {
+        ++full;
+        remaining -= 11;
+      } else if (remaining >= 4) {
+        ++compact;
+        remaining -= 4;
+      } else {
+        break;
+      }
+    }
+  };
+  std::vector<int32_t> budgets;
+  for (int32_t bytes = 0; bytes <= 400; ++bytes) budgets.push_back(bytes);
+  for (int32_t bytes : {4095, 262144, 262147, 1000003}) budgets.push_back(bytes);
+  for (int32_t memory : budgets) {
+    int32_t full = 0;
+    int32_t compact = 0;
+    carve(memory, full, compact);
+    DivisionPointer division = Make(0, Vec3(), kDefaultHalfExtent, 1.0f, memory);
+    ASSERT_NE(division, nullptr);
+    const auto* octree = static_cast<const SpaceDivisionOctree*>(division.get());
+    ASSERT_EQ(octree->GetFullNodeCapacity(), full) << memory << " bytes";
+    ASSERT_EQ(octree->GetCompactNodeCapacity(), compact) << memory << " bytes";
+  }
+}
+
 // ---- The keyed octree
 
 // The cube is twice the largest half extent, centred on the origin whatever the world's
