@@ -199,7 +199,8 @@ class Physics {
   void Render();
 
   // ---- operations bodies call on their world (begin)
-  // A body calls these only while it is registered with this world.
+  // Reached through the body-to-world hooks (world/BodyWorldHooks.h), only for a body
+  // registered with this world.
   // Appends the body to the moving list; with evict, a full list first puts a victim to rest.
   void AddToMovingList(DynamicObject* body, bool evict);
   // Takes the body out of the moving list: velocities zero, next frame = frame, resting flags.
