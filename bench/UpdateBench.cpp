@@ -17,16 +17,19 @@ constexpr int kStepsPerDrop = 600;
 
 class FallingWorld {
  public:
-  explicit FallingWorld(int count) {
+  explicit FallingWorld(int count, int32_t spacialDivisionType = 0) {
     Physics::CreateInstance();
     physics = Physics::GetInstance();
     const AABB world{Vec3(0, 0, 0), Vec3(5000, 5000, 5000)};
     physics->SetWorldDimensions(&world);
+    physics->SetSpacialDivisionType(spacialDivisionType);
     physics->SetMaxNumMovingObjects(count);
     const int side = 100;
     for (int i = 0; i < count; ++i) {
       DynamicObject* body = DynamicObject::CreateNew();
-      body->InitialiseAsASphere(Vec3(), 0.5f);
+      // In a grid world the sizes differ, so that the size order of the moving list matters.
+      const float radius = spacialDivisionType == 0 ? 0.5f : 0.25f + 0.1f * static_cast<float>(i % 8);
+      body->InitialiseAsASphere(Vec3(), radius);
       starts.push_back(Vec3(3.0f * static_cast<float>(i % side) - 150.0f, 4000.0f,
                             3.0f * static_cast<float>(i / side) - 150.0f));
       body->SetPosition(starts.back());
@@ -53,8 +56,8 @@ class FallingWorld {
 // Steps the world of state.range(0) bodies, dropping them again (untimed) before they leave
 // the world; prepare runs after every drop.
 template <class Prepare>
-void RunFall(benchmark::State& state, Prepare prepare) {
-  FallingWorld world(static_cast<int>(state.range(0)));
+void RunFall(benchmark::State& state, Prepare prepare, int32_t spacialDivisionType = 0) {
+  FallingWorld world(static_cast<int>(state.range(0)), spacialDivisionType);
   prepare(world);
   int steps = 0;
   for (auto _ : state) {
@@ -75,6 +78,13 @@ void BM_UpdateFreeFall(benchmark::State& state) {
   RunFall(state, [](FallingWorld&) {});
 }
 BENCHMARK(BM_UpdateFreeFall)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same fall in the x-z grid with bodies of eight sizes: the grid re-sorts the moving list
+// by body size every update.
+void BM_UpdateFreeFallGrid(benchmark::State& state) {
+  RunFall(state, [](FallingWorld&) {}, 3);
+}
+BENCHMARK(BM_UpdateFreeFallGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The same fall with every body tumbling, so that every integration also composes a turn
 // and the world box and the world inertia tensor follow a rotation that changes.

@@ -58,6 +58,13 @@
  * when they leave the world dimensions, but they do not collide. The sections for joints, contact
  * records (ZoCollision), line results, surface materials and polygon meshes are reserved below and
  * still empty, so a host cannot yet make the ZoCollision record the line-test functions fill.
+ *
+ * Where the coming parts live in the source: the contact store, collision gathering, collision
+ * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
+ * cache and shape files in physics/shapes; the pair tests in physics/narrowphase (their dispatch,
+ * one file per family of routines, and the geometry helpers they share); joints in physics/joints;
+ * the fast and slow solvers in physics/solver. Each exported family gets its own file in
+ * physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -126,7 +133,7 @@ ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
 /// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it; a structure that could not be built for lack of memory is tried again at the next set-up.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).
@@ -165,7 +172,7 @@ ZO_API int ZoPhysics_GetSpacialDivisionType(ZoPhysics* physics);
 ZO_API void ZoPhysics_SetSpacialDivisionMinSize(ZoPhysics* physics, float minSize);
 /// The stored smallest cell size.
 ZO_API float ZoPhysics_GetSpacialDivisionMinSize(ZoPhysics* physics);
-/// Sets the broad-phase memory budget (bytes) of types 0 and 2 to 4. Default 262144.
+/// Sets the broad-phase memory budget (bytes) of types 0 and 2 to 4. Type 0 clamps it to 1 GiB (1073741824 bytes, more than a million bodies use) and takes memory from it only as its bodies need nodes. Default 262144.
 ZO_API void ZoPhysics_SetSpacialDivisionMaxMemory(ZoPhysics* physics, int maxMemory);
 /// The stored memory budget.
 ZO_API int ZoPhysics_GetSpacialDivisionMaxMemory(ZoPhysics* physics);

@@ -5,7 +5,7 @@
 #include "foundation/Memory.h"
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
-#include "world/Physics.h"
+#include "world/BodyWorldHooks.h"
 #include "world/SimulationContext.h"
 
 namespace ZO {
@@ -382,9 +382,8 @@ Physics* DynamicObject::GetRegisteredWorld() const { return registered ? GetPhys
 
 void DynamicObject::SetToMoving(bool evict) {
   if (IsMovementDisabled()) return;
-  Physics* world = GetRegisteredWorld();
-  if (world == nullptr) return;
-  if (movingNode == nullptr) world->AddToMovingList(this, evict);
+  if (GetRegisteredWorld() == nullptr) return;
+  if (movingNode == nullptr) BodyWorld::AddToMovingList(*this, evict);
   if (movingNode != nullptr) {
     restTimer = 0.0f;
     flags &= ~kBodyRestCandidate;
@@ -399,11 +398,11 @@ void DynamicObject::GiveBackMovingNode() {
 }
 
 void DynamicObject::SetToResting() {
-  if (Physics* world = GetRegisteredWorld()) world->SetDynamicObjectAtRest(this);
+  if (GetRegisteredWorld() != nullptr) BodyWorld::SetAtRest(*this);
 }
 
 void DynamicObject::MarkPairsChanged() {
-  if (Physics* world = GetRegisteredWorld()) world->MarkObjectPairsChanged(this);
+  if (GetRegisteredWorld() != nullptr) BodyWorld::MarkPairsChanged(*this);
 }
 
 bool DynamicObject::AttachSpaceDivisionRecord() {

@@ -61,6 +61,10 @@ enum ShapeChange : int32_t {
 // its passes, which damp the turning response of stacked contacts.
 extern float angularImpulseScale;
 
+// Counts every time SetFlag marks a body as a rest candidate, for the whole process. The world
+// ranks its still moving bodies once and reuses the ranking while this count stands.
+extern uint32_t restCandidateMarks;
+
 // A joint owned by another body that names this body as its second object.
 struct JointReference {
   PhysicsJoint* joint = nullptr;
@@ -269,7 +273,10 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   int32_t GetID() const { return id; }
 
   bool HasFlag(uint32_t bit) const { return (flags & bit) != 0; }
-  void SetFlag(uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
+  void SetFlag(uint32_t bit, bool on) {
+    if (on && (bit & kBodyRestCandidate) != 0) ++restCandidateMarks;
+    flags = on ? (flags | bit) : (flags & ~bit);
+  }
 
   // ---- The space-division side
 

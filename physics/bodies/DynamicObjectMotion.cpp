@@ -3,11 +3,12 @@
 // (gravity, forces, solver impulses), then positions follow the new velocities.
 #include "bodies/DynamicObject.h"
 
-#include "world/Physics.h"
+#include "world/BodyWorldHooks.h"
 
 namespace ZO {
 
 float angularImpulseScale = 1.0f;
+uint32_t restCandidateMarks = 0;
 
 namespace {
 
@@ -48,7 +49,7 @@ void DynamicObject::SetFrame(const Frame& newFrame) {
   UpdateWorldSpaceInertialTensor();
   CalculateWorldAABB();
   MarkPairsChanged();
-  if (Physics* world = GetRegisteredWorld()) world->ReplaceInSpaceDivision(this);
+  if (GetRegisteredWorld() != nullptr) BodyWorld::ReplaceInSpaceDivision(*this);
 }
 
 void DynamicObject::SetPosition(const Vec3& position) { SetFrame({frame.rotation, position}); }
@@ -130,7 +131,7 @@ void DynamicObject::ApplyAngularImpulse(const Vec3& angularImpulse) {
 // ---- Forces and torques
 
 void DynamicObject::AccumulateGravity() {
-  if (const Physics* world = GetPhysics()) force += world->gravity * (gravityMult * mass);
+  if (GetPhysics() != nullptr) force += BodyWorld::Gravity(*this) * (gravityMult * mass);
 }
 
 void DynamicObject::AccumulateForceAndTorque(const Vec3& appliedForce, const Vec3& point) {
@@ -155,7 +156,7 @@ void DynamicObject::Update(float dt) {
   if (!HasFlag(kBodyFindVelocityFromNextFrame)) {
     // Gravity goes straight into the velocity; the force accumulator is not involved. A body
     // in no world feels none.
-    if (const Physics* world = GetPhysics()) linearVelocity += world->gravity * (gravityMult * dt);
+    if (GetPhysics() != nullptr) linearVelocity += BodyWorld::Gravity(*this) * (gravityMult * dt);
     ApplyVelocityToNextFrame(dt);
     return;
   }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "foundation/Assert.h"
+#include "foundation/Memory.h"
 #include "foundation/Pool.h"
 #include "world/MovingList.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ZO {
 
@@ -17,12 +19,18 @@ class MovingNodePool {
   MovingNodePool(const MovingNodePool&) = delete;
   MovingNodePool& operator=(const MovingNodePool&) = delete;
 
+  ~MovingNodePool() { Clear(); }
+
   // Makes capacity nodes; false when the memory cannot be had, leaving the pool empty. A
   // capacity below one gives a pool that never has a free node: nothing can move.
   bool Initialise(int32_t capacity) {
-    nodeCount = 0;
-    freeCount = 0;
-    if (!pool.Initialise(capacity)) return false;  // the pool makes at least one node
+    Clear();
+    pool = CreateAligned<Pool<MovingListNode>>();
+    if (pool == nullptr) return false;
+    if (!pool->Initialise(capacity)) {  // the pool makes at least one node
+      Clear();
+      return false;
+    }
     nodeCount = capacity < 0 ? 0 : capacity;
     freeCount = nodeCount;
     return true;
@@ -30,12 +38,21 @@ class MovingNodePool {
 
   // Frees every node at once; nodes still in a list must be forgotten by their list first.
   void Clear() {
-    pool.Clear();
+    DestroyAligned(pool);
+    pool = nullptr;
     nodeCount = 0;
     freeCount = 0;
   }
 
-  bool IsInitialised() const { return pool.IsInitialised(); }
+  // Exchanges the nodes of the two pools, so that a new pool can be built before the old one
+  // is given up.
+  void Swap(MovingNodePool& other) {
+    std::swap(pool, other.pool);
+    std::swap(nodeCount, other.nodeCount);
+    std::swap(freeCount, other.freeCount);
+  }
+
+  bool IsInitialised() const { return pool != nullptr && pool->IsInitialised(); }
   bool HasFreeNode() const { return freeCount > 0; }
   int32_t GetCapacity() const { return nodeCount; }
   int32_t GetFreeCount() const { return freeCount; }
@@ -43,8 +60,8 @@ class MovingNodePool {
   // A node for body, or null when every node is taken.
   MovingListNode* Take(DynamicObject* body) {
     if (!HasFreeNode()) return nullptr;  // checked first: the underlying pool would grow
-    ZO_ASSERT(pool.freeList != nullptr);
-    MovingListNode* node = pool.Allocate();
+    ZO_ASSERT(pool->freeList != nullptr);
+    MovingListNode* node = pool->Allocate();
     node->body = body;
     --freeCount;
     return node;
@@ -53,12 +70,12 @@ class MovingNodePool {
   void Return(MovingListNode* node) {
     ZO_ASSERT(freeCount < nodeCount);
     node->body = nullptr;
-    pool.Free(node);
+    pool->Free(node);
     ++freeCount;
   }
 
  private:
-  Pool<MovingListNode> pool;
+  Pool<MovingListNode>* pool = nullptr;  // by pointer, so that two pools can be swapped
   int32_t nodeCount = 0;
   int32_t freeCount = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
+#include "solver/SolverRoutines.h"
 #include "world/WorldObject.h"
 
 #include <cmath>
@@ -92,7 +93,7 @@ bool Physics::Initialise() {
   settings.spacialDivisionMaxMemory = kDefaultSpacialDivisionMaxMemory;
 
   if (!CreateContext()) return false;
-  InstallSolverRoutines();
+  InstallSolverRoutines(solverRoutines);
   if (!CreatePolygonCache()) return false;
 
   const Vec3 defaultGravity(0.0f, kDefaultGravityY, 0.0f);
@@ -148,12 +149,6 @@ bool Physics::CreateContext() {
   if (context == nullptr) return false;
   context->physics = this;
   return true;
-}
-
-void Physics::InstallSolverRoutines() {
-  // The solver's per-contact kernels are installed here; until they exist every slot stays
-  // empty and no group reaches a solver.
-  solverRoutines = SolverRoutines();
 }
 
 bool Physics::CreatePolygonCache() {

@@ -2,11 +2,21 @@
 // the solvers and the world-wide settings. At most one exists at a time. Settings are stored
 // at once and applied lazily: SetupSimulation rebuilds only the structures whose sizing
 // settings changed since the last set-up, and puts the registered bodies back into them.
+//
+// What belongs here: the singleton and its settings, building and rebuilding the structures,
+// registration, the moving list with its rest and wake rules, and the update's sequence of
+// phases. What does not: the work of the structures it owns. The collision store
+// (CollisionManager: pairs, Collisions, their counts and groups), the group builder
+// (CollisionGroup), the solvers (FastSolver, SlowSolver, the solver routine table), collision
+// gathering, the surface attribute table and the world queries each live in their own class,
+// and Physics only calls them in the update's order; a phase here is a forward to them.
 #pragma once
 
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
-#include "foundation/Memory.h"
+#include "foundation/RegisteredList.h"
+#include "solver/SolverRoutines.h"
+#include "world/EvictionRanking.h"
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
@@ -17,12 +27,13 @@
 
 namespace ZO {
 
-class DynamicObject;
-class StaticObject;
-class SpaceDivision;
+class CollisionGroup;
 class CollisionManager;
-class SlowSolver;
 class CollisionObjectCachedPolyData;
+class DynamicObject;
+class SlowSolver;
+class SpaceDivision;
+class StaticObject;
 struct Collision;
 
 // Defaults of the sizing settings.
@@ -63,51 +74,6 @@ struct alignas(16) WorldSettings {
 static_assert(sizeof(WorldSettings) == 16 * 4);
 static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
 static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
-
-// The per-contact routines every solver pass calls through, installed at initialisation.
-struct SolverRoutines {
-  void (*applyContactImpulse)(float error, Collision& collision) = nullptr;
-  void (*applyRelaxedContactImpulse)(float error, float normalScale, float frictionScale, Collision& collision) = nullptr;
-  bool (*slowFrictionImpulse)(float normalImpulse, Collision& collision) = nullptr;
-  void (*applyRigidContactImpulse)(float error, float normalScale, Collision& collision) = nullptr;
-  float (*contactVelocityError)(float timeStep, Collision& collision) = nullptr;
-};
-
-// A singly linked list of registered objects in registration order, one node per
-// registration.
-template <class T>
-struct RegisteredList {
-  struct Node {
-    T* object = nullptr;
-    Node* next = nullptr;
-  };
-  Node* head = nullptr;
-  Node* tail = nullptr;
-
-  // Adds the object at the tail; false (and the list unchanged) when there is no memory for
-  // its node.
-  bool Append(T* object) {
-    auto* node = CreateAligned<Node>();
-    if (node == nullptr) return false;
-    node->object = object;
-    (tail == nullptr ? head : tail->next) = node;
-    tail = node;
-    return true;
-  }
-
-  // Unlinks and frees the object's node; false when the object is not in the list.
-  bool Remove(const T* object) {
-    Node* previous = nullptr;
-    for (Node* node = head; node != nullptr; previous = node, node = node->next) {
-      if (node->object != object) continue;
-      (previous == nullptr ? head : previous->next) = node->next;
-      if (tail == node) tail = previous;
-      DestroyAligned(node);
-      return true;
-    }
-    return false;
-  }
-};
 
 // Host callbacks (the flat interface's function pointers, seen with engine types).
 using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(DynamicObject* first, DynamicObject* second);
@@ -190,6 +156,12 @@ class Physics {
     uint32_t movingNodePool = 0;
   };
   const BuildCounts& GetBuildCounts() const { return buildCounts; }
+  // How often a full moving list was walked to choose a body to put to rest, so that the cost
+  // of waking into a full list can be seen from outside.
+  struct WorkCounts {
+    uint32_t evictionScans = 0;
+  };
+  const WorkCounts& GetWorkCounts() const { return workCounts; }
 
   // ---- Registration, rest and wake (PhysicsRegistration.cpp)
 
@@ -227,7 +199,8 @@ class Physics {
   void Render();
 
   // ---- operations bodies call on their world (begin)
-  // A body calls these only while it is registered with this world.
+  // Reached through the body-to-world hooks (world/BodyWorldHooks.h), only for a body
+  // registered with this world.
   // Appends the body to the moving list; with evict, a full list first puts a victim to rest.
   void AddToMovingList(DynamicObject* body, bool evict);
   // Takes the body out of the moving list: velocities zero, next frame = frame, resting flags.
@@ -293,27 +266,27 @@ class Physics {
 
   // Initialisation steps for the members made once per instance.
   bool CreateContext();
-  void InstallSolverRoutines();
   bool CreatePolygonCache();
   void ReleasePolygonCache();
 
   // One set of steps per rebuilt structure (PhysicsSetup.cpp): whether its settings changed
-  // since it was built, how it is destroyed, and how it is built (false when memory ran out).
+  // since it was built, how it is destroyed, and how it is rebuilt from the settings (false,
+  // and the old one kept, when memory ran out).
   bool SlowSolverIsStale() const;
   void DestroySlowSolver();
-  bool BuildSlowSolver();
+  bool RebuildSlowSolver();
 
   bool SpaceDivisionIsStale() const;
   void DestroySpaceDivision();
-  bool BuildSpaceDivision();
+  bool RebuildSpaceDivision();
 
   bool CollisionStoreIsStale() const;
   void DestroyCollisionStore();
-  bool BuildCollisionStore();
+  bool RebuildCollisionStore();
 
   bool MovingNodePoolIsStale() const;
   void DestroyMovingNodePool();
-  bool BuildMovingNodePool();
+  bool RebuildMovingNodePool();
 
   // Registration steps shared by removal and finalisation (PhysicsRegistration.cpp).
   bool AppendRegistered(DynamicObject* body);
@@ -322,43 +295,59 @@ class Physics {
   void PlaceInSpaceDivision(DynamicObject* body, bool keyedOctree);
   void TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree);
   void ReleaseStaticObjects();
-  // The moving-list victim that makes room for a body to be woken, or null.
-  DynamicObject* ChooseEvictionVictim() const;
-
-  // Unlinks a moving body's node and marks it resting.
+  // The one way into and out of the moving list (PhysicsMovingList.cpp). Enter takes a node
+  // for the body and marks it moving (false when the pool is empty); Leave gives the node back
+  // and marks it resting. Forget drops every node at once before the pool goes, leaving each
+  // body that was moving its in-moving-list flag; Refill takes nodes for those bodies again.
+  bool EnterMovingList(DynamicObject* body);
   void LeaveMovingList(DynamicObject* body);
+  void ForgetMovingList();
+  void RefillMovingList();
+  // The moving body put to rest to make room for a body to be woken, or null: the still body
+  // the solvers pushed hardest, else the slowest touching body.
+  DynamicObject* ChooseEvictionVictim();
+  DynamicObject* SlowestTouchingBody();
 
   // Rest and push rules (PhysicsRest.cpp).
+  // The factors of the rest rules for a step, worked out once per update.
+  struct RestStep {
+    float dt = 0.0f;
+    float smoothing = 0.0f;         // blend of the smoothed step's low-pass filter
+    float settledReference = 0.0f;  // 60 × dt × |gravity|² / 9.81², scaled by each member's size
+    float damping = 1.0f;           // of settled group members that are not yet quiet
+  };
+  RestStep RestStepFor(float dt) const;
   // The body stands still where it is: no line results, zero velocities, next frame = frame,
   // world box refreshed. Its moving-list membership is left to the caller.
   static void StopBody(DynamicObject* body, bool resetLineCollisions = true);
-  // Whether any pair of the body holds a Collision.
-  static bool HasCollisions(const DynamicObject* body);
   // The push accumulator after a pre-step: rises at once to what the body's motion can
   // shove, decays towards it by the factor decay.
   static void UpdatePush(DynamicObject* body, float decay);
   // Takes a moving body out of the moving list inside an update, with its push cleared.
   void PutAtRestInStep(DynamicObject* body, bool resetLineCollisions);
-  void DetectLoneBodyRest(DynamicObject* body, float dt) const;
+  void DetectLoneBodyRest(DynamicObject* body, const RestStep& rest) const;
   // One member of a group after its second solve: updates its rest timer and returns
   // whether it has been still long enough to settle; a settled quiet member is stopped (and
-  // may be put to rest), a settled restless one damped by damping. settledReference is
-  // 60 × dt × |gravity|² / 9.81², which the member scales by its size.
-  bool SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping);
+  // may be put to rest), a settled restless one damped.
+  bool SettleGroupMember(DynamicObject* body, const RestStep& rest);
   // Puts quiet touching bodies to rest while the collision store is nearly full.
   void MakeCollisionStoreHeadroom();
   int32_t StoredCollisionCount() const;
-  void FreeQuietPairCollisions(DynamicObject* body);
+  // After a group's second solve: each member's rest timer, and the whole group set to leave
+  // the moving list once every member has settled.
+  void DetectGroupRest(CollisionGroup& group, const RestStep& rest);
 
   // Update phases (PhysicsUpdate.cpp).
   void PreStep(float dt);
   void BeginCollisionStep();
   void GatherCollisions(int32_t pass);
-  void SolveGroups(int32_t pass, float dt);
-  void EndPass(float dt, bool secondPass);
+  void SolveGroups(int32_t pass, const RestStep& rest);
+  void EndPass(const RestStep& rest, bool secondPass);
   void PostProcess();
 
   BuildCounts buildCounts;
+  WorkCounts workCounts;
+  EvictionRanking evictionRanking;
   int32_t numDynamicObjects = 0;
   int32_t numStaticObjects = 0;
 };

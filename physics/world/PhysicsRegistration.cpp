@@ -1,8 +1,9 @@
 // Physics: registering and removing bodies and static objects, filing them in the space
-// division, the moving list with its eviction rule, and waking the bodies in a box.
+// division, and waking the bodies in a box.
 #include "bodies/DynamicObject.h"
 #include "bodies/StaticObject.h"
 #include "foundation/Memory.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 
@@ -42,14 +43,11 @@ void Physics::RemoveDynamicObject(DynamicObject* body) {
 
 void Physics::Unregister(DynamicObject* body) {
   SetDynamicObjectAtRest(body);
-  // A body that lost its node to a moving-pool rebuild that found no memory still carries
-  // the sign that it was moving; it must not take it into another world.
-  body->SetFlag(kBodyInMovingList, false);
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;
   body->ResetLineCollisions();
-  // Its pairs and their Collisions are destroyed here once the collision store exists.
+  if (collisionStore != nullptr) collisionStore->DestroyPairs(*body);
   body->context = nullptr;
   body->Release();
 }
@@ -90,6 +88,17 @@ void Physics::TakeOutOfSpaceDivision(DynamicObject* body, bool keyedOctree) {
   if (keyedOctree) body->DetachSpaceDivisionRecord();
 }
 
+void Physics::ReplaceInSpaceDivision(DynamicObject* body) {
+  if (spaceDivision == nullptr || !IsRegisteredHere(body)) return;
+  if (snapshot.spacialDivisionType == kKeyedOctreeType && body->spaceDivisionRecord == nullptr) return;
+  spaceDivision->Remove(body);
+  spaceDivision->Update(body);
+}
+
+void Physics::MarkObjectPairsChanged(DynamicObject* body) {
+  if (collisionStore != nullptr) collisionStore->MarkPairsChanged(*body);
+}
+
 // ---- Static objects
 
 void Physics::AddStaticObject(StaticObject* object) {
@@ -121,42 +130,6 @@ void Physics::ReleaseStaticObjects() {
   }
   staticObjects.tail = nullptr;
   numStaticObjects = 0;
-}
-
-// ---- Moving and resting
-
-void Physics::SetDynamicObjectIsMoving(DynamicObject* body, bool evict) { body->SetToMoving(evict); }
-
-DynamicObject* Physics::ChooseEvictionVictim() const {
-  // The quietest candidate goes first: among the bodies found still, the one the solvers
-  // pushed hardest (it is held by its contacts), the earlier one on a tie.
-  DynamicObject* victim = nullptr;
-  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
-    DynamicObject* body = node->body;
-    if (!body->HasFlag(kBodyRestCandidate)) continue;
-    if (victim == nullptr || body->accumulatedImpulse > victim->accumulatedImpulse) victim = body;
-  }
-  if (victim != nullptr) return victim;
-  // Otherwise the slowest of the bodies that touch something.
-  float slowest = 0.0f;
-  for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
-    DynamicObject* body = node->body;
-    if (!HasCollisions(body)) continue;
-    const float speed = LengthSquared(body->linearVelocity) + LengthSquared(body->angularVelocity);
-    if (victim == nullptr || speed < slowest) {
-      victim = body;
-      slowest = speed;
-    }
-  }
-  return victim;
-}
-
-void Physics::LeaveMovingList(DynamicObject* body) {
-  MovingListNode* node = body->movingNode;
-  body->movingNode = nullptr;
-  body->flags = (body->flags & ~kBodyInMovingList) | kBodyRestCandidate | kBodyResting;
-  movingList.Remove(node);
-  movingNodePool.Return(node);
 }
 
 // ---- Waking

@@ -2,6 +2,8 @@
 // lets moving bodies wake resting ones, the smoothed step, the lone-body rest test and the
 // headroom rule that puts bodies to rest when the collision store runs full.
 #include "bodies/DynamicObject.h"
+#include "world/CollisionGroup.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 
 #include <algorithm>
@@ -33,6 +35,8 @@ constexpr float kGroupStillStepSquared = 5e-6f;
 constexpr float kGroupQuietSpeedSquared = 0.001f;
 constexpr float kGroupQuietTurnRateSquared = 0.0004f;
 constexpr float kGroupQuietStepSquared = 1.25e-6f;
+// The group reference is this many steps' worth of the lone-body one.
+constexpr float kSettledReferenceSteps = 60.0f;
 constexpr int32_t kFirmSupportCount = 3;
 constexpr float kFirmSupportThresholdScale = 3.0f;
 constexpr float kFirmSupportRestRate = 5.0f;
@@ -55,13 +59,6 @@ void Physics::StopBody(DynamicObject* body, bool resetLineCollisions) {
   body->angularVelocity = Vec3();
   body->SetNextFrame(body->frame);
   body->CalculateWorldAABB();
-}
-
-bool Physics::HasCollisions(const DynamicObject* body) {
-  // A body holds Collisions only through the pairs of the collision store; until the store
-  // exists no body touches anything.
-  static_cast<void>(body);
-  return false;
 }
 
 void Physics::PutAtRestInStep(DynamicObject* body, bool resetLineCollisions) {
@@ -119,30 +116,30 @@ bool Physics::WakePushedBody(DynamicObject* body, float dt) {
   return true;
 }
 
-namespace {
-
-// The filter's blend for a step of dt. Every body of an update has the same step, so the
-// exponential is worked out once per step length rather than once per body.
-float SmoothedStepBlend(float dt) {
-  static float lastStep = 0.0f;
-  static float lastBlend = 0.0f;  // the blend of a zero step
-  if (dt != lastStep) {
-    lastStep = dt;
-    lastBlend = 1.0f - std::exp(-kSmoothedStepRate * dt);
-  }
-  return lastBlend;
+Physics::RestStep Physics::RestStepFor(float dt) const {
+  // Every body of an update has the same step, so the exponentials are worked out once.
+  RestStep rest;
+  rest.dt = dt;
+  rest.smoothing = 1.0f - std::exp(-kSmoothedStepRate * dt);
+  rest.settledReference =
+      kSettledReferenceSteps * dt * gravityMagnitude * gravityMagnitude * kInverseEarthGravitySquared;
+  rest.damping = std::exp(-kSmoothedStepRate * dt);
+  return rest;
 }
+
+namespace {
 
 // Low-pass filter of the body's linear displacement per step, so that a body jittering in
 // place counts as still even when its velocity never settles.
-void UpdateSmoothedStep(DynamicObject& body, float dt) {
-  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * SmoothedStepBlend(dt);
+void UpdateSmoothedStep(DynamicObject& body, float dt, float smoothing) {
+  body.smoothedStep += (body.linearVelocity * dt - body.smoothedStep) * smoothing;
 }
 
 }  // namespace
 
-void Physics::DetectLoneBodyRest(DynamicObject* body, float dt) const {
-  UpdateSmoothedStep(*body, dt);
+void Physics::DetectLoneBodyRest(DynamicObject* body, const RestStep& rest) const {
+  const float dt = rest.dt;
+  UpdateSmoothedStep(*body, dt, rest.smoothing);
   const float multiplier = body->restTimeMultiplier;
   const float reference = multiplier * multiplier * gravityMagnitude * kInverseEarthGravitySquared;
   const bool slow = LengthSquared(body->linearVelocity) < kLoneStillSpeedSquared * reference &&
@@ -158,12 +155,13 @@ void Physics::DetectLoneBodyRest(DynamicObject* body, float dt) const {
   if (body->restTimer > kRestTime) body->SetFlag(kBodyResting, true);
 }
 
-bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledReference, float damping) {
-  UpdateSmoothedStep(*body, dt);
+bool Physics::SettleGroupMember(DynamicObject* body, const RestStep& rest) {
+  const float dt = rest.dt;
+  UpdateSmoothedStep(*body, dt, rest.smoothing);
   const float multiplier = body->restTimeMultiplier;
   const bool firmlySupported = body->supportCount >= kFirmSupportCount;
   const float scale = multiplier * multiplier * (firmlySupported ? kFirmSupportThresholdScale : 1.0f);
-  const float reference = scale * body->boundingRadius * body->boundingRadius * settledReference;
+  const float reference = scale * body->boundingRadius * body->boundingRadius * rest.settledReference;
   const float speedSquared = LengthSquared(body->linearVelocity);
   const float turnRateSquared = LengthSquared(body->angularVelocity);
   const float stepSquared = LengthSquared(body->smoothedStep);
@@ -188,21 +186,28 @@ bool Physics::SettleGroupMember(DynamicObject* body, float dt, float settledRefe
     body->SetFlag(kBodyRestCandidate, true);
     if (IsMovementPropagationEnabled() && body->push < kQuietPushPerMass * body->mass) body->SetToResting();
   } else if (!body->IsAllDampingDisabled()) {
-    body->linearVelocity *= damping;
-    body->angularVelocity *= damping;
+    body->linearVelocity *= rest.damping;
+    body->angularVelocity *= rest.damping;
   }
   return true;
 }
 
-int32_t Physics::StoredCollisionCount() const {
-  // The collision store counts its records once it exists.
-  return 0;
+void Physics::DetectGroupRest(CollisionGroup& group, const RestStep& rest) {
+  const bool allCandidates = collisionStore->CountSupports(group, gravity);
+  bool allSettled = true;
+  for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
+    allSettled = SettleGroupMember(member->body, rest) && allSettled;
+  }
+  // A group leaves the moving list together, or not at all: one member resting alone would
+  // drop the support the others lean on.
+  if (!allSettled || !allCandidates) return;
+  for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
+    member->body->SetFlag(kBodyResting, true);
+  }
 }
 
-void Physics::FreeQuietPairCollisions(DynamicObject* body) {
-  // Frees the Collisions of every pair of the body whose two bodies are both quiet or
-  // resting, once the collision store exists.
-  static_cast<void>(body);
+int32_t Physics::StoredCollisionCount() const {
+  return collisionStore != nullptr ? collisionStore->GetNumCollisions() : 0;
 }
 
 void Physics::MakeCollisionStoreHeadroom() {
@@ -214,14 +219,14 @@ void Physics::MakeCollisionStoreHeadroom() {
     DynamicObject* chosen = nullptr;
     for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
       DynamicObject* body = node->body;
-      if (!body->HasFlag(kBodyRestCandidate) || body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+      if (!body->HasFlag(kBodyRestCandidate) || body->HasFlag(kBodyResting) || !CollisionManager::HasCollisions(*body)) continue;
       if (chosen == nullptr || body->accumulatedImpulse > chosen->accumulatedImpulse) chosen = body;
     }
     if (chosen == nullptr) {
       float smallestStep = 0.0f;
       for (const MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
         DynamicObject* body = node->body;
-        if (body->HasFlag(kBodyResting) || !HasCollisions(body)) continue;
+        if (body->HasFlag(kBodyResting) || !CollisionManager::HasCollisions(*body)) continue;
         const float step = LengthSquared(body->smoothedStep);
         if (chosen == nullptr || step < smallestStep) {
           chosen = body;
@@ -231,7 +236,7 @@ void Physics::MakeCollisionStoreHeadroom() {
     }
     if (chosen == nullptr) return;
     chosen->SetFlag(kBodyRestCandidate | kBodyResting, true);
-    FreeQuietPairCollisions(chosen);
+    collisionStore->FreeQuietPairCollisions(*chosen);
   }
 }
 

@@ -1,8 +1,12 @@
 // Physics: SetupSimulation, which applies changed sizing settings by rebuilding only the
 // structures they size. Each structure has three steps here: whether it is stale (its
 // settings differ from the ones it was built with), how it is taken down, and how it is
-// built from the settings and refilled with the registered bodies.
+// rebuilt: the new one is made from the settings first, and only once it exists does it take
+// the old one's place and the registered bodies. Settings that cannot be built (too large for
+// memory) so leave the old structure working, with its settings still in force.
 #include "bodies/DynamicObject.h"
+#include "solver/SlowSolver.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 
@@ -17,22 +21,16 @@ void Physics::SetupSimulation() {
   if ((flags & CallbacksRunning) != 0 || context->pass != kNoUpdatePass) return;
   flags = (flags & ~SettingsChanged) | SimulationSetUp;
 
-  // First take down every structure built with settings that have changed since...
-  if (slowSolver != nullptr && SlowSolverIsStale()) DestroySlowSolver();
-  if (spaceDivision != nullptr && SpaceDivisionIsStale()) DestroySpaceDivision();
-  if (collisionStore != nullptr && CollisionStoreIsStale()) DestroyCollisionStore();
-  if (movingNodePool.IsInitialised() && MovingNodePoolIsStale()) DestroyMovingNodePool();
-
-  // ...then build whatever is missing from the current settings, putting the registered
-  // bodies back into it. The space division is built before the snapshot is taken, so it
-  // reads the type it is built for from the settings.
+  // Each rebuilt structure records the settings it was built with in the snapshot.
   bool complete = true;
-  if (slowSolver == nullptr) complete = BuildSlowSolver() && complete;
-  if (spaceDivision == nullptr) complete = BuildSpaceDivision() && complete;
-  if (!movingNodePool.IsInitialised()) complete = BuildMovingNodePool() && complete;
-  if (collisionStore == nullptr) complete = BuildCollisionStore() && complete;
+  if (slowSolver == nullptr || SlowSolverIsStale()) complete = RebuildSlowSolver() && complete;
+  if (spaceDivision == nullptr || SpaceDivisionIsStale()) complete = RebuildSpaceDivision() && complete;
+  if (!movingNodePool.IsInitialised() || MovingNodePoolIsStale()) complete = RebuildMovingNodePool() && complete;
+  const bool storeKept = collisionStore != nullptr && !CollisionStoreIsStale();
+  if (!storeKept) complete = RebuildCollisionStore() && complete;
+  // The pair limit alone rebuilds nothing; it is in force from the store's next rebuild.
+  if (storeKept) snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
 
-  snapshot = settings;
   // A structure that could not be had is tried again at the next set-up.
   if (!complete) flags |= SettingsChanged;
 }
@@ -45,15 +43,20 @@ bool Physics::SlowSolverIsStale() const {
 }
 
 void Physics::DestroySlowSolver() {
-  // The slow solver is destroyed here once it exists.
+  SlowSolver::Destroy(slowSolver);
   slowSolver = nullptr;
 }
 
-bool Physics::BuildSlowSolver() {
+bool Physics::RebuildSlowSolver() {
+  SlowSolver* fresh = SlowSolver::Create(settings.slowSolverMaxNumCollisions, settings.slowSolverMaxNumObjects);
+  if (fresh == nullptr) return false;
+  DestroySlowSolver();
+  slowSolver = fresh;
+  ++buildCounts.slowSolver;
+  snapshot.slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
+  snapshot.slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
   context->slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
   context->slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
-  // The slow solver is created and set up for these two limits here once it exists; until
-  // then every group goes to the fast solver.
   return true;
 }
 
@@ -80,12 +83,18 @@ void Physics::DestroySpaceDivision() {
   spaceDivision = nullptr;
 }
 
-bool Physics::BuildSpaceDivision() {
-  flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
-  spaceDivision = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
-                                      settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
-  if (spaceDivision == nullptr) return false;
+bool Physics::RebuildSpaceDivision() {
+  SpaceDivision* fresh = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
+                                             settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
+  if (fresh == nullptr) return false;
+  DestroySpaceDivision();
+  spaceDivision = fresh;
   ++buildCounts.spaceDivision;
+  snapshot.worldDimensions = settings.worldDimensions;
+  snapshot.spacialDivisionType = settings.spacialDivisionType;
+  snapshot.spacialDivisionMinSize = settings.spacialDivisionMinSize;
+  snapshot.spacialDivisionMaxMemory = settings.spacialDivisionMaxMemory;
+  flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
   flags |= SpaceDivisionKindForType(settings.spacialDivisionType) & SpaceDivisionKind;
   const bool keyedOctree = settings.spacialDivisionType == kKeyedOctreeType;
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
@@ -102,16 +111,20 @@ bool Physics::CollisionStoreIsStale() const {
 }
 
 void Physics::DestroyCollisionStore() {
-  // The store begins a step that keeps no resting contacts (dissolving every group and
-  // unlinking every pair from its bodies), then frees its pools, once it exists.
+  CollisionManager::Destroy(collisionStore);
   collisionStore = nullptr;
 }
 
-bool Physics::BuildCollisionStore() {
+bool Physics::RebuildCollisionStore() {
+  CollisionManager* fresh = CollisionManager::Create(settings.maxNumCollisions, settings.maxNumObjectPairs);
+  if (fresh == nullptr) return false;
+  DestroyCollisionStore();
+  collisionStore = fresh;
+  ++buildCounts.collisionStore;
+  snapshot.maxNumCollisions = settings.maxNumCollisions;
+  snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
   context->maxNumCollisions = settings.maxNumCollisions;
   context->maxNumObjectPairs = settings.maxNumObjectPairs;
-  // The store is created here with MaxNumCollisions Collisions, group member nodes and
-  // groups, and MaxNumObjectPairs pairs, once it exists.
   return true;
 }
 
@@ -122,32 +135,22 @@ bool Physics::MovingNodePoolIsStale() const {
 }
 
 void Physics::DestroyMovingNodePool() {
-  // A body that was moving keeps its in-moving-list flag as the sign that the rebuild must
-  // give it a node again; its node pointer is cleared, since the node goes with the pool.
-  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->movingNode = nullptr;
-  movingList.Clear();
+  ForgetMovingList();
   movingNodePool.Clear();
 }
 
-bool Physics::BuildMovingNodePool() {
-  context->maxNumMovingObjects = settings.maxNumMovingObjects;
-  if (!movingNodePool.Initialise(settings.maxNumMovingObjects)) return false;
+bool Physics::RebuildMovingNodePool() {
+  MovingNodePool fresh;
+  if (!fresh.Initialise(settings.maxNumMovingObjects)) return false;
+  // The old nodes go with the old pool, which `fresh` takes away.
+  ForgetMovingList();
+  movingNodePool.Swap(fresh);
   ++buildCounts.movingNodePool;
-  // Every body that was moving takes a node again, in registration order; the others are
-  // resting, and one that was moving but finds no free node is brought to rest where it is.
-  for (auto* registered = dynamicObjects.head; registered != nullptr; registered = registered->next) {
-    DynamicObject* body = registered->object;
-    const bool wasMoving = body->HasFlag(kBodyInMovingList);
-    MovingListNode* node = wasMoving ? movingNodePool.Take(body) : nullptr;
-    if (node != nullptr) {
-      movingList.Append(node);
-      body->movingNode = node;
-      body->flags = (body->flags | kBodyInMovingList) & ~(kBodyResting | kBodyRestCandidate);
-      continue;
-    }
-    if (wasMoving) StopBody(body);
-    body->flags = (body->flags & ~kBodyInMovingList) | kBodyResting | kBodyRestCandidate;
-  }
+  context->maxNumMovingObjects = settings.maxNumMovingObjects;
+  snapshot.maxNumMovingObjects = settings.maxNumMovingObjects;
+  // Without room for the ranking a full list is walked at every wake instead.
+  evictionRanking.Initialise(movingNodePool.GetCapacity());
+  RefillMovingList();
   return true;
 }
 

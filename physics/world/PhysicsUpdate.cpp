@@ -2,6 +2,10 @@
 // go over the same step, and a post-process phase reports contacts to the host and carries
 // out the removals it asked for meanwhile.
 #include "bodies/DynamicObject.h"
+#include "solver/FastSolver.h"
+#include "solver/SlowSolver.h"
+#include "world/CollisionGroup.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 #include "world/SpaceDivisionGrid2D.h"
@@ -32,17 +36,21 @@ void Physics::Update(float dt) {
   SetupSimulation();
   context->timeStep = dt;
 
+  // The pre-step and the passes change what makes a body still and how hard it was pushed.
+  evictionRanking.Invalidate();
   PreStep(dt);
 
+  const RestStep rest = RestStepFor(dt);
   context->pass = 0;
   BeginCollisionStep();
   for (int32_t pass = 0; pass < 2; ++pass) {
     context->pass = pass;
     GatherCollisions(pass);
-    SolveGroups(pass, dt);
-    EndPass(dt, pass == 1);
+    SolveGroups(pass, rest);
+    EndPass(rest, pass == 1);
   }
   context->pass = kNoUpdatePass;
+  evictionRanking.Invalidate();
 
   PostProcess();
 }
@@ -72,8 +80,8 @@ void Physics::PreStep(float dt) {
 }
 
 void Physics::BeginCollisionStep() {
-  // The collision store begins its step here, keeping the contacts between resting bodies:
-  // the last step's groups are dissolved and each of its pairs carried over or freed.
+  // The contacts between resting bodies are kept, so that a body woken later finds them.
+  if (collisionStore != nullptr) collisionStore->BeginStep(true);
 }
 
 void Physics::GatherCollisions(int32_t pass) {
@@ -103,26 +111,29 @@ void Physics::GatherCollisions(int32_t pass) {
     if (node->body->HasFlag(kBodyResting)) PutAtRestInStep(node->body, false);
     node = next;
   }
-  // The groups are built and ordered for the solver here.
+  if (collisionStore != nullptr) collisionStore->BuildGroups(pass);
 }
 
-void Physics::SolveGroups(int32_t pass, float dt) {
-  // Each group of the collision store goes to the slow solver when it is small enough and
-  // its matrix solve succeeds, else to the fast solver; after the second solve the group's
-  // rest detection (SettleGroupMember for each member) runs, and then GroupPostSolve moves
-  // its bodies on. Without a collision store there are no groups.
-  static_cast<void>(pass);
-  static_cast<void>(dt);
+void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
+  if (collisionStore == nullptr) return;
+  const float dt = rest.dt;
+  for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
+    // A group too large for the slow solver, or whose slow solve fails, is solved fast.
+    if (slowSolver == nullptr || !slowSolver->Solve(*group, pass, dt)) FastSolver::Solve(*group, pass, dt);
+    if (pass == 1) DetectGroupRest(*group, rest);
+    FastSolver::GroupPostSolve(dt, pass == 1, *group);
+  }
 }
 
-void Physics::EndPass(float dt, bool secondPass) {
+void Physics::EndPass(const RestStep& rest, bool secondPass) {
+  const float dt = rest.dt;
   for (MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
     DynamicObject* body = node->body;
     if (body->group != nullptr) continue;  // moved by its group's solve
     body->ApplyVelocityToNextFrame(dt);
     if (!secondPass) continue;
     body->ApplyNextFrame();
-    DetectLoneBodyRest(body, dt);
+    DetectLoneBodyRest(body, rest);
   }
 }
 

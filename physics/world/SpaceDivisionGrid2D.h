@@ -8,7 +8,9 @@
 #include "world/MovingList.h"
 #include "world/SpaceDivision.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace ZO {
 
@@ -64,43 +66,30 @@ class SpaceDivisionGrid2D final : public SpaceDivision {
 // extents on (x, y) when the kind bit 0x20 is set, else on (y, z).
 float GridOrderKey(const AABB& worldBox, uint32_t spaceDivisionKind);
 
-// Re-sorts the list by insertion: each body, in the old order, goes to the front when its key
-// is not greater than the current first key, else in front of the first body whose key is
+// Re-sorts the list as by insertion: each body, in the old order, goes to the front when its
+// key is not greater than the current first key, else in front of the first body whose key is
 // greater or equal (at the back when there is none). keyOf(const MovingListNode*) gives the
-// key, normally GridOrderKey of the node's body.
+// key, normally GridOrderKey of the node's body; it is asked once per body. The result is
+// that order, found in O(n log n) without allocation (SortMovingListByOrder).
 template <class KeyOf>
 void SortMovingListForGrid(MovingList& list, KeyOf keyOf) {
-  MovingListNode* node = list.head;
-  list.Clear();
-  while (node != nullptr) {
-    MovingListNode* const next = node->link.next;
-    node->link.next = nullptr;
-    node->link.prevNext = nullptr;
+  bool anyKeyBefore = false;
+  float largestKeyBefore = 0.0f;
+  for (MovingListNode* node = list.head; node != nullptr; node = node->link.next) {
     const float key = keyOf(node);
-    MovingListNode* before = nullptr;  // the node to go in front of; null for the back
-    if (list.head != nullptr) {
-      if (key <= keyOf(list.head)) {
-        before = list.head;
-      } else if (!(key > keyOf(list.tail))) {
-        // The list is ascending, so only a key above the last one can skip the walk.
-        for (MovingListNode* other = list.head->link.next; other != nullptr; other = other->link.next) {
-          if (keyOf(other) >= key) {
-            before = other;
-            break;
-          }
-        }
-      }
-    }
-    if (before == nullptr) {
-      list.Append(node);
+    if (!std::isnan(key)) {
+      node->orderKey = key;
+      node->orderClass = kOrderKeyed;
+      if (!anyKeyBefore || key > largestKeyBefore) largestKeyBefore = key;
+      anyKeyBefore = true;
     } else {
-      node->link.next = before;
-      node->link.prevNext = before->link.prevNext;
-      *before->link.prevNext = node;
-      before->link.prevNext = &node->link.next;
+      // Not a number: the insertion passes over it, so it stays behind every body with a key
+      // up to the largest one before it, and in front of every larger one.
+      node->orderKey = anyKeyBefore ? largestKeyBefore : -std::numeric_limits<float>::infinity();
+      node->orderClass = anyKeyBefore ? kOrderAfterKey : kOrderFirst;
     }
-    node = next;
   }
+  SortMovingListByOrder(list);
 }
 
 }  // namespace ZO

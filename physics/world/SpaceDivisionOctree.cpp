@@ -19,6 +19,10 @@ constexpr float kMaxCellsWanted = 65536.0f;
 constexpr int32_t kFullNodeWords = 11;
 constexpr int32_t kCompactNodeWords = 4;
 constexpr int32_t kMinimumArenaBytes = kFullNodeWords * 4;
+// The budget is clamped to this many bytes: a million bodies each filed at the deepest of 17
+// levels use fewer nodes, and it keeps the arena's block, in the nodes' own size, within what
+// one allocation can be.
+constexpr int32_t kLargestArenaBytes = 1 << 30;
 // A root that would have no size (a flat world and no minimum size) gets this side instead.
 constexpr float kFallbackRootSide = 1.0f;
 // Rounding the half extent up by almost a cell keeps a box reaching into a cell from being
@@ -68,49 +72,25 @@ bool SpaceDivisionOctree::Initialise(float minSize, int32_t maxMemory, const AAB
   cellSize = rootSide / static_cast<float>(cellsPerAxis);
   root.full = 1;
 
-  // Carve the budget alternately into a full node from one end and a compact node from the
-  // other until the ends meet.
-  const int32_t words = (maxMemory > kMinimumArenaBytes ? maxMemory : kMinimumArenaBytes) / 4;
-  int32_t remaining = words;
-  bool fullTurn = true;
-  for (;;) {
-    const bool fullFits = remaining >= kFullNodeWords;
-    const bool compactFits = remaining >= kCompactNodeWords;
-    if (fullTurn ? fullFits : compactFits) {
-      if (fullTurn) {
-        ++fullNodeCapacity;
-        remaining -= kFullNodeWords;
-      } else {
-        ++compactNodeCapacity;
-        remaining -= kCompactNodeWords;
-      }
-    } else if (compactFits) {
-      ++compactNodeCapacity;
-      remaining -= kCompactNodeWords;
-    } else {
-      break;
-    }
-    fullTurn = !fullTurn;
-  }
+  // The budget is carved alternately into a full node from one end and a compact node from
+  // the other until the ends meet: a pair of nodes per 15 words, and what is left over goes to
+  // one more full node if it fits, else to compact nodes.
+  int32_t budget = maxMemory > kMinimumArenaBytes ? maxMemory : kMinimumArenaBytes;
+  if (budget > kLargestArenaBytes) budget = kLargestArenaBytes;
+  const int32_t words = budget / 4;
+  const int32_t pairs = words / (kFullNodeWords + kCompactNodeWords);
+  const int32_t leftOver = words % (kFullNodeWords + kCompactNodeWords);
+  fullNodeCapacity = pairs + (leftOver >= kFullNodeWords ? 1 : 0);
+  compactNodeCapacity = pairs + (leftOver >= kFullNodeWords ? 0 : leftOver / kCompactNodeWords);
 
   const size_t fullBytes = SaturatingArraySize(static_cast<size_t>(fullNodeCapacity), sizeof(FullNode));
   const size_t compactBytes = SaturatingArraySize(static_cast<size_t>(compactNodeCapacity), sizeof(CompactNode));
   arena = AllocateAligned(fullBytes + compactBytes);
   if (arena == nullptr) return false;
-  FullNode* fullNodes = static_cast<FullNode*>(arena);
-  CompactNode* compactNodes = reinterpret_cast<CompactNode*>(static_cast<char*>(arena) + fullBytes);
-  // Chained so that the first node of each kind is handed out first.
-  for (int32_t i = fullNodeCapacity - 1; i >= 0; --i) {
-    FullNode* node = new (&fullNodes[i]) FullNode();
-    node->full = 1;
-    node->parent = freeFullNodes;
-    freeFullNodes = node;
-  }
-  for (int32_t i = compactNodeCapacity - 1; i >= 0; --i) {
-    CompactNode* node = new (&compactNodes[i]) CompactNode();
-    node->parent = freeCompactNodes;
-    freeCompactNodes = node;
-  }
+  // Nodes are made only as the tree first needs them, so a large budget costs neither time
+  // nor touched memory until bodies fill it.
+  fullNodes = static_cast<FullNode*>(arena);
+  compactNodes = reinterpret_cast<CompactNode*>(static_cast<char*>(arena) + fullBytes);
   freeFullCount = fullNodeCapacity;
   freeCompactCount = compactNodeCapacity;
   return true;
@@ -179,7 +159,13 @@ SpaceDivisionOctree::Node* SpaceDivisionOctree::OnlyChild(Node* node) const {
 }
 
 SpaceDivisionOctree::FullNode* SpaceDivisionOctree::TakeFullNode() {
+  // A node given back is handed out again first, then the arena's next unused node.
   FullNode* node = freeFullNodes;
+  if (node == nullptr && fullNodesMade < fullNodeCapacity) {
+    node = new (&fullNodes[fullNodesMade++]) FullNode();
+    node->full = 1;
+    node->parent = nullptr;
+  }
   if (node == nullptr) return nullptr;
   freeFullNodes = static_cast<FullNode*>(node->parent);
   --freeFullCount;
@@ -189,6 +175,7 @@ SpaceDivisionOctree::FullNode* SpaceDivisionOctree::TakeFullNode() {
 
 SpaceDivisionOctree::CompactNode* SpaceDivisionOctree::TakeCompactNode() {
   CompactNode* node = freeCompactNodes;
+  if (node == nullptr && compactNodesMade < compactNodeCapacity) node = new (&compactNodes[compactNodesMade++]) CompactNode();
   if (node == nullptr) return nullptr;
   freeCompactNodes = static_cast<CompactNode*>(node->parent);
   --freeCompactCount;

@@ -4,7 +4,8 @@
 // centre, so placing it costs one walk down and no search. Nodes with one child are kept
 // compact (one child pointer) so that sparse worlds use little of the arena; when the arena
 // runs dry an object simply stays in the deepest node that could be had, which keeps the
-// queries correct, only slower.
+// queries correct, only slower. Nodes are made as the tree first needs them, and budgets
+// beyond 1 GiB are clamped to it, so a large budget costs only what the bodies use.
 #pragma once
 
 #include "world/SpaceDivision.h"
@@ -77,7 +78,11 @@ class SpaceDivisionOctree final : public SpaceDivision {
   float cellScale = 1.0f;  // cells per unit length
   float cellSize = 1.0f;
   void* arena = nullptr;
-  FullNode* freeFullNodes = nullptr;
+  FullNode* fullNodes = nullptr;  // the arena's two parts
+  CompactNode* compactNodes = nullptr;
+  int32_t fullNodesMade = 0;  // nodes of each part handed out at least once
+  int32_t compactNodesMade = 0;
+  FullNode* freeFullNodes = nullptr;  // nodes given back
   CompactNode* freeCompactNodes = nullptr;
   int32_t fullNodeCapacity = 0;
   int32_t compactNodeCapacity = 0;

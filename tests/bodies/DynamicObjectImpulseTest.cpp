@@ -1,6 +1,6 @@
 // Impulses, forces and torques: how they change the momenta of a body, and which bodies
 // ignore them.
-#include "bodies/BodyTestSupport.h"
+#include "support/BodyTestSupport.h"
 
 #include <gtest/gtest.h>
 

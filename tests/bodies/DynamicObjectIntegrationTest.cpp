@@ -1,6 +1,6 @@
 // Integration of one step of motion: gravity, damping, speed limits, turning about the
 // centre of mass and the long-run health of the rotation.
-#include "bodies/BodyTestSupport.h"
+#include "support/BodyTestSupport.h"
 
 #include <gtest/gtest.h>
 

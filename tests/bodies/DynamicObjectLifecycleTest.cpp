@@ -1,9 +1,9 @@
 // A body's life: construction, initialisation from shapes, shape changes and what they
 // re-derive, finalisation, and the world box.
-#include "bodies/BodyTestSupport.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
+#include "support/BodyTestSupport.h"
 
 #include <gtest/gtest.h>
 

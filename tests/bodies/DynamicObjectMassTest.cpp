@@ -1,6 +1,6 @@
 // Mass, inertia and centre of mass: what each shape gives a body, how SetMass rescales,
 // box inertia, the rotation-disabled stiffening and the world-space tensors.
-#include "bodies/BodyTestSupport.h"
+#include "support/BodyTestSupport.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectSphere.h"
 

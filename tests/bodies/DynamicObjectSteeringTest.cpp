@@ -1,6 +1,6 @@
 // Driving a body toward a frame: velocities that reach a target in one step, turning to a
 // rotation, and extrapolation from two known states.
-#include "bodies/BodyTestSupport.h"
+#include "support/BodyTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "support/MathPrinters.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/Memory.h"
 #include "support/MathPrinters.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,79 @@ TEST_F(PhysicsSetupTest, AStructureThatFoundNoMemoryIsBuiltAtTheNextSetUp) {
   EXPECT_TRUE(physics->movingNodePool.IsInitialised());
   EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u);
   EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 1024);
+}
+
+// A moving-body limit too large for memory leaves the old moving list working: the moving
+// bodies go on falling, a resting one can still be woken, and the old limit stays in force
+// until a limit that can be built is set.
+TEST_F(PhysicsSetupTest, AMovingLimitThatCannotBeBuiltKeepsTheOldMovingList) {
+  DynamicObject* falling = AddSphere(Vec3(0, 100, 0), true);
+  DynamicObject* sleeper = AddSphere(Vec3(10, 100, 0), false);
+  physics->SetMaxNumMovingObjects(1 << 30);
+  Step(1.0f / 60.0f, 10);
+  EXPECT_TRUE(falling->IsInMovingList());
+  EXPECT_LT(falling->GetPosition()->y, 100.0f) << "a moving body goes on moving";
+  sleeper->SetToMoving(true);
+  EXPECT_TRUE(sleeper->IsInMovingList());
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, kDefaultMaxNumMovingObjects);
+  EXPECT_EQ(physics->GetContext()->maxNumMovingObjects, kDefaultMaxNumMovingObjects);
+  EXPECT_NE(physics->GetFlags() & Physics::SettingsChanged, 0u) << "the set-up still has work to do";
+
+  physics->SetMaxNumMovingObjects(8);
+  physics->SetupSimulation();
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 8);
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 6);
+  EXPECT_TRUE(falling->IsInMovingList());
+  EXPECT_TRUE(sleeper->IsInMovingList());
+}
+
+// Every structure is kept when its replacement cannot be had: it goes on serving the bodies
+// with the settings it was built with, and the next set-up with memory builds the new one.
+struct KeptCase {
+  const char* change;
+  std::function<void(Physics&)> apply;
+  uint32_t Physics::BuildCounts::*count;
+};
+
+TEST_F(PhysicsSetupTest, AStructureWhoseReplacementFindsNoMemoryIsKept) {
+  const KeptCase cases[] = {
+      {"SpacialDivisionType", [](Physics& p) { p.SetSpacialDivisionType(3); }, &Physics::BuildCounts::spaceDivision},
+      {"MaxNumCollisions", [](Physics& p) { p.SetMaxNumCollisions(100); }, &Physics::BuildCounts::collisionStore},
+      {"SlowSolverMaxNumObjects", [](Physics& p) { p.SetSlowSolverMaxNumObjects(7); }, &Physics::BuildCounts::slowSolver},
+      {"MaxNumMovingObjects", [](Physics& p) { p.SetMaxNumMovingObjects(5); }, &Physics::BuildCounts::movingNodePool},
+  };
+  for (const KeptCase& c : cases) {
+    Physics::DestroyInstance();
+    Physics::CreateInstance();
+    physics = Physics::GetInstance();
+    DynamicObject* falling = AddSphere(Vec3(0, 100, 0), true);
+    DynamicObject* sleeper = AddSphere(Vec3(30, 100, 0), false);
+    const WorldSettings before = physics->GetSettingsInForce();
+    const uint32_t builds = physics->GetBuildCounts().*c.count;
+
+    c.apply(*physics);
+    SetAllocationFailureAfter(0);
+    physics->SetupSimulation();
+    SetAllocationFailureAfter(-1);
+    EXPECT_EQ(physics->GetBuildCounts().*c.count, builds) << c.change;
+    EXPECT_EQ(physics->GetSettingsInForce().spacialDivisionType, before.spacialDivisionType) << c.change;
+    EXPECT_EQ(physics->GetSettingsInForce().maxNumCollisions, before.maxNumCollisions) << c.change;
+    EXPECT_EQ(physics->GetSettingsInForce().slowSolverMaxNumObjects, before.slowSolverMaxNumObjects) << c.change;
+    EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, before.maxNumMovingObjects) << c.change;
+    EXPECT_EQ(physics->GetContext()->maxNumCollisions, before.maxNumCollisions) << c.change;
+    EXPECT_EQ(physics->GetContext()->slowSolverMaxNumObjects, before.slowSolverMaxNumObjects) << c.change;
+    EXPECT_EQ(physics->GetContext()->maxNumMovingObjects, before.maxNumMovingObjects) << c.change;
+    // the bodies are where they were: the mover moves, the sleeper is found in its box
+    EXPECT_TRUE(falling->IsInMovingList()) << c.change;
+    const AABB box{*sleeper->GetPosition(), Vec3(1, 1, 1)};
+    physics->WakeUpAllIntersectingObjects(&box);
+    EXPECT_TRUE(sleeper->IsInMovingList()) << c.change;
+
+    physics->SetupSimulation();
+    EXPECT_EQ(physics->GetBuildCounts().*c.count, builds + 1) << c.change;
+    EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u) << c.change;
+    EXPECT_TRUE(falling->IsInMovingList()) << c.change;
+  }
 }
 
 }  // namespace

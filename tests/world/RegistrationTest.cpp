@@ -1,8 +1,8 @@
 // Registration and removal of bodies and static objects, the references the world holds,
 // the world's own body, and bodies kept across rebuilds of the structures they live in.
 #include "support/MathPrinters.h"
+#include "support/WorldFixture.h"
 #include "world/SpaceDivision.h"
-#include "world/WorldFixture.h"
 
 #include <cmath>
 #include <vector>
@@ -242,24 +242,26 @@ TEST_F(RegistrationTest, ASmallerMovingPoolKeepsTheFirstMovingBodiesAndStopsTheR
   EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 0);
 }
 
-// A moving pool that cannot be rebuilt for lack of memory leaves no body pointing at a freed
-// node; the next set-up rebuilds it and the bodies that were moving move again.
-TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryIsRetriedWithTheSameBodies) {
+// A moving pool that cannot be rebuilt for lack of memory is kept: the bodies that were moving
+// go on moving and a woken body still finds a node in it. The next set-up retries the rebuild
+// and carries every moving body over.
+TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryKeepsTheOldPoolAndIsRetried) {
   DynamicObject* moving = AddSphere(Vec3(0, 0, 0), true);
   DynamicObject* resting = AddSphere(Vec3(5, 0, 0), false);
   physics->SetMaxNumMovingObjects(16);
   SetAllocationFailureAfter(0);
   physics->SetupSimulation();
   SetAllocationFailureAfter(-1);
-  EXPECT_FALSE(physics->movingNodePool.IsInitialised());
-  EXPECT_FALSE(moving->IsInMovingList());
-  resting->SetToMoving(true);  // nothing to take a node from
-  EXPECT_FALSE(resting->IsInMovingList());
-  Step(1.0f / 60.0f);  // its set-up retries the rebuild
   EXPECT_TRUE(physics->movingNodePool.IsInitialised());
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, kDefaultMaxNumMovingObjects);
   EXPECT_TRUE(moving->IsInMovingList());
-  EXPECT_FALSE(resting->IsInMovingList());
-  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 15);
+  resting->SetToMoving(true);
+  EXPECT_TRUE(resting->IsInMovingList()) << "the old pool still has nodes";
+  Step(1.0f / 60.0f);  // its set-up retries the rebuild
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 16);
+  EXPECT_TRUE(moving->IsInMovingList());
+  EXPECT_TRUE(resting->IsInMovingList());
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 14);
 }
 
 // A body put to rest in mid-flight stops exactly where it is: no velocity (the padding

@@ -1,7 +1,7 @@
 // Lone bodies come to rest once they have been still for 0.6 s of rest time, which the
 // body's multiplier speeds up or (at 0) stops altogether.
 #include "support/MathPrinters.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <cmath>
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace ZO {
@@ -73,6 +76,39 @@ TEST(SpaceDivisionSizingTest, OctreeArenaIsCarvedFromTheBudget) {
     EXPECT_EQ(octree->GetCompactNodeCapacity(), compact) << memory << " bytes";
     EXPECT_EQ(octree->GetFreeFullNodeCount(), full);
     EXPECT_EQ(octree->GetFreeCompactNodeCount(), compact);
+  }
+}
+
+// The carving rule taken a node at a time, for every budget up to a few pairs of nodes and a
+// few large ones.
+TEST(SpaceDivisionSizingTest, OctreeArenaCarvingFollowsTheAlternatingRuleForEveryBudget) {
+  auto carve = [](int32_t maxMemory, int32_t& full, int32_t& compact) {
+    int32_t remaining = (maxMemory > 44 ? maxMemory : 44) / 4;
+    full = compact = 0;
+    for (bool fullTurn = true;; fullTurn = !fullTurn) {
+      if (fullTurn && remaining >= 11) {
+        ++full;
+        remaining -= 11;
+      } else if (remaining >= 4) {
+        ++compact;
+        remaining -= 4;
+      } else {
+        break;
+      }
+    }
+  };
+  std::vector<int32_t> budgets;
+  for (int32_t bytes = 0; bytes <= 400; ++bytes) budgets.push_back(bytes);
+  for (int32_t bytes : {4095, 262144, 262147, 1000003}) budgets.push_back(bytes);
+  for (int32_t memory : budgets) {
+    int32_t full = 0;
+    int32_t compact = 0;
+    carve(memory, full, compact);
+    DivisionPointer division = Make(0, Vec3(), kDefaultHalfExtent, 1.0f, memory);
+    ASSERT_NE(division, nullptr);
+    const auto* octree = static_cast<const SpaceDivisionOctree*>(division.get());
+    ASSERT_EQ(octree->GetFullNodeCapacity(), full) << memory << " bytes";
+    ASSERT_EQ(octree->GetCompactNodeCapacity(), compact) << memory << " bytes";
   }
 }
 
@@ -206,6 +242,90 @@ TEST(SpaceDivisionSizingTest, MovingListIsSortedByInsertion) {
   for (MovingListNode* node = list.head; node != nullptr; node = node->link.next) order.push_back(node - nodes);
   EXPECT_EQ(order, (std::vector<long>{1, 5, 2, 0, 4}));
   EXPECT_EQ(list.tail, &nodes[4]);
+}
+
+// The written rule, one body at a time, as the reference: to the front when the key is not
+// above the first key, else in front of the first key at least as large, else at the back.
+std::vector<int> InsertionOrder(const std::vector<float>& keys) {
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    const float key = keys[static_cast<size_t>(i)];
+    size_t place = order.size();
+    if (!order.empty()) {
+      if (key <= keys[static_cast<size_t>(order.front())]) {
+        place = 0;
+      } else if (!(key > keys[static_cast<size_t>(order.back())])) {
+        for (size_t j = 1; j < order.size(); ++j) {
+          if (keys[static_cast<size_t>(order[j])] >= key) {
+            place = j;
+            break;
+          }
+        }
+      }
+    }
+    order.insert(order.begin() + static_cast<long>(place), i);
+  }
+  return order;
+}
+
+// Sorts nodes carrying keys through the world's sort; the order found, and how often a key
+// was asked for.
+struct SortedKeys {
+  std::vector<int> order;
+  size_t keyRequests = 0;
+};
+SortedKeys SortThroughTheWorld(const std::vector<float>& keys) {
+  std::vector<MovingListNode> nodes(keys.size());
+  MovingList list;
+  for (MovingListNode& node : nodes) list.Append(&node);
+  SortedKeys result;
+  SortMovingListForGrid(list, [&](const MovingListNode* node) {
+    ++result.keyRequests;
+    return keys[static_cast<size_t>(node - nodes.data())];
+  });
+  const MovingListNode* previous = nullptr;
+  for (MovingListNode* node = list.head; node != nullptr; node = node->link.next) {
+    // the back links must let every node unlink itself
+    EXPECT_EQ(*node->link.prevNext, node);
+    result.order.push_back(static_cast<int>(node - nodes.data()));
+    previous = node;
+  }
+  EXPECT_EQ(list.tail, previous);
+  return result;
+}
+
+// Random lists with many ties, and keys that are infinite or not a number (a body whose frame
+// the host set to NaN): the sort gives exactly the order the insertion rule gives.
+TEST(SpaceDivisionSizingTest, MovingListSortGivesTheInsertionOrderOnRandomLists) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float fewKeys[] = {0.0f, -0.0f, 0.5f, 1.0f, 1.0f, 2.0f, 3.0f, infinity, nan};
+  std::mt19937 random(1234u);
+  for (int trial = 0; trial < 400; ++trial) {
+    const size_t count = static_cast<size_t>(random() % 120);
+    std::vector<float> keys(count);
+    const bool withTies = trial % 2 == 0;
+    for (float& key : keys) {
+      if (withTies) {
+        key = fewKeys[random() % (trial % 4 == 0 ? 9 : 8)];
+      } else {
+        key = std::uniform_real_distribution<float>(0.0f, 10.0f)(random);
+      }
+    }
+    if (trial % 7 == 0 && count > 0) keys[0] = nan;  // a key-less body first
+    EXPECT_EQ(SortThroughTheWorld(keys).order, InsertionOrder(keys)) << "trial " << trial;
+  }
+}
+
+// Each body's key is worked out once, so re-sorting a large list costs O(n log n) rather than
+// a walk of the sorted part for every body.
+TEST(SpaceDivisionSizingTest, MovingListSortAsksForEachKeyOnce) {
+  std::mt19937 random(99u);
+  std::vector<float> keys(5000);
+  for (float& key : keys) key = std::uniform_real_distribution<float>(0.0f, 4.0f)(random);
+  const SortedKeys sorted = SortThroughTheWorld(keys);
+  EXPECT_EQ(sorted.keyRequests, keys.size());
+  EXPECT_EQ(sorted.order, InsertionOrder(keys));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <limits>
 #include <vector>
 
 namespace ZO {
@@ -475,6 +476,43 @@ TEST(SpaceDivisionOctreeTest, FindsAnObjectReachingIntoTheQueryFromTwoNodesAway)
   broadphase.Unregister(object);
 }
 
+// Random box queries each find every object that overlaps the box.
+void ExpectBoxQueriesFindEveryOverlap(Broadphase& broadphase, const std::vector<TestObject>& objects,
+                                      RandomWorld& source, int queries) {
+  for (int query = 0; query < queries; ++query) {
+    const AABB box = source.QueryBox();
+    const auto found = BoxQuery(broadphase.division, box);
+    for (const TestObject& object : objects) {
+      if (BoxesOverlap(object.world, box)) {
+        ASSERT_TRUE(Contains(found, &object)) << box;
+      }
+    }
+  }
+}
+
+// The largest budget a host can give is clamped to 1 GiB, and its nodes are made as the tree
+// needs them: the octree is built at once, holds the objects as any octree does and gets
+// every node back.
+TEST(SpaceDivisionOctreeTest, TheLargestBudgetIsClampedAndUsedOnlyAsFarAsTheObjectsNeed) {
+  Broadphase broadphase({"", 0, kUnitWorld, 0.05f, std::numeric_limits<int32_t>::max()});
+  ASSERT_NE(broadphase.division, nullptr) << "a budget beyond what one allocation can be";
+  auto* octree = static_cast<SpaceDivisionOctree*>(broadphase.division);
+  constexpr int32_t kClampedPairs = (1 << 28) / 15;  // 1 GiB in words, a full and a compact node a pair
+  EXPECT_EQ(octree->GetFullNodeCapacity(), kClampedPairs);
+  EXPECT_EQ(octree->GetCompactNodeCapacity(), kClampedPairs);
+  std::vector<TestObject> objects(2000);
+  RandomWorld source(kUnitWorld, 5u);
+  for (TestObject& object : objects) {
+    object.SetBox(source.Position(), Vec3(0.01f, 0.01f, 0.01f));
+    broadphase.Register(object);
+  }
+  EXPECT_LT(octree->GetFreeFullNodeCount() + octree->GetFreeCompactNodeCount(), 2 * kClampedPairs);
+  ExpectBoxQueriesFindEveryOverlap(broadphase, objects, source, 100);
+  for (TestObject& object : objects) broadphase.Unregister(object);
+  EXPECT_EQ(octree->GetFreeFullNodeCount(), kClampedPairs);
+  EXPECT_EQ(octree->GetFreeCompactNodeCount(), kClampedPairs);
+}
+
 // With an arena too small for the objects, they stay in the deepest node the arena allowed;
 // every one is still found, and when they leave, every node goes back to the arena.
 TEST(SpaceDivisionOctreeTest, AnExhaustedArenaKeepsQueriesCompleteAndGetsEveryNodeBack) {
@@ -490,15 +528,7 @@ TEST(SpaceDivisionOctreeTest, AnExhaustedArenaKeepsQueriesCompleteAndGetsEveryNo
     broadphase.Register(object);
   }
   EXPECT_EQ(octree->GetFreeFullNodeCount() + octree->GetFreeCompactNodeCount(), 0) << "the arena should run dry";
-  for (int query = 0; query < 200; ++query) {
-    const AABB box = source.QueryBox();
-    const auto found = BoxQuery(broadphase.division, box);
-    for (const TestObject& object : objects) {
-      if (BoxesOverlap(object.world, box)) {
-        ASSERT_TRUE(Contains(found, &object)) << box;
-      }
-    }
-  }
+  ExpectBoxQueriesFindEveryOverlap(broadphase, objects, source, 200);
   for (TestObject& object : objects) broadphase.Unregister(object);
   EXPECT_EQ(octree->GetFreeFullNodeCount(), full);
   EXPECT_EQ(octree->GetFreeCompactNodeCount(), compact);

@@ -2,7 +2,7 @@
 // promises, leave the world frozen, and removals asked for during the callbacks wait.
 #include "support/MathPrinters.h"
 #include "shapes/CollisionObjectLineList.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // The flags word, user collision groups, host values and id, exercised through the
 // exported functions so that the boolean conventions of the interface are checked too.
 #include "api/ZoPhysics.h"
-#include "bodies/BodyTestSupport.h"
+#include "support/BodyTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Small fixtures for the body tests: a counted body that releases itself, a world record
+// Small fixtures for the body tests: a counted body that releases itself, a world double
 // that supplies gravity without building a world, and ways to make a body "moving" the way
 // the world's moving list would.
 #pragma once
@@ -6,9 +6,8 @@
 #include "bodies/DynamicObject.h"
 #include "support/MathPrinters.h"
 #include "support/ShapeHandle.h"
+#include "support/WorldDouble.h"
 #include "world/MovingList.h"
-#include "world/Physics.h"
-#include "world/SimulationContext.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +24,10 @@ class BodyHandle : public Counted<DynamicObject> {
 // Gravity for bodies that belong to no registered world: the body reads it through its
 // context, as a registered body reads its world's.
 struct GravityContext {
-  Physics world;
-  SimulationContext context;
+  WorldDouble world;
 
-  explicit GravityContext(const Vec3& gravity) {
-    world.gravity = gravity;
-    context.physics = &world;
-  }
-  void Attach(DynamicObject& body) { body.context = &context; }
+  explicit GravityContext(const Vec3& gravity) { world.gravity = gravity; }
+  void Attach(DynamicObject& body) { body.context = &world.context; }
 };
 
 // Puts the body in the state the moving list gives it (node set, bit 0), so that it takes

@@ -1,0 +1,7 @@
+#include "solver/SolverRoutines.h"
+
+namespace ZO {
+
+void InstallSolverRoutines(SolverRoutines& routines) { routines = SolverRoutines(); }
+
+}  // namespace ZO
