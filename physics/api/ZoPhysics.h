@@ -522,6 +522,67 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 
 /* ======== Surface materials (ZoSurfaceAttribute_) ======== */
 // ---- ZoSurfaceAttribute_ begin
+/* A surface attribute is a material: a collision friction that multiplies the bodies' friction in
+ * contacts on it, a restitution used where one side is a polygon mesh, two tire values and a user
+ * value that the engine stores for the host's own models. Polygon meshes tag their polygons with
+ * attribute indices into the world's table; any index outside the table (negative or too large)
+ * names the world's default attribute. Defaults: collision friction 1, restitution 0.5, tire
+ * friction 1, tire friction fall-off 1, user value 0.
+ *
+ * Free-standing records (ZoSurfaceAttribute_CreateNew) are plain blocks, not reference counted: the
+ * host frees each with ZoSurfaceAttribute_Release. The world's table always holds its own copies.
+ *
+ * What a host may keep: indices stay valid while the table grows (they change only when an entry
+ * before them is removed). Pointers from ZoPhysics_GetSurfaceAttribute to an entry are good only
+ * until the next add that grows the table (the one past 8, 16, 32, ... entries) or the next remove
+ * (which moves the later entries down, so the pointer then shows another entry or none); look an
+ * entry up again by index instead of keeping its pointer. The default attribute never moves: its
+ * pointer (ZoPhysics_GetDefaultSurfaceAttribute, or ZoPhysics_GetSurfaceAttribute with an index
+ * outside the table) stays valid while the world lives. */
+/// A new free-standing record in the default state; null when memory is exhausted.
+ZO_API ZoSurfaceAttribute* ZoSurfaceAttribute_CreateNew(void);
+/// A new free-standing record, a copy of source; null when memory is exhausted.
+ZO_API ZoSurfaceAttribute* ZoSurfaceAttribute_CreateNew2(const ZoSurfaceAttribute* source);
+/// Frees a record made by a CreateNew function; null is ignored. Never pass a table entry or the default attribute.
+ZO_API void ZoSurfaceAttribute_Release(ZoSurfaceAttribute* attribute);
+/// Restores the defaults.
+ZO_API void ZoSurfaceAttribute_Clear(ZoSurfaceAttribute* attribute);
+/// Sets the factor on the bodies' friction for contacts on this surface (stored as given).
+ZO_API void ZoSurfaceAttribute_SetCollisionFriction(ZoSurfaceAttribute* attribute, float friction);
+/// The collision friction factor.
+ZO_API float ZoSurfaceAttribute_GetCollisionFriction(ZoSurfaceAttribute* attribute);
+/// Sets the restitution; values above 1 are stored as 1, lower values as given (no lower bound).
+ZO_API void ZoSurfaceAttribute_SetRestitution(ZoSurfaceAttribute* attribute, float restitution);
+/// The restitution.
+ZO_API float ZoSurfaceAttribute_GetRestitution(ZoSurfaceAttribute* attribute);
+/// Sets the tire friction, stored for the host; the engine does not read it.
+ZO_API void ZoSurfaceAttribute_SetTireFriction(ZoSurfaceAttribute* attribute, float friction);
+/// The tire friction.
+ZO_API float ZoSurfaceAttribute_GetTireFriction(ZoSurfaceAttribute* attribute);
+/// Sets the tire friction fall-off, stored for the host; the engine does not read it.
+ZO_API void ZoSurfaceAttribute_SetTireFrictionFallOff(ZoSurfaceAttribute* attribute, float fallOff);
+/// The tire friction fall-off.
+ZO_API float ZoSurfaceAttribute_GetTireFrictionFallOff(ZoSurfaceAttribute* attribute);
+/// Sets the 32-bit host value.
+ZO_API void ZoSurfaceAttribute_SetUserData(ZoSurfaceAttribute* attribute, int userData);
+/// The host value (0 by default).
+ZO_API int ZoSurfaceAttribute_GetUserData(ZoSurfaceAttribute* attribute);
+
+/* -- The world's table (ZoPhysics_). It starts empty with room for 8 entries and doubles when full. -- */
+/// Appends a copy of source (a free-standing record or any entry of the table, even while the table grows) and returns its index, the count before the call; -1 (which names the default attribute) when memory ran out.
+ZO_API int ZoPhysics_AddSurfaceAttribute(ZoPhysics* physics, const ZoSurfaceAttribute* source);
+/// Appends an entry in the default state and returns its index; -1 when memory ran out.
+ZO_API int ZoPhysics_AddSurfaceAttribute2(ZoPhysics* physics);
+/// Removes the entry at index; every later entry moves down one index. An index outside 0 .. count - 1 changes nothing.
+ZO_API void ZoPhysics_RemoveSurfaceAttribute(ZoPhysics* physics, int index);
+/// The entry at index, or the default attribute for an index outside 0 .. count - 1; see above for how long the pointer stays valid.
+ZO_API ZoSurfaceAttribute* ZoPhysics_GetSurfaceAttribute(ZoPhysics* physics, int index);
+/// The number of entries in the table.
+ZO_API int ZoPhysics_GetNumSurfaceAttributes(ZoPhysics* physics);
+/// Copies source into the default attribute; null restores the defaults.
+ZO_API void ZoPhysics_SetDefaultSurfaceAttribute(ZoPhysics* physics, const ZoSurfaceAttribute* source);
+/// The default attribute, valid while the world lives.
+ZO_API ZoSurfaceAttribute* ZoPhysics_GetDefaultSurfaceAttribute(ZoPhysics* physics);
 // ---- ZoSurfaceAttribute_ end
 
 /* ======== Simple collision shapes (ZoCollisionObjectSimple_): spheres, capsules, cylinders, boxes, convex hulls ======== */

@@ -13,14 +13,13 @@
 #pragma once
 
 #include "foundation/AABB.h"
-#include "foundation/Array.h"
 #include "foundation/RegisteredList.h"
 #include "solver/SolverRoutines.h"
 #include "world/EvictionRanking.h"
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
-#include "world/SurfaceAttribute.h"
+#include "world/SurfaceAttributeTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -198,6 +197,15 @@ class Physics {
   // Asks every registered body, in registration order, to draw itself.
   void Render();
 
+  // ---- Surface attributes (SurfaceAttributeTable)
+  int32_t AddSurfaceAttribute(const SurfaceAttribute& source) { return surfaceAttributes.Add(source); }
+  int32_t AddSurfaceAttribute2() { return surfaceAttributes.AddDefault(); }
+  void RemoveSurfaceAttribute(int32_t index) { surfaceAttributes.Remove(index); }
+  SurfaceAttribute* GetSurfaceAttribute(int32_t index) { return surfaceAttributes.Get(index); }
+  int32_t GetNumSurfaceAttributes() const { return surfaceAttributes.GetCount(); }
+  void SetDefaultSurfaceAttribute(const SurfaceAttribute* source) { surfaceAttributes.SetDefault(source); }
+  SurfaceAttribute* GetDefaultSurfaceAttribute() { return surfaceAttributes.GetDefault(); }
+
   // ---- operations bodies call on their world (begin)
   // Reached through the body-to-world hooks (world/BodyWorldHooks.h), only for a body
   // registered with this world.
@@ -240,8 +248,7 @@ class Physics {
   MovingNodePool movingNodePool;
   MovingList movingList;
   CollisionObjectCachedPolyData* polygonCache = nullptr;
-  SurfaceAttribute defaultSurfaceAttribute;
-  Array<SurfaceAttribute> surfaceAttributes;
+  SurfaceAttributeTable surfaceAttributes;  // with the default attribute
   DynamicVsDynamicCollisionTestCallBack dynamicVsDynamicCollisionTestCallBack = nullptr;
   PreProcessCollisionCallBack preProcessCollisionCallBack = nullptr;
   PostProcessCollisionCallBack postProcessCollisionCallBack = nullptr;
