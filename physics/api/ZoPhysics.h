@@ -518,6 +518,29 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 
 /* ======== Per-segment results of line-list bodies (ZoLineIntersection_) ======== */
 // ---- ZoLineIntersection_ begin
+/* A body whose combo holds a line list (wheel rays, feelers) keeps one result per line: the nearest
+ * thing the line touched in the last step. The records belong to the body. A record's depth is -1
+ * when its line touched nothing; otherwise it names the body and shape touched and holds a
+ * reference on each, so both stay valid while the record names them, even after the touched body
+ * left the world and the host released it. The records are cleared (depth -1, references dropped)
+ * at the start of every step of a moving body, when it is put to rest and when it leaves the world,
+ * and made afresh when the combo's number of lines has changed by then. */
+/// The number of line results: the lines of the body's combo's line list (0 without one).
+ZO_API int ZoDynamicObject_GetNumLineCollisions(ZoDynamicObject* body);
+/// The result of line index, 0 <= index < ZoDynamicObject_GetNumLineCollisions (not checked); valid until the results are made afresh (a change of the line count, or a new shape).
+ZO_API ZoLineIntersection* ZoDynamicObject_GetLineCollision(ZoDynamicObject* body, int index);
+/// -1 when the line touched nothing in the last step; otherwise where along the line it first touched, as a fraction of the line's length (0 at its start, 1 at its end).
+ZO_API float ZoLineIntersection_GetIntersectionDepth(ZoLineIntersection* record);
+/// The body touched, or null (no touch, or a touch of something that is no body); lent, the record keeps its reference.
+ZO_API ZoDynamicObject* ZoLineIntersection_GetDynamicObject(ZoLineIntersection* record);
+/// The shape touched, or null without a touch; lent, the record keeps its reference.
+ZO_API ZoCollisionObject* ZoLineIntersection_GetCollisionObject(ZoLineIntersection* record);
+/// The touched side's attribute: for a polygon mesh the polygon's surface attribute index (see ZoPhysics_GetSurfaceAttribute), for other shapes a small marker value of the line test.
+ZO_API int ZoLineIntersection_GetAttribute(ZoLineIntersection* record);
+/// Pointer to the touch point in the local space of the body that owns the line list.
+ZO_API const ZoVec3* ZoLineIntersection_GetPosition(ZoLineIntersection* record);
+/// Pointer to the touched surface's outward normal at the touch point, in world space.
+ZO_API const ZoVec3* ZoLineIntersection_GetNormal(ZoLineIntersection* record);
 // ---- ZoLineIntersection_ end
 
 /* ======== Surface materials (ZoSurfaceAttribute_) ======== */

@@ -46,7 +46,7 @@ void Physics::Unregister(DynamicObject* body) {
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;
-  body->ResetLineCollisions();
+  body->SyncLineCollisions();
   if (collisionStore != nullptr) collisionStore->DestroyPairs(*body);
   body->context = nullptr;
   body->Release();
