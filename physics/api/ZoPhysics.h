@@ -53,11 +53,11 @@
  *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
  *  - Boxes (ZoAABB) are a centre and a half extent.
  *
- * Not in this build yet: contacts between shapes, joints, the solvers, line queries into the world,
- * and the ZoPhysics_ functions that register the callbacks. Bodies fall, come to rest and are frozen
- * when they leave the world dimensions, but they do not collide. The sections for joints, contact
- * records (ZoCollision), line results, surface materials and polygon meshes are reserved below and
- * still empty, so a host cannot yet make the ZoCollision record the line-test functions fill.
+ * Not in this build yet: contacts between shapes, joints, the solvers, and the ZoPhysics_ functions
+ * that register the callbacks. Bodies fall, come to rest and are frozen when they leave the world
+ * dimensions, but they do not collide. The sections for joints, contact records (ZoCollision) and
+ * polygon meshes are reserved below and still empty, so a host cannot yet make the ZoCollision
+ * record the line-test functions fill.
  *
  * Where the coming parts live in the source: the contact store, collision gathering, collision
  * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
@@ -114,6 +114,8 @@ typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject
 typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
+/// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
+typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -207,6 +209,28 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Debug drawing of every registered body; no drawing sink is installed, so nothing is drawn.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
+
+/* -- Queries: line tests and visits of the bodies near a box. The line tests fill a ZoCollision the
+ * host holds: ZoCollision_CollisionOccurred is 1 after a hit, and then ZoCollision_GetPosition and
+ * ZoCollision_GetNormal give the world-space point and outward surface normal, ZoCollision_GetObjectA
+ * the body hit, ZoCollision_GetCollisionObjectA the shape hit, ZoCollision_GetIntersectingDepth the
+ * distance from start and ZoCollision_GetTime that distance as a fraction of the length. After a
+ * miss the record holds the limits of the test: occurred 0, depth = length, time 1, position at the
+ * end point, normal = -direction. Of several hits the nearest wins. A body is tested only if the
+ * flags admit its kind (the ZO_LINE_TEST_ bits; other bits are ignored); bodies with collision
+ * disabled are never hit. Static objects are tested through their internal bodies. -- */
+/// Also test bodies whose shape is a combo: every body made by a ZoDynamicObject_InitialiseAs... function, and most static objects.
+#define ZO_LINE_TEST_COMBOS 0x1u
+/// Also test bodies whose shape is a polygon mesh.
+#define ZO_LINE_TEST_MESHES 0x2u
+/// Also test ghost bodies.
+#define ZO_LINE_TEST_GHOSTS 0x8u
+/// Tests the segment start .. start + direction * length (direction of unit length, length in metres) against the bodies the flags admit and leaves the nearest hit in result (see above); 1 if there was one, else 0.
+ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
+/// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
+ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
 /* ======== Rigid bodies (ZoDynamicObject_) ======== */

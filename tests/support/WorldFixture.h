@@ -30,6 +30,8 @@ class WorldFixture : public ::testing::Test {
     Physics::DestroyInstance();
     for (DynamicObject* body : bodies) body->Release();
     for (StaticObject* object : statics) object->Release();
+    bodies.clear();
+    statics.clear();
   }
 
   // A sphere of the given radius at position, not yet in the world; the test keeps one
