@@ -6,6 +6,7 @@
 #include "shapes/CollisionObject.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
+#include "world/SpaceDivisionGeometry.h"
 
 #include <cfloat>
 
@@ -16,8 +17,15 @@ namespace {
 // A segment shorter than this (the smallest normal float) has no direction of its own.
 constexpr float kShortestDirectedLength = FLT_MIN;
 
+// A body's world box holds its shape, but the box test and the shape's own test round
+// differently; the box is grown by this fraction of its size (and at least
+// kWorldBoxSlackMinimum metres) so that a hit on the box's very face is not lost.
+constexpr float kWorldBoxSlackFraction = 1e-4f;
+constexpr float kWorldBoxSlackMinimum = 1e-5f;
+
 struct LineQuery {
   Vec3 start;
+  Vec3 end;
   Vec3 direction;
   float length;
   uint32_t flags;
@@ -26,11 +34,28 @@ struct LineQuery {
   bool hit;
 };
 
+bool SegmentCrossesWorldBox(const LineQuery& query, const AABB& box) {
+  float lower[3];
+  float upper[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const float slack = box.extent[axis] * kWorldBoxSlackFraction + kWorldBoxSlackMinimum;
+    lower[axis] = box.centre[axis] - box.extent[axis] - slack;
+    upper[axis] = box.centre[axis] + box.extent[axis] + slack;
+  }
+  const float start[3] = {query.start.x, query.start.y, query.start.z};
+  const float end[3] = {query.end.x, query.end.y, query.end.z};
+  return SegmentCrossesBounds<float>(start, end, lower, upper, 0.0f);
+}
+
 void TestCandidate(SpaceDivisionObject* object, void* context) {
   LineQuery& query = *static_cast<LineQuery*>(context);
   DynamicObject& body = *static_cast<DynamicObject*>(object);
   ++*query.candidates;
   if (!WorldQueries::IsLineCandidate(body, query.flags)) return;
+  // A coarse broad phase offers many bodies nowhere near the segment (a grid's whole column,
+  // an octree's border node); one whose world box the segment misses cannot be hit, and a box
+  // test costs far less than a line test in the body's own space.
+  if (!SegmentCrossesWorldBox(query, body.worldAABB)) return;
   // Each shape takes a hit only if it is nearer than what the record holds, so the order in
   // which the broad phase offers the bodies does not matter.
   query.hit |= body.TestLineForCollision(query.start, query.direction, query.length, *query.result);
@@ -60,7 +85,7 @@ bool WorldQueries::TestLineForCollision(const Vec3& start, const Vec3& direction
   result.normal = -direction;
   if (world.spaceDivision == nullptr) return false;  // nothing has been registered yet
 
-  LineQuery query{start, direction, length, flags, &result, &counts.lineCandidates, false};
+  LineQuery query{start, end, direction, length, flags, &result, &counts.lineCandidates, false};
   world.spaceDivision->QuerySegment(&start, &end, TestCandidate, &query);
   return query.hit;
 }

@@ -24,6 +24,7 @@ enum Kind {
   kCylinder,
   kHull,
   kBareSphere,  // a body on the combo's sphere itself, so not a combo
+  kBareBox,     // a body on a convex box itself, never turned: its world box is the shape's
   kStaticBox,
   kKindCount,
 };
@@ -81,8 +82,13 @@ inline void ShapeBody(DynamicObject& body, Kind kind, std::mt19937& generator, f
       break;
     }
     default: {
+      // The combo only makes the shape; the body holds the shape itself.
       CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
-      combo->InitialiseAsASphere(Vec3(), a);
+      if (kind == kBareBox) {
+        combo->InitialiseAsABox({{0, 0, 0}, {a, b, c}});
+      } else {
+        combo->InitialiseAsASphere(Vec3(), a);
+      }
       body.Initialise(combo->GetCollisionObject(0));
       combo->Release();
       break;
@@ -96,7 +102,8 @@ inline void Populate(Physics& world, Scene& scene, std::mt19937& generator, int 
                      float size = 1.0f) {
   for (int i = 0; i < count; ++i) {
     const Kind kind = static_cast<Kind>(i % kKindCount);
-    const Frame pose = RandomPose(generator, region);
+    Frame pose = RandomPose(generator, region);
+    if (kind == kBareBox) pose.rotation = Mat33::Identity();
     if (kind == kStaticBox) {
       std::uniform_real_distribution<float> extent(0.2f * size, size);
       const float a = extent(generator);

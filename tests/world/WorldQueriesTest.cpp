@@ -191,6 +191,12 @@ std::vector<Line> LinesFor(const MixedBodies::Scene& scene, std::mt19937& genera
     lines.push_back({faceStart, axisX, 6.0f * box.extent.x + 2.0f, "in a face's plane"});
     const Vec3 aboveFace = TransformPoint(Vec3(box.centre.x - 3.0f * box.extent.x - 1.0f, corner.y + 1e-3f, box.centre.z), frame);
     lines.push_back({aboveFace, axisX, 6.0f * box.extent.x + 2.0f, "parallel to a face"});
+    // At the corner of its world box, which for an unturned bare box is the shape's own.
+    const Vec3 boxCorner = body.worldAABB.centre + body.worldAABB.extent;
+    const Vec3 away = GetNormalised(Vec3(1.0f, 2.0f, 3.0f));
+    lines.push_back({boxCorner + away * 3.0f, -away, 6.0f, "at the world box's corner"});
+    const Vec3 boxTop(body.worldAABB.centre.x, body.worldAABB.centre.y + body.worldAABB.extent.y, body.worldAABB.centre.z);
+    lines.push_back({boxTop + Vec3(0, 2, 0), Vec3(0, -1, 0), 2.0f, "ends on the world box's top"});
   }
   // Across and out of the world's dimensions.
   const float outside = 1.5f * 60.0f;
