@@ -51,11 +51,12 @@ void TestCandidate(SpaceDivisionObject* object, void* context) {
   LineQuery& query = *static_cast<LineQuery*>(context);
   DynamicObject& body = *static_cast<DynamicObject*>(object);
   ++*query.candidates;
-  if (!WorldQueries::IsLineCandidate(body, query.flags)) return;
   // A coarse broad phase offers many bodies nowhere near the segment (a grid's whole column,
   // an octree's border node); one whose world box the segment misses cannot be hit, and a box
-  // test costs far less than a line test in the body's own space.
+  // test costs far less than a line test in the body's own space. It comes first because it
+  // reads only the body, where the flags need the shape too.
   if (!SegmentCrossesWorldBox(query, body.worldAABB)) return;
+  if (!WorldQueries::IsLineCandidate(body, query.flags)) return;
   // Each shape takes a hit only if it is nearer than what the record holds, so the order in
   // which the broad phase offers the bodies does not matter.
   query.hit |= body.TestLineForCollision(query.start, query.direction, query.length, *query.result);
