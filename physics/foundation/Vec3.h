@@ -110,6 +110,14 @@ inline AxisOrder SortAxesByMagnitude(const Vec3& v) {
   return {1, 0, 2};
 }
 
+// The largest magnitude among the three components (compare and select: std::fmax is a
+// library call).
+inline float MaxMagnitude(const Vec3& v) {
+  const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+  const float xy = ax > ay ? ax : ay;
+  return xy > az ? xy : az;
+}
+
 // Clamps value into [-limit, limit] in place.
 inline void ClampMagnitude(float& value, float limit) {
   if (value > limit) {
