@@ -155,6 +155,33 @@ TEST(MatrixTest, ToAxisAngleDiagonalBranchRecoversTheRotationForEveryLeadingAxis
   }
 }
 
+// Turns of 120 degrees or more take the diagonal branch; about an axis that is almost a
+// coordinate axis, the two small axis components come from sums of nearly cancelling entries,
+// so only a tight comparison shows whether they come out right.
+TEST(MatrixTest, ToAxisAngleRoundTripsLargeTurnsAboutAxesNearACoordinateAxis) {
+  constexpr float kTilt = 1e-4f;
+  constexpr float kWrap = 6.28318f;  // what a wrapped angle has subtracted: 5.3e-6 short of a full turn
+  const Vec3 axes[] = {GetNormalised(Vec3(1, kTilt, 0)),  GetNormalised(Vec3(1, -kTilt, 2 * kTilt)),
+                       GetNormalised(Vec3(-kTilt, 1, 0)), GetNormalised(Vec3(kTilt, -1, 3 * kTilt)),
+                       GetNormalised(Vec3(0, kTilt, 1)),  GetNormalised(Vec3(-2 * kTilt, kTilt, -1)),
+                       GetNormalised(Vec3(1, 1e-7f, 0)),  GetNormalised(Vec3(1e-7f, 0, 1))};
+  for (const Vec3& axis : axes) {
+    for (float angle : {2.0944f, 2.3f, 2.7f, 3.0f, 3.14f, -2.0944f, -2.5f, -3.1f}) {
+      const Mat33 m = FromAxisAngle(axis, angle);
+      Vec3 outAxis;
+      float outAngle;
+      ToAxisAngle(m, outAxis, outAngle);
+      EXPECT_NEAR(Length(outAxis), 1.0f, 1e-6f) << axis << " by " << angle;
+      // the same rotation vector, or the same turn taken the other way round the circle
+      const Vec3 rotation = outAxis * outAngle;
+      const float otherWay = angle > 0 ? angle - kWrap : angle + kWrap;
+      EXPECT_TRUE(VecNear(rotation, axis * angle, 1e-5f) || VecNear(rotation, axis * otherWay, 1e-5f))
+          << axis << " by " << angle << " gave " << outAxis << " by " << outAngle;
+      EXPECT_TRUE(MatNear(FromAxisAngle(outAxis, outAngle), m, 1e-5f)) << axis << " by " << angle;
+    }
+  }
+}
+
 TEST(MatrixTest, ToAxisAngleWrapsAnglesBeyondTheWrapConstant) {
   // 2·acos(w) just past 3.14159 is taken the other way round: 6.28318 is subtracted
   Vec3 axis;
