@@ -39,6 +39,11 @@
  *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
  *    own storage: they show the current value (copy it to keep it) and stay valid while the object
  *    lives (a static object's, while its geometry does).
+ *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
+ *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
+ *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
+ *    objects and getters alike, is 16-byte aligned.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -566,7 +571,7 @@ ZO_API void ZoCollisionObjectCombo_InitialiseAsASphere(ZoCollisionObjectCombo* c
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACapsule(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
 /// Replaces the content by one flat-ended cylinder of radius around the segment from pointA to pointB.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACylinder(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
-/// Replaces the content by the convex hull of count points (16 bytes each); 0 if no hull could be built and a box around the points was used instead (or memory ran out). A hull of more than 128 vertices gives 1 but leaves the child empty.
+/// Replaces the content by the convex hull of count points (16 bytes each); 0 if no hull could be built and a box around the points was used instead, or memory ran out (a list that is not 16-byte aligned is copied first; without memory for the copy the combo is left as it was). A hull of more than 128 vertices gives 1 but leaves the child empty.
 ZO_API int ZoCollisionObjectCombo_InitialiseFromPointList(ZoCollisionObjectCombo* combo, const ZoVec3* points, int count);
 /// Appends a simple shape or line list, takes a reference to it and regrows the combined box; returns the child count. A null child or any other kind of object is refused; a combo without a child list returns 0.
 ZO_API int ZoCollisionObjectCombo_AddCollisionObject(ZoCollisionObjectCombo* combo, ZoCollisionObject* child);
