@@ -7,6 +7,7 @@
 #include "support/MathPrinters.h"
 #include "support/MeshBuilders.h"
 #include "support/ShapeHandle.h"
+#include "support/ShapeReference.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace ZO {
 namespace {
 
 using MeshPtr = Counted<CollisionObjectAABBMesh>;
+using ShapeReference::OpenRecord;
 
 MeshPtr NewMesh(int32_t vertices = 16, int32_t polygons = 16, int32_t corners = 64) {
   MeshPtr mesh(CollisionObjectAABBMesh::CreateNew());
@@ -39,15 +41,6 @@ std::vector<int32_t> BoxQuery(const CollisionObjectAABBMesh& mesh, const AABB& b
       box, [](const MeshPolygon& p, void* context) { static_cast<std::vector<int32_t>*>(context)->push_back(p.index); },
       &found);
   return found;
-}
-
-// Line-test limits that take any hit along the segment.
-Collision OpenRecord() {
-  Collision record;
-  record.Clear();
-  record.time = 1.0f;
-  record.intersectingDepth = 1e30f;
-  return record;
 }
 
 // A square of side `size` in the x-z plane at height y from (x, 0), facing +y (clockwise

@@ -14,7 +14,9 @@
 #include "support/MathPrinters.h"
 #include "support/MemoryStream.h"
 #include "support/MeshBuilders.h"
+#include "support/OldMeshFile.h"
 #include "support/ShapeHandle.h"
+#include "support/ShapeSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -97,25 +99,8 @@ TEST_F(CollisionObjectFilesTest, SixteenCharacterTagsHaveNoPadding) {
 TEST_F(CollisionObjectFilesTest, EveryClassRoundTripsThroughItsFile) {
   ComboPtr combo(CollisionObjectCombo::CreateNew());
   combo->Initialise();
-  std::vector<CollisionObjectSimple*> children;
-  auto* box = CollisionObjectConvex::CreateNew();
-  box->InitialiseAsAnOrientedBox(AABB{Vec3(1, 0, 0), Vec3(1, 2, 3)}, nullptr);
-  auto* hull = CollisionObjectConvex::CreateNew();
-  const Vec3 points[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3f, 0.3f, 0.3f}, {1, 1, 1}};
-  hull->InitialiseFromPointList(points, 6);
-  auto* lines = CollisionObjectLineList::CreateNew();
-  const LineSegment segments[] = {{Vec3(0, 0, 0), Vec3(0, -1, 0)}, {Vec3(1, 0, 0), Vec3(1, -2, 0)}};
-  lines->Initialise(segments, 2);
-  auto* capsule = CollisionObjectCapsule::CreateNew();
-  capsule->Initialise(Vec3(0, 0, 0), Vec3(0, 2, 0), 0.5f);
-  auto* sphere = CollisionObjectSphere::CreateNew();
-  sphere->Initialise(Vec3(-1, 2, 0), 0.75f);
-  auto* cylinder = CollisionObjectCylinder::CreateNew();
-  cylinder->Initialise(Vec3(1, 0, 0), Vec3(1, 0, 3), 0.25f);
-  for (CollisionObjectSimple* child : std::vector<CollisionObjectSimple*>{box, hull, lines, capsule, sphere, cylinder}) {
-    combo->AddCollisionObject(child);
-    children.push_back(child);
-  }
+  const std::vector<CollisionObjectSimple*> children = OneShapeOfEachKind();
+  for (CollisionObjectSimple* child : children) combo->AddCollisionObject(child);
 
   std::vector<CollisionObject*> originals{combo.get()};
   originals.insert(originals.end(), children.begin(), children.end());
@@ -215,37 +200,6 @@ TEST_F(CollisionObjectFilesTest, AMeshWithPolygonsOfThreeToThirtyOneCornersRound
   EXPECT_EQ(ReadFileBytes(path).size(), 20u);
   ASSERT_TRUE(copy->InitialiseFromFile(path.c_str()));
   EXPECT_EQ(copy->meshData, nullptr);
-}
-
-// The file of a mesh as written before version 1012: leaves in the order the build collects
-// them (a box and a polygon offset each), then inner nodes of another layout.
-std::vector<uint8_t> OldMeshFile(const CollisionObjectAABBMesh& mesh, uint32_t version) {
-  std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>("ZOColObjAABBMesh"), reinterpret_cast<const uint8_t*>("ZOColObjAABBMesh") + 16);
-  auto put = [&](const void* data, size_t size) {
-    const uint8_t* from = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), from, from + size);
-  };
-  auto putInt = [&](int32_t value) { put(&value, 4); };
-  put(&version, 4);
-  const MeshData& data = *mesh.meshData;
-  putInt(data.polygonData.count);
-  put(data.polygonData.data, 4 * static_cast<size_t>(data.polygonData.count));
-  putInt(data.vertices.count);
-  put(data.vertices.data, 16 * static_cast<size_t>(data.vertices.count));
-  std::vector<std::pair<AABB, int32_t>> leaves;
-  for (int32_t i = 0; i < data.tree.GetLeafCount(); ++i) {
-    const int32_t offset = static_cast<int32_t>(4 * (reinterpret_cast<const int32_t*>(data.tree.polygons[i]) - data.polygonData.data));
-    leaves.emplace_back(data.tree.boxes[i], offset);
-  }
-  std::sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  putInt(static_cast<int32_t>(leaves.size()));
-  putInt(0x5A5A5A5A);  // not used
-  for (const auto& [box, offset] : leaves) {
-    put(&box, 32);
-    putInt(offset);
-  }
-  for (size_t i = 1; i < leaves.size(); ++i) bytes.insert(bytes.end(), 40, 0xA5);
-  return bytes;
 }
 
 TEST_F(CollisionObjectFilesTest, OlderMeshFilesRebuildTheSameTree) {
