@@ -257,13 +257,23 @@ TEST(AABBMeshLineTest, TheNearestFrontFacingHitWins) {
     MeshPtr mesh(c.make());
     const MeshTree& tree = mesh->meshData->tree;
     std::mt19937 generator(5);
-    std::uniform_real_distribution<float> place(-c.reach, c.reach);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int32_t> pick(0, tree.GetLeafCount() - 1);
     int hits = 0;
     for (int query = 0; query < 400; ++query) {
-      const Vec3 start(place(generator), place(generator) * 0.3f + 6.0f, place(generator));
-      Vec3 direction = GetNormalised(Vec3(place(generator), place(generator) - c.reach * 0.5f, place(generator)));
-      if (query % 5 == 0) direction = Vec3(0, -1, 0);  // straight down: the box-walk path
-      const float length = c.reach * 1.5f;
+      // aimed near a random polygon's centre, from a random side (so at fronts and backs)
+      const MeshPolygon& aim = *tree.polygons[pick(generator)];
+      Vec3 target;
+      for (int32_t k = 0; k < aim.cornerCount; ++k) target += mesh->GetVertex(aim.GetCorners()[k]);
+      target = target / static_cast<float>(aim.cornerCount);
+      Vec3 direction;
+      for (int axis = 0; axis < 3; ++axis) {
+        target[axis] += 0.05f * unit(generator);
+        direction[axis] = unit(generator);
+      }
+      direction = query % 5 == 0 ? Vec3(0, -1, 0) : GetNormalised(direction);  // straight down: the box walk
+      const float length = c.reach;
+      const Vec3 start = target - direction * (0.5f * length);
       // The tree can be no nearer than the nearest hit of any polygon, and no farther than
       // the nearest hit lying inside its polygon's leaf box (whose box the segment crosses).
       float nearestAny = 2.0f;
@@ -288,7 +298,7 @@ TEST(AABBMeshLineTest, TheNearestFrontFacingHitWins) {
       EXPECT_FLOAT_EQ(record.intersectingDepth, record.time * length);
       EXPECT_LT(Dot(record.normal, direction), 0.0f) << "only a polygon's front is hit";
     }
-    EXPECT_GT(hits, 20) << "the lines must reach the mesh";
+    EXPECT_GT(hits, 100) << "the lines must reach the mesh";
   }
 }
 
@@ -396,6 +406,30 @@ TEST(AABBMeshCacheTest, CachedPolygonsCarryTheirNormalCornersAndInwardEdgeNormal
   cache->Empty();
   mesh->CachePolygonsInAABB(*cache, AABB{Vec3(5, 1, 0.5f), Vec3(1, 1, 1)}, nullptr);
   EXPECT_EQ(cache->FirstPolygon(), nullptr);
+}
+
+// A corner given twice leaves an edge of no length: it bounds nothing, and its cached edge
+// normal is zero rather than the NaN that normalising it would give.
+TEST(AABBMeshCacheTest, AnEdgeOfNoLengthGetsAZeroEdgeNormal) {
+  MeshPtr mesh = NewMesh();
+  mesh->AddVertex(Vec3(0, 0, 0));
+  mesh->AddVertex(Vec3(1, 0, 0));
+  mesh->AddVertex(Vec3(0, 0, 1));
+  const int32_t corners[4] = {0, 2, 1, 1};
+  mesh->AddPolygon(4, corners, 0);
+  mesh->FinishedAddingGeometry();
+  Counted<CollisionObjectCachedPolyData> cache(CollisionObjectCachedPolyData::CreateInitialised());
+  mesh->CachePolygonsInAABB(*cache, *mesh->GetAABB(), nullptr);
+  const CachedPolygon* polygon = cache->FirstPolygon();
+  ASSERT_NE(polygon, nullptr);
+  ASSERT_EQ(polygon->vertexCount, 4);
+  const CachedPolygonCorner* cached = CollisionObjectCachedPolyData::GetCorners(polygon);
+  for (int32_t i = 0; i < 4; ++i) {
+    const Vec3& n = cached[i].edgeNormal;
+    ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << "corner " << i;
+  }
+  EXPECT_EQ(cached[2].edgeNormal, Vec3());
+  EXPECT_NEAR(Length(cached[0].edgeNormal), 1.0f, 1e-6f);
 }
 
 TEST(AABBMeshCacheTest, ACacheThatFillsUpKeepsTheFirstPolygonsAndNotesTheRest) {

@@ -51,10 +51,14 @@ inline CollisionObjectAABBMesh* RandomTriangles(int32_t count, float extent, flo
   CollisionObjectAABBMesh* mesh = CollisionObjectAABBMesh::CreateNew();
   mesh->Initialise(3 * count, count, 3 * count);
   for (int32_t t = 0; t < count; ++t) {
-    const Vec3 centre(place(generator), place(generator), place(generator));
+    // one draw per statement, so that every compiler makes the same mesh
+    Vec3 centre;
+    for (int axis = 0; axis < 3; ++axis) centre[axis] = place(generator);
     int32_t corners[3];
     for (int32_t& corner : corners) {
-      mesh->AddVertex(centre + Vec3(offset(generator), offset(generator), offset(generator)));
+      Vec3 vertex = centre;
+      for (int axis = 0; axis < 3; ++axis) vertex[axis] += offset(generator);
+      mesh->AddVertex(vertex);
       corner = mesh->GetVertexCount() - 1;
     }
     mesh->AddPolygon(3, corners, t);
