@@ -18,6 +18,7 @@ ZO_API void ZoDynamicObject_InitialiseAsACapsule(ZoDynamicObject* body, const Zo
 ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius) { ToBody(body)->InitialiseAsASphere(LoadVec3(centre), radius); }
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius) { ToBody(body)->InitialiseAsACylinder(LoadVec3(end0), LoadVec3(end1), radius); }
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count) { const HostArray<Vec3> list(points, count); if (list.Ready()) ToBody(body)->InitialiseFromPointList(list.Get(), count); }
+ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName) { return ZoResult(ToBody(body)->InitialiseFromFile(fileName)); }
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body) { ToBody(body)->Finalise(); }
 ZO_API void ZoDynamicObject_Clear(ZoDynamicObject* body) { ToBody(body)->Clear(); }
 ZO_API void ZoDynamicObject_SetCollisionObject(ZoDynamicObject* body, ZoCollisionObject* shape, int changeFlags) { ToBody(body)->SetCollisionObject(ToCollisionObject(shape), changeFlags); }

@@ -61,8 +61,8 @@
  * Not in this build yet: contacts between shapes, joints, the solvers, line queries into the world,
  * and the ZoPhysics_ functions that register the callbacks. Bodies fall, come to rest and are frozen
  * when they leave the world dimensions, but they do not collide. The sections for joints, contact
- * records (ZoCollision), line results, surface materials and polygon meshes are reserved below and
- * still empty, so a host cannot yet make the ZoCollision record the line-test functions fill.
+ * records (ZoCollision), line results and surface materials are reserved below and still empty, so
+ * a host cannot yet make the ZoCollision record the line-test functions fill.
  *
  * Where the coming parts live in the source: the contact store, collision gathering, collision
  * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
@@ -245,6 +245,8 @@ ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoV
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
 /// ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged.
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count);
+/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened, is not a combo file, is from a newer library, or is short or damaged in any way; the body is then left as it was.
+ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName);
 /// Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered.
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body);
 /// Frames to identity; centre offset, centres of mass, velocities, force and torque to zero; world inertia recomputed. Mass, inertia, shape and flags stay; the world box and broad-phase entry are not refreshed.
@@ -605,6 +607,43 @@ ZO_API void ZoCollisionObjectCombo_Release(ZoCollisionObjectCombo* combo);
 
 /* ======== Polygon meshes (ZoCollisionObjectAABBMesh_) ======== */
 // ---- ZoCollisionObjectAABBMesh_ begin
+/* A mesh is static polygon geometry (level terrain, buildings) for ZoStaticObject_Initialise: convex
+ * polygons of up to 31 corners over one vertex array, indexed by a box tree. Build it with Initialise,
+ * AddVertex for every vertex, AddPolygon for every polygon (after the vertices it names), then
+ * FinishedAddingGeometry; or load it with InitialiseFromFile. A polygon collides on its front side
+ * only: its corners run clockwise seen from the side its normal points to. Only polygons in the tree
+ * take part in queries, so polygons added after FinishedAddingGeometry count once it is called again.
+ * Files are the engine's collision-object files (tag "ZOColObjAABBMesh", version 1015); loading one
+ * checks every count, index, offset and value against the file and the mesh it builds, and refuses a
+ * short, damaged or foreign file as a whole, so the mesh is either the file's or left as it was. */
+/// A new empty mesh (reference count 1) with no mesh data yet; call ZoCollisionObjectAABBMesh_Initialise or a file load first. Null when memory is exhausted.
+ZO_API ZoCollisionObjectAABBMesh* ZoCollisionObjectAABBMesh_CreateNew(void);
+/// Drops any old mesh and starts an empty one sized for the given numbers of vertices, polygons and corner indices (all polygons' corners together); negative counts count as 0. The sizes are a first allocation, not limits: adding more makes the arrays grow. If even a small mesh cannot be had (memory exhausted) the mesh stays without data and the functions below do nothing.
+ZO_API void ZoCollisionObjectAABBMesh_Initialise(ZoCollisionObjectAABBMesh* mesh, int vertexCapacity, int polygonCapacity, int cornerIndexCapacity);
+/// Appends a vertex (all 16 bytes copied; 4-byte alignment is enough); vertices are numbered from 0 in the order added. Returns the stored vertex, valid until a later AddVertex grows the array past its size; null when there is no mesh data or memory ran out.
+ZO_API ZoVec3* ZoCollisionObjectAABBMesh_AddVertex(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* vertex);
+/// Appends a convex polygon of cornerCount corners (a longer one keeps its first 31), each the number of a vertex already added, clockwise seen from the front; attribute keeps its low 28 bits and is reported with line hits and contacts. Polygons are numbered from 0 in the order added. Fewer than 3 corners are ignored; corners on one line make a degenerate polygon that is stored but never collides. Indices are not checked.
+ZO_API void ZoCollisionObjectAABBMesh_AddPolygon(ZoCollisionObjectAABBMesh* mesh, int cornerCount, const int* cornerIndices, int attribute);
+/// Builds the box tree from every polygon added so far that is not degenerate; call it once the geometry is complete (again after adding more).
+ZO_API void ZoCollisionObjectAABBMesh_FinishedAddingGeometry(ZoCollisionObjectAABBMesh* mesh);
+/// Frees the mesh data; the mesh can be initialised or loaded again.
+ZO_API void ZoCollisionObjectAABBMesh_Finalise(ZoCollisionObjectAABBMesh* mesh);
+/// Pointer to the box around every polygon in the tree (each polygon's box grown by 0.1 % of its largest half extent); all zero while the tree is empty. Valid until the mesh is built, loaded or finalised again.
+ZO_API const ZoAABB* ZoCollisionObjectAABBMesh_GetAABB(ZoCollisionObjectAABBMesh* mesh);
+/// Tests the mesh-space segment start .. start + direction * length (direction of unit length) against the front of every polygon; a hit counts if its fraction of the length is at most the record's time, so the record ends with the nearest hit (of equal ones, the last found). On a hit the record's flags gain 0x4040 and its time, distance, position, normal, attribute B (the polygon's attribute), object A (the mesh) and id A (the polygon's number) are written; 1 on a hit.
+ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
+/// 1: meshes can be written to collision files.
+ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh);
+/// Debug drawing of every polygon edge; no drawing sink is installed, so nothing is drawn.
+ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh);
+/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged.
+ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
+/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened or written (a partly written file may be left).
+ZO_API int ZoCollisionObjectAABBMesh_SaveToFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
+/// The same pointer, typed as any collision object.
+ZO_API ZoCollisionObject* ZoCollisionObjectAABBMesh_GetZoCollisionObjectComplex(ZoCollisionObjectAABBMesh* mesh);
+/// Drops one reference; the last one frees the mesh and its data.
+ZO_API void ZoCollisionObjectAABBMesh_Release(ZoCollisionObjectAABBMesh* mesh);
 // ---- ZoCollisionObjectAABBMesh_ end
 
 /* ======== Line lists (ZoCollisionObjectLineList_): ray sets such as wheel rays ======== */
