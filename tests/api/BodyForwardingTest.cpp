@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ZO {
 namespace {
 
@@ -39,6 +41,7 @@ struct BodyScene {
   Physics* physics = nullptr;
   CollisionObjectCombo* sharedShape = nullptr;
   DynamicObject* other = nullptr;  // the partner of the pair queries
+  std::string sharedShapeFile;     // the shared shape as a collision file
 
   void SetUp() {
     Physics::CreateInstance();
@@ -50,6 +53,8 @@ struct BodyScene {
     other = DynamicObject::CreateNew();
     ASSERT_NE(other, nullptr);
     other->InitialiseAsASphere(Vec3(), 0.5f);
+    sharedShapeFile = ::testing::TempDir() + "body-forwarding-shape.bin";
+    ASSERT_TRUE(sharedShape->SaveToFile(sharedShapeFile.c_str()));
   }
   void TearDown() {
     Physics::DestroyInstance();
@@ -133,6 +138,11 @@ const BodyOperation kBodyOperations[] = {
        ZoDynamicObject_InitialiseFromPointList(b, h.Points(kCloud, kCloudCount), kCloudCount);
      },
      [](DynamicObject& b, Snapshot&) { b.InitialiseFromPointList(kCloud, kCloudCount); }},
+    {"ZoDynamicObject_InitialiseFromFile",
+     [](ZoDynamicObject* b, HostArguments&, Snapshot& r) {
+       r.Add("loaded", double(ZoDynamicObject_InitialiseFromFile(b, scene.sharedShapeFile.c_str())));
+     },
+     [](DynamicObject& b, Snapshot& r) { r.Add("loaded", double(b.InitialiseFromFile(scene.sharedShapeFile.c_str()))); }},
     {"ZoDynamicObject_Finalise", [](ZoDynamicObject* b, HostArguments&, Snapshot&) { ZoDynamicObject_Finalise(b); },
      [](DynamicObject& b, Snapshot&) { b.Finalise(); }},
     {"ZoDynamicObject_Clear", [](ZoDynamicObject* b, HostArguments&, Snapshot&) { ZoDynamicObject_Clear(b); },

@@ -1,7 +1,7 @@
 // The world's polygon cache: made with the world, empty and of the fixed size, and released
 // with it.
 #include "shapes/CollisionObjectCachedPolyData.h"
-#include "world/WorldFixture.h"
+#include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
