@@ -12,6 +12,11 @@ namespace {
 // are closer than this, have no usable normal.
 constexpr float kEdgeContactMinimumDepth = 0.00001f;
 constexpr float kEdgeContactMinimumGap = 0.00001f;
+// A crossing point may lie this far (plus a hundredth of the gap between the two edges) in
+// front of a face of the other shape and still count as inside it: the slack that a crossing
+// exactly on a face's plane needs against rounding.
+constexpr float kEdgeCrossingSlack = 0.00001f;
+constexpr float kEdgeCrossingGapSlack = 0.01f;
 // The face whose normal is the most nearly opposite starts from a dot product no pair of
 // unit normals reaches.
 constexpr float kNoOpposingDot = 2.0f;
@@ -48,6 +53,16 @@ int32_t MostOpposedFace(const ConvexHull& hull, const Vec3& direction) {
     }
   }
   return best;
+}
+
+// Whether the point lies inside the hull, or at most `slack` in front of any of its faces.
+bool ContainsWithin(const ConvexHull& hull, const Vec3& point, float slack) {
+  const int32_t faceCount = hull.GetFaceCount();
+  for (int32_t f = 0; f < faceCount; ++f) {
+    const ConvexFace& record = hull.GetFace(f);
+    if (Dot(record.normal, point) - record.planeDistance > slack) return false;
+  }
+  return true;
 }
 
 bool Usable(const ConvexHull* hull) {
@@ -167,7 +182,14 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
         const float height = Dot(referenceB.normal, onA) - referenceB.planeDistance;
         const Vec3 gap = onB - onA;
         const float gapLength = Length(gap);
-        if (height < -kEdgeContactMinimumDepth && gapLength > kEdgeContactMinimumGap) {
+        // The closest points of two faces' edges can lie outside both shapes, A's edge under
+        // the plane of B's face but beyond B's other faces: such a pair touches nowhere. At a
+        // real crossing each point lies inside the other shape.
+        const float slack = kEdgeCrossingSlack + kEdgeCrossingGapSlack * gapLength;
+        const bool crossing = height < -kEdgeContactMinimumDepth && gapLength > kEdgeContactMinimumGap &&
+                              ContainsWithin(b, onA, slack) &&
+                              ContainsWithin(a, InverseTransformPoint(onB, frame0), slack);
+        if (crossing) {
           result = ReportSolidContact(context, 0.0f, -height, onA, gap / gapLength);
           if (AsksToStop(result)) return result;
           continue;
