@@ -77,9 +77,11 @@ void FindSeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t coun
   const int32_t faceCount = hull.GetFaceCount();
   for (int32_t f = 0; f < faceCount; ++f) {
     const ConvexFace& record = hull.GetFace(f);
+    // A face whose lowest point so far already falls to the best cannot beat it: the rest of
+    // its points are skipped, which leaves the result as it would be.
     float lowest = Dot(record.normal, points[0]) - record.planeDistance;
     int32_t lowestPoint = 0;
-    for (int32_t k = 1; k < count; ++k) {
+    for (int32_t k = 1; k < count && lowest > best; ++k) {
       const float height = Dot(record.normal, points[k]) - record.planeDistance;
       if (height < lowest) {
         lowest = height;
