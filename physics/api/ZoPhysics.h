@@ -60,9 +60,8 @@
  *
  * Not in this build yet: contacts between shapes, joints, the solvers, line queries into the world,
  * and the ZoPhysics_ functions that register the callbacks. Bodies fall, come to rest and are frozen
- * when they leave the world dimensions, but they do not collide. The sections for joints, contact
- * records (ZoCollision), line results and surface materials are reserved below and still empty, so
- * a host cannot yet make the ZoCollision record the line-test functions fill.
+ * when they leave the world dimensions, but they do not collide. The sections for joints, line
+ * results and surface materials are reserved below and still empty.
  *
  * Where the coming parts live in the source: the contact store, collision gathering, collision
  * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
@@ -521,6 +520,115 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 
 /* ======== Contact and constraint records handed to callbacks (ZoCollision_) ======== */
 // ---- ZoCollision_ begin
+/* One contact point or joint constraint row: where, along which normal, between which bodies and
+ * shapes, with the material values and solver results the world attaches to it. Records handed to
+ * callbacks belong to the engine and are valid only during the call. A host may also keep records
+ * of its own (on its stack or in its memory, for line tests): start one with ZoCollision_Clear or
+ * ZoCollision_Initialise. The type is complete only so that it can be held; its bytes are private,
+ * so read and write it only through these functions. Normals point from body B's surface towards
+ * body A. Flag bits (the value of ZoCollision_GetFlags):
+ *   0x1 two-sided row, 0x2 disabled (the solvers ignore the record and it is not kept for the next
+ *   step; only the host sets it), 0x4 friction without the Coulomb limit, 0x8 no friction,
+ *   0x10 row solved four times per sweep, 0x20 soft row, 0x30 (either bit) joint row: the joint
+ *   sits where collision object A would, 0x40 collision occurred, 0x80 resting contact between
+ *   slow bodies, 0x100 sticking, 0x600 solver working bits, 0x1000 body A cannot move, 0x2000 body B
+ *   cannot move (with both the world drops the record), 0x4000 hit by a mesh line test,
+ *   0x8000 rotation-only row, 0x10000 never take body B as the upper body when relaxing (host-set),
+ *   0x40000 the bias is a positional correction, 0x700000 the kind (0x100000 solid contact,
+ *   0x600000 line contact, 0x200000 to 0x500000 joint rows); once contacts are grouped for solving,
+ *   0x80000 and 0x100000 instead mean that side A or side B takes no impulse. */
+#if defined(__cplusplus)
+#define ZO_ALIGNED_16 alignas(16)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZO_ALIGNED_16 _Alignas(16)
+#else
+#define ZO_ALIGNED_16 __attribute__((aligned(16)))
+#endif
+/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
+
+/// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.
+ZO_API void ZoCollision_Clear(ZoCollision* collision);
+/// Makes a new contact: stores the bodies, time (fraction of the step), depth and the position and normal (all four floats copied); flags exactly 0x40; attributes, impulse, bias and restitution 0, next null, friction coefficient 1. The shapes and collision ids are kept.
+ZO_API void ZoCollision_Initialise(ZoCollision* collision, ZoDynamicObject* objectA, ZoDynamicObject* objectB, float time, float depth, const ZoVec3* position, const ZoVec3* normal);
+/// Pointer to the contact point (world space in stored contacts and callbacks); valid while the record lives.
+ZO_API const ZoVec3* ZoCollision_GetPosition(ZoCollision* collision);
+/// Sets the contact point (all four floats copied).
+ZO_API void ZoCollision_SetPosition(ZoCollision* collision, const ZoVec3* position);
+/// Pointer to the unit normal, from body B's surface towards body A; valid while the record lives.
+ZO_API const ZoVec3* ZoCollision_GetNormal(ZoCollision* collision);
+/// Sets the normal (all four floats copied; give it unit length).
+ZO_API void ZoCollision_SetNormal(ZoCollision* collision, const ZoVec3* normal);
+/// The first body, or null.
+ZO_API ZoDynamicObject* ZoCollision_GetObjectA(ZoCollision* collision);
+/// The second body, or null.
+ZO_API ZoDynamicObject* ZoCollision_GetObjectB(ZoCollision* collision);
+/// Sets the first body (no reference is taken).
+ZO_API void ZoCollision_SetObjectA(ZoCollision* collision, ZoDynamicObject* object);
+/// Sets the second body (no reference is taken).
+ZO_API void ZoCollision_SetObjectB(ZoCollision* collision, ZoDynamicObject* object);
+/// The shape of side A (a combo's child or a mesh, never the combo), or null for a joint row; lent.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectA(ZoCollision* collision);
+/// The same as ZoCollision_GetCollisionObjectA.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectA2(ZoCollision* collision);
+/// The shape of side B, or null for a joint row; lent.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectB(ZoCollision* collision);
+/// The same as ZoCollision_GetCollisionObjectB.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectB2(ZoCollision* collision);
+/// Sets the shape of side A (no reference taken, no flag test: on a joint row it replaces the joint).
+ZO_API void ZoCollision_SetCollisionObjectA(ZoCollision* collision, ZoCollisionObject* object);
+/// Sets the shape of side B (no reference taken).
+ZO_API void ZoCollision_SetCollisionObjectB(ZoCollision* collision, ZoCollisionObject* object);
+/// The joint a joint row (flags 0x30) belongs to, or null for a contact; lent.
+ZO_API ZoPhysicsJoint* ZoCollision_GetJoint(ZoCollision* collision);
+/// The same as ZoCollision_GetJoint.
+ZO_API ZoPhysicsJoint* ZoCollision_GetJoint2(ZoCollision* collision);
+/// The flag bits (listed above).
+ZO_API unsigned int ZoCollision_GetFlags(ZoCollision* collision);
+/// Replaces all the flag bits.
+ZO_API void ZoCollision_SetFlags(ZoCollision* collision, unsigned int flags);
+/// Pointer to the flag word, for editing bits in place; valid while the record lives.
+ZO_API unsigned int* ZoCollision_Flags(ZoCollision* collision);
+/// 1 if flag 0x40 (collision occurred) is set, else 0; after a line test, 1 means something was hit.
+ZO_API int ZoCollision_CollisionOccurred(ZoCollision* collision);
+/// The combined restitution (0 no bounce, 1 elastic).
+ZO_API float ZoCollision_GetRestitution(ZoCollision* collision);
+/// Sets the restitution, stored without clamping.
+ZO_API void ZoCollision_SetRestitution(ZoCollision* collision, float restitution);
+/// The impulse applied along the normal this step (0 before solving).
+ZO_API float ZoCollision_GetImpulse(ZoCollision* collision);
+/// Sets the normal impulse.
+ZO_API void ZoCollision_SetImpulse(ZoCollision* collision, float impulse);
+/// The combined friction coefficient.
+ZO_API float ZoCollision_GetFrictionCoefficient(ZoCollision* collision);
+/// Sets the friction coefficient.
+ZO_API void ZoCollision_SetFrictionCoefficient(ZoCollision* collision, float frictionCoefficient);
+/// Fraction of the step (0 to 1) at which the contact begins, 0 if present at the start; for a line test, the fraction of the line's length.
+ZO_API float ZoCollision_GetTime(ZoCollision* collision);
+/// Sets the time.
+ZO_API void ZoCollision_SetTime(ZoCollision* collision, float time);
+/// Penetration depth along the normal (metres, not negative); for a line test, the distance from the line's start.
+ZO_API float ZoCollision_GetIntersectingDepth(ZoCollision* collision);
+/// Sets the depth.
+ZO_API void ZoCollision_SetIntersectingDepth(ZoCollision* collision, float depth);
+/// The feature identifier of side A: free for the host, 0 unless the host sets it.
+ZO_API unsigned int ZoCollision_GetCollisionIdA(ZoCollision* collision);
+/// The feature identifier of side B.
+ZO_API unsigned int ZoCollision_GetCollisionIdB(ZoCollision* collision);
+/// Sets the feature identifier of side A.
+ZO_API void ZoCollision_SetCollisionIdA(ZoCollision* collision, unsigned int id);
+/// Sets the feature identifier of side B.
+ZO_API void ZoCollision_SetCollisionIdB(ZoCollision* collision, unsigned int id);
+/// The surface attribute index of side A (for a polygon, its attribute word; for a line contact, the segment index).
+ZO_API int ZoCollision_GetAttributeA(ZoCollision* collision);
+/// The surface attribute index of side B.
+ZO_API int ZoCollision_GetAttributeB(ZoCollision* collision);
+/// Sets the surface attribute index of side A.
+ZO_API void ZoCollision_SetAttributeA(ZoCollision* collision, int attribute);
+/// Sets the surface attribute index of side B.
+ZO_API void ZoCollision_SetAttributeB(ZoCollision* collision, int attribute);
+/// The next record of the same contact set (rows of one joint come chained), or null at the end.
+ZO_API ZoCollision* ZoCollision_GetNext(ZoCollision* collision);
 // ---- ZoCollision_ end
 
 /* ======== Per-segment results of line-list bodies (ZoLineIntersection_) ======== */

@@ -465,25 +465,16 @@ bool CollisionObjectConvex::TestLineForCollision(const Vec3& start, const Vec3& 
                                                  Collision& record) {
   if (hull == nullptr) return false;
   const int32_t faceCount = hull->GetFaceCount();
+  const Vec3 end = start + direction * length;
   for (int32_t f = 0; f < faceCount; ++f) {
-    const ConvexFace& face = hull->GetFace(f);
-    // heights of the two ends above the face plane; only a segment that enters through the
-    // plane from the outside can hit this face
-    const float startHeight = Dot(face.normal, start) - face.planeDistance;
-    const float endHeight = startHeight + Dot(face.normal, direction) * length;
-    if (!(startHeight >= 0.0f && endHeight < 0.0f)) continue;
-    const float fraction = startHeight / (startHeight - endHeight);
+    // only a segment that enters through a face's plane from the outside can hit the face
+    float fraction;
+    Vec3 hit;
+    if (!hull->SegmentEntersFace(f, start, end, fraction, hit)) continue;
     if (!(fraction < record.time)) continue;
-    const Vec3 hit = start + direction * (fraction * length);
-    const ConvexFaceCorner* corners = hull->GetCorners(f);
-    bool inside = true;
-    for (int32_t i = 0; i < face.vertexCount && inside; ++i) {
-      inside = Dot(hit - hull->vertices[corners[i].vertexIndex], corners[i].edgeNormal) >= 0.0f;
-    }
-    if (!inside) continue;
     record.flags |= kCollisionOccurred;
     record.position = hit;
-    record.normal = face.normal;
+    record.normal = hull->GetFace(f).normal;
     record.time = fraction;
     record.intersectingDepth = fraction * length;
     record.collisionObjectA = this;
