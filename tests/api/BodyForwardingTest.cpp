@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 namespace ZO {
 namespace {
@@ -53,10 +56,12 @@ struct BodyScene {
     other = DynamicObject::CreateNew();
     ASSERT_NE(other, nullptr);
     other->InitialiseAsASphere(Vec3(), 0.5f);
-    sharedShapeFile = ::testing::TempDir() + "body-forwarding-shape.bin";
+    // one file per process: the test runner runs the alignments side by side
+    sharedShapeFile = ::testing::TempDir() + "body-forwarding-shape-" + std::to_string(getpid()) + ".bin";
     ASSERT_TRUE(sharedShape->SaveToFile(sharedShapeFile.c_str()));
   }
   void TearDown() {
+    std::remove(sharedShapeFile.c_str());
     Physics::DestroyInstance();
     if (other != nullptr) other->Release();
     if (sharedShape != nullptr) sharedShape->Release();
