@@ -25,6 +25,18 @@ inline CollisionObjectLineList* ToLineList(ZoCollisionObject* object) {
   return static_cast<CollisionObjectLineList*>(ToCollisionObject(object));
 }
 inline Collision* ToCollisionRecord(ZoCollision* record) { return reinterpret_cast<Collision*>(record); }
+// The mass functions write into host memory that may be only 4-byte aligned: the shape fills
+// aligned copies, which are stored byte-wise; the host's centre pointer is handed back.
+template <class Shape>
+ZoVec3* CalculateMassIntoHost(const Shape& shape, float density, float* mass, ZoVec3* centreOfMass, ZoMat33* inertia) {
+  Vec3 centre;
+  Mat33 tensor;
+  shape.CalculateMass(density, *mass, centre, tensor);
+  StoreToHost(centreOfMass, centre);
+  StoreToHost(inertia, tensor);
+  return centreOfMass;
+}
+
 // Boxes cross by value where an operation computes a new one.
 inline ZoAABB ToHostValue(const AABB& box) {
   ZoAABB value;

@@ -12,20 +12,21 @@ ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void) { return ToHost(DynamicO
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body) { ToBody(body)->Release(); }
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape) { ToBody(body)->Initialise(ToCollisionObject(shape)); }
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape) { ToBody(body)->Initialise2(ToCollisionObject(shape)); }
-ZO_API void ZoDynamicObject_InitialiseAsABox(ZoDynamicObject* body, const ZoAABB* box) { ToBody(body)->InitialiseAsABox(*ToAABB(box)); }
-ZO_API void ZoDynamicObject_InitialiseAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame) { ToBody(body)->InitialiseAsAnOrientedBox(*ToAABB(box), *ToFrame(frame)); }
-ZO_API void ZoDynamicObject_InitialiseAsACapsule(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius) { ToBody(body)->InitialiseAsACapsule(*ToVec3(end0), *ToVec3(end1), radius); }
-ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius) { ToBody(body)->InitialiseAsASphere(*ToVec3(centre), radius); }
-ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius) { ToBody(body)->InitialiseAsACylinder(*ToVec3(end0), *ToVec3(end1), radius); }
-ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count) { ToBody(body)->InitialiseFromPointList(ToVec3(points), count); }
+ZO_API void ZoDynamicObject_InitialiseAsABox(ZoDynamicObject* body, const ZoAABB* box) { ToBody(body)->InitialiseAsABox(LoadAABB(box)); }
+ZO_API void ZoDynamicObject_InitialiseAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame) { ToBody(body)->InitialiseAsAnOrientedBox(LoadAABB(box), LoadFrame(frame)); }
+ZO_API void ZoDynamicObject_InitialiseAsACapsule(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius) { ToBody(body)->InitialiseAsACapsule(LoadVec3(end0), LoadVec3(end1), radius); }
+ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius) { ToBody(body)->InitialiseAsASphere(LoadVec3(centre), radius); }
+ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius) { ToBody(body)->InitialiseAsACylinder(LoadVec3(end0), LoadVec3(end1), radius); }
+ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count) { const HostArray<Vec3> list(points, count); if (list.Ready()) ToBody(body)->InitialiseFromPointList(list.Get(), count); }
+ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName) { return ZoResult(ToBody(body)->InitialiseFromFile(fileName)); }
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body) { ToBody(body)->Finalise(); }
 ZO_API void ZoDynamicObject_Clear(ZoDynamicObject* body) { ToBody(body)->Clear(); }
 ZO_API void ZoDynamicObject_SetCollisionObject(ZoDynamicObject* body, ZoCollisionObject* shape, int changeFlags) { ToBody(body)->SetCollisionObject(ToCollisionObject(shape), changeFlags); }
-ZO_API void ZoDynamicObject_ReinitCollisionAsABox(ZoDynamicObject* body, const ZoAABB* box, int changeFlags) { ToBody(body)->ReinitCollisionAsABox(*ToAABB(box), changeFlags); }
-ZO_API void ZoDynamicObject_ReinitCollisionAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame, int changeFlags) { ToBody(body)->ReinitCollisionAsAnOrientedBox(*ToAABB(box), *ToFrame(frame), changeFlags); }
-ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsACapsule(*ToVec3(end0), *ToVec3(end1), radius, changeFlags); }
-ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsASphere(*ToVec3(centre), radius, changeFlags); }
-ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsACylinder(*ToVec3(end0), *ToVec3(end1), radius, changeFlags); }
+ZO_API void ZoDynamicObject_ReinitCollisionAsABox(ZoDynamicObject* body, const ZoAABB* box, int changeFlags) { ToBody(body)->ReinitCollisionAsABox(LoadAABB(box), changeFlags); }
+ZO_API void ZoDynamicObject_ReinitCollisionAsAnOrientedBox(ZoDynamicObject* body, const ZoAABB* box, const ZoFrame* frame, int changeFlags) { ToBody(body)->ReinitCollisionAsAnOrientedBox(LoadAABB(box), LoadFrame(frame), changeFlags); }
+ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsACapsule(LoadVec3(end0), LoadVec3(end1), radius, changeFlags); }
+ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsASphere(LoadVec3(centre), radius, changeFlags); }
+ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags) { ToBody(body)->ReinitCollisionAsACylinder(LoadVec3(end0), LoadVec3(end1), radius, changeFlags); }
 ZO_API void ZoDynamicObject_SetCollisionObjectChanged(ZoDynamicObject* body, int changeFlags) { ToBody(body)->SetCollisionObjectChanged(changeFlags); }
 ZO_API ZoCollisionObjectCombo* ZoDynamicObject_GetCollisionObjectCombo(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetCollisionObjectCombo()); }
 ZO_API ZoCollisionObjectAABBMesh* ZoDynamicObject_GetCollisionObjectComplex(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetCollisionObjectComplex()); }
@@ -36,14 +37,14 @@ ZO_API ZoPhysics* ZoDynamicObject_GetPhysics(ZoDynamicObject* body) { return ToH
 ZO_API void ZoDynamicObject_SetMass(ZoDynamicObject* body, float mass) { ToBody(body)->SetMass(mass); }
 ZO_API float ZoDynamicObject_GetMass(ZoDynamicObject* body) { return ToBody(body)->GetMass(); }
 ZO_API float ZoDynamicObject_GetInverseMass(ZoDynamicObject* body) { return ToBody(body)->GetInverseMass(); }
-ZO_API void ZoDynamicObject_SetInertiaFromBox(ZoDynamicObject* body, const ZoAABB* box) { ToBody(body)->SetInertiaFromBox(*ToAABB(box)); }
+ZO_API void ZoDynamicObject_SetInertiaFromBox(ZoDynamicObject* body, const ZoAABB* box) { ToBody(body)->SetInertiaFromBox(LoadAABB(box)); }
 ZO_API void ZoDynamicObject_SetInertiaFromBox2(ZoDynamicObject* body, float width, float height, float depth) { ToBody(body)->SetInertiaFromBox2(width, height, depth); }
 ZO_API const ZoMat33* ZoDynamicObject_GetInertia(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetInertia()); }
 ZO_API const ZoMat33* ZoDynamicObject_GetInverseInertia(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetInverseInertia()); }
 ZO_API const ZoMat33* ZoDynamicObject_GetWorldSpaceInertia(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetWorldSpaceInertia()); }
 ZO_API const ZoMat33* ZoDynamicObject_GetWorldSpaceInverseInertia(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetWorldSpaceInverseInertia()); }
 ZO_API void ZoDynamicObject_UpdateWorldSpaceInertialTensor(ZoDynamicObject* body) { ToBody(body)->UpdateWorldSpaceInertialTensor(); }
-ZO_API void ZoDynamicObject_SetCenterOffset(ZoDynamicObject* body, const ZoVec3* offset) { ToBody(body)->SetCenterOffset(*ToVec3(offset)); }
+ZO_API void ZoDynamicObject_SetCenterOffset(ZoDynamicObject* body, const ZoVec3* offset) { ToBody(body)->SetCenterOffset(LoadVec3(offset)); }
 ZO_API const ZoVec3* ZoDynamicObject_GetCenterOffset(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetCenterOffset()); }
 ZO_API const ZoVec3* ZoDynamicObject_GetCenterOfMass(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetCenterOfMass()); }
 ZO_API const ZoVec3* ZoDynamicObject_GetNextCenterOfMass(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetNextCenterOfMass()); }
@@ -71,31 +72,31 @@ ZO_API const ZoFrame* ZoDynamicObject_GetGraphicsFrame(ZoDynamicObject* body) { 
 ZO_API const ZoFrame* ZoDynamicObject_GetNextFrame(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetNextFrame()); }
 ZO_API const ZoFrame* ZoDynamicObject_GetPreviousFrame(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetPreviousFrame()); }
 ZO_API const ZoVec3* ZoDynamicObject_GetPosition(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetPosition()); }
-ZO_API void ZoDynamicObject_SetFrame(ZoDynamicObject* body, const ZoFrame* frame) { ToBody(body)->SetFrame(*ToFrame(frame)); }
-ZO_API void ZoDynamicObject_SetPosition(ZoDynamicObject* body, const ZoVec3* position) { ToBody(body)->SetPosition(*ToVec3(position)); }
-ZO_API void ZoDynamicObject_SetFrameDirect(ZoDynamicObject* body, const ZoFrame* frame) { ToBody(body)->SetFrameDirect(*ToFrame(frame)); }
+ZO_API void ZoDynamicObject_SetFrame(ZoDynamicObject* body, const ZoFrame* frame) { ToBody(body)->SetFrame(LoadFrame(frame)); }
+ZO_API void ZoDynamicObject_SetPosition(ZoDynamicObject* body, const ZoVec3* position) { ToBody(body)->SetPosition(LoadVec3(position)); }
+ZO_API void ZoDynamicObject_SetFrameDirect(ZoDynamicObject* body, const ZoFrame* frame) { ToBody(body)->SetFrameDirect(LoadFrame(frame)); }
 ZO_API void ZoDynamicObject_ApplyNextFrame(ZoDynamicObject* body) { ToBody(body)->ApplyNextFrame(); }
 ZO_API const ZoVec3* ZoDynamicObject_GetLinearVelocity(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetLinearVelocity()); }
 ZO_API const ZoVec3* ZoDynamicObject_GetAngularVelocity(ZoDynamicObject* body) { return ToHost(ToBody(body)->GetAngularVelocity()); }
-ZO_API void ZoDynamicObject_SetLinearVelocity(ZoDynamicObject* body, const ZoVec3* velocity) { ToBody(body)->SetLinearVelocity(*ToVec3(velocity)); }
-ZO_API void ZoDynamicObject_SetAngularVelocity(ZoDynamicObject* body, const ZoVec3* velocity) { ToBody(body)->SetAngularVelocity(*ToVec3(velocity)); }
-ZO_API ZoVec3 ZoDynamicObject_GetVelocityAtWorldPosition(ZoDynamicObject* body, const ZoVec3* point) { const Vec3 velocity = ToBody(body)->GetVelocityAtWorldPosition(*ToVec3(point)); return *ToHost(&velocity); }
-ZO_API void ZoDynamicObject_SetVelocitiesToMoveToFrame(ZoDynamicObject* body, const ZoFrame* target, float dt) { ToBody(body)->SetVelocitiesToMoveToFrame(*ToFrame(target), dt); }
-ZO_API void ZoDynamicObject_SetAngularVelocityToMoveToRot(ZoDynamicObject* body, const ZoMat33* target, float dt) { ToBody(body)->SetAngularVelocityToMoveToRot(*ToMat33(target), dt); }
-ZO_API void ZoDynamicObject_ApplyImpulse(ZoDynamicObject* body, const ZoVec3* impulse, const ZoVec3* point) { ToBody(body)->ApplyImpulse(*ToVec3(impulse), *ToVec3(point)); }
-ZO_API void ZoDynamicObject_ApplyLinearImpulse(ZoDynamicObject* body, const ZoVec3* impulse) { ToBody(body)->ApplyLinearImpulse(*ToVec3(impulse)); }
-ZO_API void ZoDynamicObject_ApplyAngularImpulse(ZoDynamicObject* body, const ZoVec3* angularImpulse) { ToBody(body)->ApplyAngularImpulse(*ToVec3(angularImpulse)); }
+ZO_API void ZoDynamicObject_SetLinearVelocity(ZoDynamicObject* body, const ZoVec3* velocity) { ToBody(body)->SetLinearVelocity(LoadVec3(velocity)); }
+ZO_API void ZoDynamicObject_SetAngularVelocity(ZoDynamicObject* body, const ZoVec3* velocity) { ToBody(body)->SetAngularVelocity(LoadVec3(velocity)); }
+ZO_API ZoVec3 ZoDynamicObject_GetVelocityAtWorldPosition(ZoDynamicObject* body, const ZoVec3* point) { const Vec3 velocity = ToBody(body)->GetVelocityAtWorldPosition(LoadVec3(point)); return *ToHost(&velocity); }
+ZO_API void ZoDynamicObject_SetVelocitiesToMoveToFrame(ZoDynamicObject* body, const ZoFrame* target, float dt) { ToBody(body)->SetVelocitiesToMoveToFrame(LoadFrame(target), dt); }
+ZO_API void ZoDynamicObject_SetAngularVelocityToMoveToRot(ZoDynamicObject* body, const ZoMat33* target, float dt) { ToBody(body)->SetAngularVelocityToMoveToRot(LoadMat33(target), dt); }
+ZO_API void ZoDynamicObject_ApplyImpulse(ZoDynamicObject* body, const ZoVec3* impulse, const ZoVec3* point) { ToBody(body)->ApplyImpulse(LoadVec3(impulse), LoadVec3(point)); }
+ZO_API void ZoDynamicObject_ApplyLinearImpulse(ZoDynamicObject* body, const ZoVec3* impulse) { ToBody(body)->ApplyLinearImpulse(LoadVec3(impulse)); }
+ZO_API void ZoDynamicObject_ApplyAngularImpulse(ZoDynamicObject* body, const ZoVec3* angularImpulse) { ToBody(body)->ApplyAngularImpulse(LoadVec3(angularImpulse)); }
 ZO_API void ZoDynamicObject_AccumulateGravity(ZoDynamicObject* body) { ToBody(body)->AccumulateGravity(); }
-ZO_API void ZoDynamicObject_AccumulateForceAndTorque(ZoDynamicObject* body, const ZoVec3* force, const ZoVec3* point) { ToBody(body)->AccumulateForceAndTorque(*ToVec3(force), *ToVec3(point)); }
-ZO_API void ZoDynamicObject_AccumulateLinearForce(ZoDynamicObject* body, const ZoVec3* force) { ToBody(body)->AccumulateLinearForce(*ToVec3(force)); }
+ZO_API void ZoDynamicObject_AccumulateForceAndTorque(ZoDynamicObject* body, const ZoVec3* force, const ZoVec3* point) { ToBody(body)->AccumulateForceAndTorque(LoadVec3(force), LoadVec3(point)); }
+ZO_API void ZoDynamicObject_AccumulateLinearForce(ZoDynamicObject* body, const ZoVec3* force) { ToBody(body)->AccumulateLinearForce(LoadVec3(force)); }
 ZO_API void ZoDynamicObject_ApplyForceAndTorqueToVelocities(ZoDynamicObject* body, float dt) { ToBody(body)->ApplyForceAndTorqueToVelocities(dt); }
 ZO_API void ZoDynamicObject_ClearForceAndTorque(ZoDynamicObject* body) { ToBody(body)->ClearForceAndTorque(); }
 ZO_API void ZoDynamicObject_AssertForceAndTorqueCleared(ZoDynamicObject* body) { static_cast<void>(body); }
 ZO_API void ZoDynamicObject_Update(ZoDynamicObject* body, float dt) { ToBody(body)->Update(dt); }
 ZO_API void ZoDynamicObject_UpdateGraphics(ZoDynamicObject* body, float time, float blend) { ToBody(body)->UpdateGraphics(time, blend); }
 ZO_API void ZoDynamicObject_ApplyVelocityToNextFrame(ZoDynamicObject* body, float dt) { ToBody(body)->ApplyVelocityToNextFrame(dt); }
-ZO_API void ZoDynamicObject_Extrapolate(ZoDynamicObject* body, const ZoFrame* older, const ZoFrame* newer, const ZoVec3* olderVelocity, const ZoVec3* newerVelocity, float dt, float t) { ToBody(body)->Extrapolate(*ToFrame(older), *ToFrame(newer), *ToVec3(olderVelocity), *ToVec3(newerVelocity), dt, t); }
-ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToBody(body)->TestLineForCollision(*ToVec3(start), *ToVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API void ZoDynamicObject_Extrapolate(ZoDynamicObject* body, const ZoFrame* older, const ZoFrame* newer, const ZoVec3* olderVelocity, const ZoVec3* newerVelocity, float dt, float t) { ToBody(body)->Extrapolate(LoadFrame(older), LoadFrame(newer), LoadVec3(olderVelocity), LoadVec3(newerVelocity), dt, t); }
+ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToBody(body)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
 ZO_API void ZoDynamicObject_Render(ZoDynamicObject* body) { ToBody(body)->Render(); }
 
 // ---- Flags

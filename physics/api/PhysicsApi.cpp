@@ -6,14 +6,14 @@
 using namespace ZO;
 
 ZO_API void ZoPhysics_CreateInstance(void) { Physics::CreateInstance(); }
-ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory) { Physics::CreateInstance2(ToAABB(worldDimensions), ToVec3(gravity), flags, spacialDivisionMinSize, spacialDivisionMaxMemory); }
+ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory) { Physics::CreateInstance2(HostValue<AABB>(worldDimensions).Get(), HostValue<Vec3>(gravity).Get(), flags, spacialDivisionMinSize, spacialDivisionMaxMemory); }
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void) { return ToHost(Physics::GetInstance()); }
 ZO_API void ZoPhysics_DestroyInstance(void) { Physics::DestroyInstance(); }
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics) { ToPhysics(physics)->SetupSimulation(); }
 
-ZO_API void ZoPhysics_SetGravity(ZoPhysics* physics, const ZoVec3* gravity) { ToPhysics(physics)->SetGravity(ToVec3(gravity)); }
+ZO_API void ZoPhysics_SetGravity(ZoPhysics* physics, const ZoVec3* gravity) { ToPhysics(physics)->SetGravity(HostValue<Vec3>(gravity).Get()); }
 ZO_API const ZoVec3* ZoPhysics_GetGravity(ZoPhysics* physics) { return ToHost(ToPhysics(physics)->GetGravity()); }
-ZO_API void ZoPhysics_SetWorldDimensions(ZoPhysics* physics, const ZoAABB* worldDimensions) { ToPhysics(physics)->SetWorldDimensions(ToAABB(worldDimensions)); }
+ZO_API void ZoPhysics_SetWorldDimensions(ZoPhysics* physics, const ZoAABB* worldDimensions) { ToPhysics(physics)->SetWorldDimensions(HostValue<AABB>(worldDimensions).Get()); }
 ZO_API const ZoAABB* ZoPhysics_GetWorldDimensions(ZoPhysics* physics) { return ToHost(ToPhysics(physics)->GetWorldDimensions()); }
 ZO_API void ZoPhysics_SetMaxNumCollisions(ZoPhysics* physics, int maxNumCollisions) { ToPhysics(physics)->SetMaxNumCollisions(maxNumCollisions); }
 ZO_API int ZoPhysics_GetMaxNumCollisions(ZoPhysics* physics) { return ToPhysics(physics)->GetMaxNumCollisions(); }
@@ -42,7 +42,7 @@ ZO_API void ZoPhysics_AddStaticObject(ZoPhysics* physics, ZoStaticObject* object
 ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* object) { ToPhysics(physics)->RemoveStaticObject(ToStatic(object)); }
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict) { static_cast<void>(physics); Physics::SetDynamicObjectIsMoving(ToBody(body), ZoBool(evict)); }
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body) { ToPhysics(physics)->SetDynamicObjectAtRest(ToBody(body)); }
-ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box) { ToPhysics(physics)->WakeUpAllIntersectingObjects(ToAABB(box)); }
+ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box) { ToPhysics(physics)->WakeUpAllIntersectingObjects(HostValue<AABB>(box).Get()); }
 
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt) { ToPhysics(physics)->Update(dt); }
 ZO_API void ZoPhysics_Render(ZoPhysics* physics) { ToPhysics(physics)->Render(); }

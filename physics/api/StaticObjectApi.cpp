@@ -8,13 +8,13 @@ ZO_API ZoStaticObject* ZoStaticObject_CreateNew(void) { return ToHost(StaticObje
 ZO_API void ZoStaticObject_Release(ZoStaticObject* object) { ToStatic(object)->Release(); }
 ZO_API void ZoStaticObject_Initialise(ZoStaticObject* object, ZoCollisionObject* shape) { ToStatic(object)->Initialise(ToCollisionObject(shape)); }
 ZO_API void ZoStaticObject_Finalise(ZoStaticObject* object) { ToStatic(object)->Finalise(); }
-ZO_API void ZoStaticObject_SetFrame(ZoStaticObject* object, const ZoFrame* frame) { ToStatic(object)->SetFrame(*ToFrame(frame)); }
+ZO_API void ZoStaticObject_SetFrame(ZoStaticObject* object, const ZoFrame* frame) { ToStatic(object)->SetFrame(LoadFrame(frame)); }
 ZO_API const ZoFrame* ZoStaticObject_GetFrame(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetFrame()); }
-ZO_API void ZoStaticObject_SetNextFrame(ZoStaticObject* object, const ZoFrame* frame) { ToStatic(object)->SetNextFrame(*ToFrame(frame)); }
+ZO_API void ZoStaticObject_SetNextFrame(ZoStaticObject* object, const ZoFrame* frame) { ToStatic(object)->SetNextFrame(LoadFrame(frame)); }
 ZO_API const ZoFrame* ZoStaticObject_GetNextFrame(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetNextFrame()); }
 ZO_API const ZoAABB* ZoStaticObject_GetWorldAABB(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetWorldAABB()); }
 ZO_API ZoCollisionObjectAABBMesh* ZoStaticObject_GetCollisionObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetCollisionObject()); }
 ZO_API ZoDynamicObject* ZoStaticObject_GetDynamicObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetDynamicObject()); }
-ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToStatic(object)->TestLineForCollision(*ToVec3(start), *ToVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToStatic(object)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
 ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData) { ToStatic(object)->SetUserData(ToUserData(userData)); }
 ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object) { return ToHostUserData(ToStatic(object)->GetUserData()); }

@@ -39,6 +39,11 @@
  *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
  *    own storage: they show the current value (copy it to keep it) and stay valid while the object
  *    lives (a static object's, while its geometry does).
+ *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
+ *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
+ *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
+ *    objects and getters alike, is 16-byte aligned.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -55,16 +60,12 @@
  *
  * Not in this build yet: contacts between shapes, joints, the solvers, and the ZoPhysics_ functions
  * that register the callbacks. Bodies fall, come to rest and are frozen when they leave the world
- * dimensions, but they do not collide. The sections for joints, contact records (ZoCollision) and
- * polygon meshes are reserved below and still empty, so a host cannot yet make the ZoCollision
- * record the line-test functions fill.
+ * dimensions, but they do not collide. The section for joints is reserved below and still empty.
  *
- * Where the coming parts live in the source: the contact store, collision gathering, collision
- * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
- * cache and shape files in physics/shapes; the pair tests in physics/narrowphase (their dispatch,
- * one file per family of routines, and the geometry helpers they share); joints in physics/joints;
- * the fast and slow solvers in physics/solver. Each exported family gets its own file in
- * physics/api.
+ * Where the coming parts live in the source: the contact store, collision gathering and collision
+ * groups in physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family
+ * of routines, and the geometry helpers they share); joints in physics/joints; the fast and slow
+ * solvers in physics/solver. Each exported family gets its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -264,6 +265,8 @@ ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoV
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
 /// ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged.
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count);
+/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened, is not a combo file, is from a newer library, or is short or damaged in any way; the body is then left as it was.
+ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName);
 /// Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered.
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body);
 /// Frames to identity; centre offset, centres of mass, velocities, force and torque to zero; world inertia recomputed. Mass, inertia, shape and flags stay; the world box and broad-phase entry are not refreshed.
@@ -538,6 +541,115 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 
 /* ======== Contact and constraint records handed to callbacks (ZoCollision_) ======== */
 // ---- ZoCollision_ begin
+/* One contact point or joint constraint row: where, along which normal, between which bodies and
+ * shapes, with the material values and solver results the world attaches to it. Records handed to
+ * callbacks belong to the engine and are valid only during the call. A host may also keep records
+ * of its own (on its stack or in its memory, for line tests): start one with ZoCollision_Clear or
+ * ZoCollision_Initialise. The type is complete only so that it can be held; its bytes are private,
+ * so read and write it only through these functions. Normals point from body B's surface towards
+ * body A. Flag bits (the value of ZoCollision_GetFlags):
+ *   0x1 two-sided row, 0x2 disabled (the solvers ignore the record and it is not kept for the next
+ *   step; only the host sets it), 0x4 friction without the Coulomb limit, 0x8 no friction,
+ *   0x10 row solved four times per sweep, 0x20 soft row, 0x30 (either bit) joint row: the joint
+ *   sits where collision object A would, 0x40 collision occurred, 0x80 resting contact between
+ *   slow bodies, 0x100 sticking, 0x600 solver working bits, 0x1000 body A cannot move, 0x2000 body B
+ *   cannot move (with both the world drops the record), 0x4000 hit by a mesh line test,
+ *   0x8000 rotation-only row, 0x10000 never take body B as the upper body when relaxing (host-set),
+ *   0x40000 the bias is a positional correction, 0x700000 the kind (0x100000 solid contact,
+ *   0x600000 line contact, 0x200000 to 0x500000 joint rows); once contacts are grouped for solving,
+ *   0x80000 and 0x100000 instead mean that side A or side B takes no impulse. */
+#if defined(__cplusplus)
+#define ZO_ALIGNED_16 alignas(16)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZO_ALIGNED_16 _Alignas(16)
+#else
+#define ZO_ALIGNED_16 __attribute__((aligned(16)))
+#endif
+/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
+
+/// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.
+ZO_API void ZoCollision_Clear(ZoCollision* collision);
+/// Makes a new contact: stores the bodies, time (fraction of the step), depth and the position and normal (all four floats copied); flags exactly 0x40; attributes, impulse, bias and restitution 0, next null, friction coefficient 1. The shapes and collision ids are kept.
+ZO_API void ZoCollision_Initialise(ZoCollision* collision, ZoDynamicObject* objectA, ZoDynamicObject* objectB, float time, float depth, const ZoVec3* position, const ZoVec3* normal);
+/// Pointer to the contact point (world space in stored contacts and callbacks); valid while the record lives.
+ZO_API const ZoVec3* ZoCollision_GetPosition(ZoCollision* collision);
+/// Sets the contact point (all four floats copied).
+ZO_API void ZoCollision_SetPosition(ZoCollision* collision, const ZoVec3* position);
+/// Pointer to the unit normal, from body B's surface towards body A; valid while the record lives.
+ZO_API const ZoVec3* ZoCollision_GetNormal(ZoCollision* collision);
+/// Sets the normal (all four floats copied; give it unit length).
+ZO_API void ZoCollision_SetNormal(ZoCollision* collision, const ZoVec3* normal);
+/// The first body, or null.
+ZO_API ZoDynamicObject* ZoCollision_GetObjectA(ZoCollision* collision);
+/// The second body, or null.
+ZO_API ZoDynamicObject* ZoCollision_GetObjectB(ZoCollision* collision);
+/// Sets the first body (no reference is taken).
+ZO_API void ZoCollision_SetObjectA(ZoCollision* collision, ZoDynamicObject* object);
+/// Sets the second body (no reference is taken).
+ZO_API void ZoCollision_SetObjectB(ZoCollision* collision, ZoDynamicObject* object);
+/// The shape of side A (a combo's child or a mesh, never the combo), or null for a joint row; lent.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectA(ZoCollision* collision);
+/// The same as ZoCollision_GetCollisionObjectA.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectA2(ZoCollision* collision);
+/// The shape of side B, or null for a joint row; lent.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectB(ZoCollision* collision);
+/// The same as ZoCollision_GetCollisionObjectB.
+ZO_API ZoCollisionObject* ZoCollision_GetCollisionObjectB2(ZoCollision* collision);
+/// Sets the shape of side A (no reference taken, no flag test: on a joint row it replaces the joint).
+ZO_API void ZoCollision_SetCollisionObjectA(ZoCollision* collision, ZoCollisionObject* object);
+/// Sets the shape of side B (no reference taken).
+ZO_API void ZoCollision_SetCollisionObjectB(ZoCollision* collision, ZoCollisionObject* object);
+/// The joint a joint row (flags 0x30) belongs to, or null for a contact; lent.
+ZO_API ZoPhysicsJoint* ZoCollision_GetJoint(ZoCollision* collision);
+/// The same as ZoCollision_GetJoint.
+ZO_API ZoPhysicsJoint* ZoCollision_GetJoint2(ZoCollision* collision);
+/// The flag bits (listed above).
+ZO_API unsigned int ZoCollision_GetFlags(ZoCollision* collision);
+/// Replaces all the flag bits.
+ZO_API void ZoCollision_SetFlags(ZoCollision* collision, unsigned int flags);
+/// Pointer to the flag word, for editing bits in place; valid while the record lives.
+ZO_API unsigned int* ZoCollision_Flags(ZoCollision* collision);
+/// 1 if flag 0x40 (collision occurred) is set, else 0; after a line test, 1 means something was hit.
+ZO_API int ZoCollision_CollisionOccurred(ZoCollision* collision);
+/// The combined restitution (0 no bounce, 1 elastic).
+ZO_API float ZoCollision_GetRestitution(ZoCollision* collision);
+/// Sets the restitution, stored without clamping.
+ZO_API void ZoCollision_SetRestitution(ZoCollision* collision, float restitution);
+/// The impulse applied along the normal this step (0 before solving).
+ZO_API float ZoCollision_GetImpulse(ZoCollision* collision);
+/// Sets the normal impulse.
+ZO_API void ZoCollision_SetImpulse(ZoCollision* collision, float impulse);
+/// The combined friction coefficient.
+ZO_API float ZoCollision_GetFrictionCoefficient(ZoCollision* collision);
+/// Sets the friction coefficient.
+ZO_API void ZoCollision_SetFrictionCoefficient(ZoCollision* collision, float frictionCoefficient);
+/// Fraction of the step (0 to 1) at which the contact begins, 0 if present at the start; for a line test, the fraction of the line's length.
+ZO_API float ZoCollision_GetTime(ZoCollision* collision);
+/// Sets the time.
+ZO_API void ZoCollision_SetTime(ZoCollision* collision, float time);
+/// Penetration depth along the normal (metres, not negative); for a line test, the distance from the line's start.
+ZO_API float ZoCollision_GetIntersectingDepth(ZoCollision* collision);
+/// Sets the depth.
+ZO_API void ZoCollision_SetIntersectingDepth(ZoCollision* collision, float depth);
+/// The feature identifier of side A: free for the host, 0 unless the host sets it.
+ZO_API unsigned int ZoCollision_GetCollisionIdA(ZoCollision* collision);
+/// The feature identifier of side B.
+ZO_API unsigned int ZoCollision_GetCollisionIdB(ZoCollision* collision);
+/// Sets the feature identifier of side A.
+ZO_API void ZoCollision_SetCollisionIdA(ZoCollision* collision, unsigned int id);
+/// Sets the feature identifier of side B.
+ZO_API void ZoCollision_SetCollisionIdB(ZoCollision* collision, unsigned int id);
+/// The surface attribute index of side A (for a polygon, its attribute word; for a line contact, the segment index).
+ZO_API int ZoCollision_GetAttributeA(ZoCollision* collision);
+/// The surface attribute index of side B.
+ZO_API int ZoCollision_GetAttributeB(ZoCollision* collision);
+/// Sets the surface attribute index of side A.
+ZO_API void ZoCollision_SetAttributeA(ZoCollision* collision, int attribute);
+/// Sets the surface attribute index of side B.
+ZO_API void ZoCollision_SetAttributeB(ZoCollision* collision, int attribute);
+/// The next record of the same contact set (rows of one joint come chained), or null at the end.
+ZO_API ZoCollision* ZoCollision_GetNext(ZoCollision* collision);
 // ---- ZoCollision_ end
 
 /* ======== Per-segment results of line-list bodies (ZoLineIntersection_) ======== */
@@ -674,7 +786,7 @@ ZO_API void ZoCollisionObjectCombo_InitialiseAsASphere(ZoCollisionObjectCombo* c
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACapsule(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
 /// Replaces the content by one flat-ended cylinder of radius around the segment from pointA to pointB.
 ZO_API void ZoCollisionObjectCombo_InitialiseAsACylinder(ZoCollisionObjectCombo* combo, const ZoVec3* pointA, const ZoVec3* pointB, float radius);
-/// Replaces the content by the convex hull of count points (16 bytes each); 0 if no hull could be built and a box around the points was used instead (or memory ran out). A hull of more than 128 vertices gives 1 but leaves the child empty.
+/// Replaces the content by the convex hull of count points (16 bytes each); 0 if no hull could be built and a box around the points was used instead, or memory ran out (a list that is not 16-byte aligned is copied first; without memory for the copy the combo is left as it was). A hull of more than 128 vertices gives 1 but leaves the child empty.
 ZO_API int ZoCollisionObjectCombo_InitialiseFromPointList(ZoCollisionObjectCombo* combo, const ZoVec3* points, int count);
 /// Appends a simple shape or line list, takes a reference to it and regrows the combined box; returns the child count. A null child or any other kind of object is refused; a combo without a child list returns 0.
 ZO_API int ZoCollisionObjectCombo_AddCollisionObject(ZoCollisionObjectCombo* combo, ZoCollisionObject* child);
@@ -708,6 +820,43 @@ ZO_API void ZoCollisionObjectCombo_Release(ZoCollisionObjectCombo* combo);
 
 /* ======== Polygon meshes (ZoCollisionObjectAABBMesh_) ======== */
 // ---- ZoCollisionObjectAABBMesh_ begin
+/* A mesh is static polygon geometry (level terrain, buildings) for ZoStaticObject_Initialise: convex
+ * polygons of up to 31 corners over one vertex array, indexed by a box tree. Build it with Initialise,
+ * AddVertex for every vertex, AddPolygon for every polygon (after the vertices it names), then
+ * FinishedAddingGeometry; or load it with InitialiseFromFile. A polygon collides on its front side
+ * only: its corners run clockwise seen from the side its normal points to. Only polygons in the tree
+ * take part in queries, so polygons added after FinishedAddingGeometry count once it is called again.
+ * Files are the engine's collision-object files (tag "ZOColObjAABBMesh", version 1015); loading one
+ * checks every count, index, offset and value against the file and the mesh it builds, and refuses a
+ * short, damaged or foreign file as a whole, so the mesh is either the file's or left as it was. */
+/// A new empty mesh (reference count 1) with no mesh data yet; call ZoCollisionObjectAABBMesh_Initialise or a file load first. Null when memory is exhausted.
+ZO_API ZoCollisionObjectAABBMesh* ZoCollisionObjectAABBMesh_CreateNew(void);
+/// Drops any old mesh and starts an empty one sized for the given numbers of vertices, polygons and corner indices (all polygons' corners together); negative counts count as 0. The sizes are a first allocation, not limits: adding more makes the arrays grow. If even a small mesh cannot be had (memory exhausted) the mesh stays without data and the functions below do nothing.
+ZO_API void ZoCollisionObjectAABBMesh_Initialise(ZoCollisionObjectAABBMesh* mesh, int vertexCapacity, int polygonCapacity, int cornerIndexCapacity);
+/// Appends a vertex (all 16 bytes copied; 4-byte alignment is enough); vertices are numbered from 0 in the order added. Returns the stored vertex, valid until a later AddVertex grows the array past its size; null when there is no mesh data or memory ran out.
+ZO_API ZoVec3* ZoCollisionObjectAABBMesh_AddVertex(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* vertex);
+/// Appends a convex polygon of cornerCount corners (a longer one keeps its first 31), each the number of a vertex already added, clockwise seen from the front; attribute keeps its low 28 bits and is reported with line hits and contacts. Polygons are numbered from 0 in the order added. Fewer than 3 corners are ignored; corners on one line make a degenerate polygon that is stored but never collides. Indices are not checked.
+ZO_API void ZoCollisionObjectAABBMesh_AddPolygon(ZoCollisionObjectAABBMesh* mesh, int cornerCount, const int* cornerIndices, int attribute);
+/// Builds the box tree from every polygon added so far that is not degenerate; call it once the geometry is complete (again after adding more).
+ZO_API void ZoCollisionObjectAABBMesh_FinishedAddingGeometry(ZoCollisionObjectAABBMesh* mesh);
+/// Frees the mesh data; the mesh can be initialised or loaded again.
+ZO_API void ZoCollisionObjectAABBMesh_Finalise(ZoCollisionObjectAABBMesh* mesh);
+/// Pointer to the box around every polygon in the tree (each polygon's box grown by 0.1 % of its largest half extent); all zero while the tree is empty. Valid until the mesh is built, loaded or finalised again.
+ZO_API const ZoAABB* ZoCollisionObjectAABBMesh_GetAABB(ZoCollisionObjectAABBMesh* mesh);
+/// Tests the mesh-space segment start .. start + direction * length (direction of unit length) against the front of every polygon; a hit counts if its fraction of the length is at most the record's time, so the record ends with the nearest hit (of equal ones, the last found). On a hit the record's flags gain 0x4040 and its time, distance, position, normal, attribute B (the polygon's attribute), object A (the mesh) and id A (the polygon's number) are written; 1 on a hit.
+ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
+/// 1: meshes can be written to collision files.
+ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh);
+/// Debug drawing of every polygon edge; no drawing sink is installed, so nothing is drawn.
+ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh);
+/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged.
+ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
+/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened or written (a partly written file may be left).
+ZO_API int ZoCollisionObjectAABBMesh_SaveToFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
+/// The same pointer, typed as any collision object.
+ZO_API ZoCollisionObject* ZoCollisionObjectAABBMesh_GetZoCollisionObjectComplex(ZoCollisionObjectAABBMesh* mesh);
+/// Drops one reference; the last one frees the mesh and its data.
+ZO_API void ZoCollisionObjectAABBMesh_Release(ZoCollisionObjectAABBMesh* mesh);
 // ---- ZoCollisionObjectAABBMesh_ end
 
 /* ======== Line lists (ZoCollisionObjectLineList_): ray sets such as wheel rays ======== */

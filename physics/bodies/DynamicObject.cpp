@@ -197,6 +197,12 @@ void DynamicObject::InitialiseFromPointList(const Vec3* points, int32_t count) {
   InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return BuildFromPointList(c, points, count); });
 }
 
+bool DynamicObject::InitialiseFromFile(const char* fileName) {
+  bool loaded = false;
+  InitialiseWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return loaded = c.InitialiseFromFile(fileName); });
+  return loaded;
+}
+
 void DynamicObject::ReinitCollisionAsABox(const AABB& box, int32_t changeFlags) {
   ReinitWithOneShapeCombo(*this, [&](CollisionObjectCombo& c) { return c.InitialiseAsABox(box); }, changeFlags);
 }

@@ -95,6 +95,9 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   void InitialiseAsASphere(const Vec3& centre, float radius);
   void InitialiseAsACylinder(const Vec3& end0, const Vec3& end1, float radius);
   void InitialiseFromPointList(const Vec3* points, int32_t count);
+  // A new combo loaded from a collision file. False, with the body left as it was, when the
+  // file could not be read whole.
+  bool InitialiseFromFile(const char* fileName);
   // Back to (almost) constructor state; the body may be initialised again.
   void Finalise();
 

@@ -175,10 +175,10 @@ void DynamicObject::ApplyVelocityToNextFrame(float dt) {
   nextFrame = frame;
 
   if (LengthSquared(angularVelocity) > kMaxAngularSpeed * kMaxAngularSpeed) {
-    angularVelocity = GetNormalised(angularVelocity) * kMaxAngularSpeed;
+    angularVelocity = GetNormalisedAtAnyLength(angularVelocity) * kMaxAngularSpeed;
   }
   if (LengthSquared(linearVelocity) > kMaxLinearSpeed * kMaxLinearSpeed) {
-    linearVelocity = GetNormalised(linearVelocity) * kMaxLinearSpeed;
+    linearVelocity = GetNormalisedAtAnyLength(linearVelocity) * kMaxLinearSpeed;
   }
 
   if (IsRotationDisabled()) {

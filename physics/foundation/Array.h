@@ -76,6 +76,20 @@ struct Array {
 
   void Reset() { count = 0; }
 
+  // Exchanges the contents (storage included) of the two arrays.
+  void Swap(Array& other) {
+    const int32_t countCopy = count, capacityCopy = capacity, growByCopy = growBy;
+    T* const dataCopy = data;
+    count = other.count;
+    capacity = other.capacity;
+    growBy = other.growBy;
+    data = other.data;
+    other.count = countCopy;
+    other.capacity = capacityCopy;
+    other.growBy = growByCopy;
+    other.data = dataCopy;
+  }
+
   void Finalise() {
     FreeAligned(data);
     data = nullptr;

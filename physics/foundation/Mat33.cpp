@@ -1,6 +1,8 @@
 #include "foundation/Mat33.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ZO {
 
@@ -8,9 +10,21 @@ namespace {
 constexpr float kDegenerateAxisLength = 1e-6f;  // axes shorter than this carry no direction
 constexpr float kWrapAngle = 3.14159f;          // angles above this are taken the other way round
 constexpr float kFullTurn = 6.28318f;
-}  // namespace
 
-Mat33 Inverse(const Mat33& m) {
+// Entries that are zero or within 2^40 of 1 either way: no product of two or three of them
+// leaves the float range, so the direct inverse needs no scaling.
+constexpr uint32_t kExponentShift = 23;
+constexpr uint32_t kExponentBias = 127;
+constexpr uint32_t kDirectExponentReach = 40;
+
+bool WithinDirectRange(float value) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value) & 0x7FFFFFFFu;
+  const uint32_t exponent = bits >> kExponentShift;
+  return bits == 0 || (exponent + kDirectExponentReach >= kExponentBias && exponent <= kExponentBias + kDirectExponentReach);
+}
+
+// Adjugate over the determinant expanded along row 0.
+Mat33 InverseByCofactors(const Mat33& m) {
   const Vec3& a = m.row[0];
   const Vec3& b = m.row[1];
   const Vec3& c = m.row[2];
@@ -23,6 +37,41 @@ Mat33 Inverse(const Mat33& m) {
   result.row[0] = Vec3(c00, c.y * a.z - c.z * a.y, a.y * b.z - a.z * b.y) * inverseDeterminant;
   result.row[1] = Vec3(c01, c.z * a.x - c.x * a.z, a.z * b.x - a.x * b.z) * inverseDeterminant;
   result.row[2] = Vec3(c02, c.x * a.y - c.y * a.x, a.x * b.y - a.y * b.x) * inverseDeterminant;
+  return result;
+}
+
+// The power of two d for which d^2 |m[i][i]| lies in [1, 4), from the exponent bits alone
+// (a diagonal entry that is zero or not normal falls back on the row's largest magnitude).
+float DiagonalScale(const Mat33& m, int i) {
+  const float diagonal = std::fabs(m.row[i][i]);
+  const float size = std::isnormal(diagonal) ? diagonal : MaxMagnitude(m.row[i]);
+  const int exponent = static_cast<int>((std::bit_cast<uint32_t>(size) >> kExponentShift) & 0xFF) - static_cast<int>(kExponentBias);
+  const int half = exponent >> 1;  // rounds down for negative exponents too; within [-64, 64]
+  return std::bit_cast<float>(static_cast<uint32_t>(static_cast<int>(kExponentBias) - half) << kExponentShift);
+}
+
+}  // namespace
+
+Mat33 Inverse(const Mat33& m) {
+  bool direct = true;
+  for (const Vec3& row : m.row) direct = direct && WithinDirectRange(row.x) && WithinDirectRange(row.y) && WithinDirectRange(row.z);
+  if (direct) return InverseByCofactors(m);
+
+  // The determinant is a product of three entries, so it leaves the float range long before
+  // the entries or the inverse do (a sphere of 1 mm has a tensor near 1e-17). The matrix is
+  // scaled on both sides by the diagonal D that brings its diagonal near 1 (for a tensor,
+  // every entry then lies below 4), inverted, and scaled back: M^-1 = D (D M D)^-1 D. D holds
+  // powers of two, which scale exactly, so where nothing leaves the range the result is the
+  // same to the bit as the direct one.
+  const float scale[3] = {DiagonalScale(m, 0), DiagonalScale(m, 1), DiagonalScale(m, 2)};
+  Mat33 scaled;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) scaled.row[i][j] = m.row[i][j] * scale[i] * scale[j];
+  }
+  Mat33 result = InverseByCofactors(scaled);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) result.row[i][j] = result.row[i][j] * scale[i] * scale[j];
+  }
   return result;
 }
 

@@ -118,8 +118,10 @@ inline bool operator==(const Mat33& a, const Mat33& b) {
 }
 inline bool operator!=(const Mat33& a, const Mat33& b) { return !(a == b); }
 
-// General inverse: adjugate over the determinant expanded along row 0. A singular matrix
-// gives non-finite elements; callers only pass inertia tensors and well-posed solver blocks.
+// General inverse: adjugate over the determinant expanded along row 0. A matrix of tiny or
+// huge entries is scaled first, so that an inertia tensor of normal floats of any size has a
+// finite inverse. A singular matrix gives non-finite elements; callers only pass inertia
+// tensors and well-posed solver blocks.
 Mat33 Inverse(const Mat33& m);
 
 // Re-orthogonalises a rotation in place: row 0 keeps its direction, row 1 keeps its part

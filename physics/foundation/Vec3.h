@@ -110,6 +110,22 @@ inline AxisOrder SortAxesByMagnitude(const Vec3& v) {
   return {1, 0, 2};
 }
 
+// The largest magnitude among the three components (compare and select: std::fmax is a
+// library call).
+inline float MaxMagnitude(const Vec3& v) {
+  const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+  const float xy = ax > ay ? ax : ay;
+  return xy > az ? xy : az;
+}
+
+// The unit vector along v however long v is: v is first divided by its largest component,
+// so that the squared length cannot overflow (GetNormalised gives 0 beyond about 1.8e19).
+// A zero vector gives non-finite components.
+inline Vec3 GetNormalisedAtAnyLength(const Vec3& v) {
+  const float largest = MaxMagnitude(v);
+  return GetNormalised(Vec3(v.x / largest, v.y / largest, v.z / largest));
+}
+
 // Clamps value into [-limit, limit] in place.
 inline void ClampMagnitude(float& value, float limit) {
   if (value > limit) {

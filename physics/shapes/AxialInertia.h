@@ -5,6 +5,9 @@
 
 #include "foundation/Mat33.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace ZO {
 
 // Mass of the solid cylinder of the given axis length and squared radius: pi r^2 l density,
@@ -18,6 +21,22 @@ inline float SolidCylinderMass(float axisLength, float radiusSquared, float dens
 inline float SolidCylinderMomentAcross(float axisLength, float radiusSquared, float mass) {
   constexpr float kOneTwelfth = 0.0833333f;
   return (0.25f * radiusSquared + axisLength * axisLength * kOneTwelfth) * mass;
+}
+
+// The unit direction and length of a segment's axis. An axis shorter than about 1e-19 has
+// no direction a float can hold (its squared length underflows, or its end points differ by
+// less than their rounding): the result is then false, with a zero direction and length,
+// and the shape counts as having no length at all.
+inline bool UnitAxisOf(const Vec3& axis, Vec3& unitAxis, float& length) {
+  static const float kShortestAxis = std::sqrt(FLT_MIN);
+  length = Length(axis);
+  if (length >= kShortestAxis) {
+    unitAxis = axis / length;
+    return true;
+  }
+  unitAxis = Vec3();
+  length = 0.0f;
+  return false;
 }
 
 // I = across * (E - a a^T) + along * (a a^T) for the unit axis a.

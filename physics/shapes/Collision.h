@@ -13,10 +13,37 @@ class CollisionObject;
 class DynamicObject;
 class PhysicsJoint;
 
-// Flag bits the shapes write.
+// Flag bits. The solvers, the world and the host all read and write them, so their
+// values are part of the host interface and never change.
+constexpr uint32_t kCollisionTwoSided = 0x1;            // impulses of both signs (point rows of joints)
+constexpr uint32_t kCollisionDisabled = 0x2;            // ignored by the solvers and not carried over; only hosts set it
+constexpr uint32_t kCollisionUnlimitedFriction = 0x4;   // friction without the Coulomb limit; cleared on carry-over
+constexpr uint32_t kCollisionNoFriction = 0x8;          // every joint row
+constexpr uint32_t kCollisionSolveFourTimes = 0x10;     // joint row solved four times per sweep
+constexpr uint32_t kCollisionSoftContact = 0x20;        // one-sided soft row
+constexpr uint32_t kCollisionJointRowMask = 0x30;       // either bit: collision object A holds a joint
 constexpr uint32_t kCollisionOccurred = 0x40;
-constexpr uint32_t kCollisionFromLineTest = 0x4000;  // set with kCollisionOccurred by mesh line tests
-constexpr uint32_t kCollisionJointRowMask = 0x30;     // either bit: collision object A holds a joint
+constexpr uint32_t kCollisionRestingSlow = 0x80;        // resting contact between slow bodies
+constexpr uint32_t kCollisionSticking = 0x100;          // the last friction impulse stayed inside the cone
+constexpr uint32_t kCollisionSolverWorkingBits = 0x600; // cleared on carry-over
+constexpr uint32_t kCollisionBodyAImmovable = 0x1000;
+constexpr uint32_t kCollisionBodyBImmovable = 0x2000;   // with kCollisionBodyAImmovable the record is never stored
+constexpr uint32_t kCollisionFromLineTest = 0x4000;     // set with kCollisionOccurred by mesh line tests
+constexpr uint32_t kCollisionRotationOnly = 0x8000;
+constexpr uint32_t kCollisionBodyBNeverUpper = 0x10000; // host-set: relaxation never takes body B as the upper body
+constexpr uint32_t kCollisionPositionalBias = 0x40000;  // the bias is a positional correction
+constexpr uint32_t kCollisionSideANoImpulse = 0x80000;  // after group building; shares its bit with the kind
+constexpr uint32_t kCollisionSideBNoImpulse = 0x100000; // after group building; shares its bit with the kind
+
+// The kind field, as records are produced (group building later reuses its low two bits
+// as the no-impulse side bits above).
+constexpr uint32_t kCollisionKindMask = 0x700000;
+constexpr uint32_t SOLID_CONTACT = 0x100000;  // between two solid shapes
+constexpr uint32_t LINE_CONTACT = 0x600000;   // where a line-list segment enters a solid
+constexpr uint32_t kJointRowKindPoint = 0x200000;
+constexpr uint32_t kJointRowKindSoft = 0x300000;
+constexpr uint32_t kJointRowKindRotationLimit = 0x400000;
+constexpr uint32_t kJointRowKindRotationLocked = 0x500000;
 
 struct alignas(16) Collision {
   Vec3 position;
@@ -42,21 +69,22 @@ struct alignas(16) Collision {
   uint32_t attributeA;
   uint32_t attributeB;
 
+  bool IsJointRow() const { return (flags & kCollisionJointRowMask) != 0; }
+  bool CollisionOccurred() const { return (flags & kCollisionOccurred) != 0; }
+  // A joint row keeps its joint where a contact keeps shape A, and has no shapes.
+  CollisionObject* GetCollisionObjectA() const { return IsJointRow() ? nullptr : collisionObjectA; }
+  CollisionObject* GetCollisionObjectB() const { return IsJointRow() ? nullptr : collisionObjectB; }
+  PhysicsJoint* GetJoint() const { return IsJointRow() ? joint : nullptr; }
+
   // Everything 0 or null except the friction coefficient (1); the collision ids are kept.
   void Clear() {
-    position = Vec3();
-    normal = Vec3();
-    for (float& value : effectiveMass) value = 0.0f;
-    flags = 0;
+    SetContact(0, 0.0f, 0.0f, Vec3(), Vec3());
+    ClearSolverData();
     objectA = nullptr;
     objectB = nullptr;
     next = nullptr;
     restitution = 0.0f;
-    bias = 0.0f;
-    impulse = 0.0f;
     frictionCoefficient = 1.0f;
-    time = 0.0f;
-    intersectingDepth = 0.0f;
     collisionObjectA = nullptr;
     collisionObjectB = nullptr;
     attributeA = 0;
@@ -66,21 +94,71 @@ struct alignas(16) Collision {
   // A fresh contact: flags exactly kCollisionOccurred; the collision objects and ids are kept.
   void Initialise(DynamicObject* objectAIn, DynamicObject* objectBIn, float timeIn, float depth,
                   const Vec3& positionIn, const Vec3& normalIn) {
+    SetContact(kCollisionOccurred, timeIn, depth, positionIn, normalIn);
+    ClearSolverData();
     objectA = objectAIn;
     objectB = objectBIn;
+    attributeA = 0;
+    attributeB = 0;
+    next = nullptr;
+    restitution = 0.0f;
+    frictionCoefficient = 1.0f;
+  }
+
+  // How the narrow phase fills a cleared record for one contact: those fields, the 4th
+  // floats of position and normal included; the solver data, collision object B, both
+  // attributes and the chain link become 0, so contacts leave the narrow phase one by one.
+  void InitialiseContact(uint32_t flagsIn, float timeIn, float depth, const Vec3& positionIn, const Vec3& normalIn,
+                         CollisionObject* collisionObjectAIn = nullptr) {
+    SetContact(flagsIn, timeIn, depth, positionIn, normalIn);
+    ClearSolverData();
+    collisionObjectA = collisionObjectAIn;
+    collisionObjectB = nullptr;
+    attributeA = 0;
+    attributeB = 0;
+    next = nullptr;
+  }
+
+  // The solvers' cached effective masses, worked out for the bodies' state of one step.
+  void ClearEffectiveMass() {
+    for (float& value : effectiveMass) value = 0.0f;
+  }
+
+  // Describes the same contact from the other body's side: bodies, shapes, attributes and
+  // the per-side flag bits trade places and the normal turns round. The solver's cached
+  // effective masses belong to the old sides and are dropped.
+  void SwapSides() {
+    DynamicObject* const body = objectA;
+    objectA = objectB;
+    objectB = body;
+    CollisionObject* const shape = collisionObjectA;
+    collisionObjectA = collisionObjectB;
+    collisionObjectB = shape;
+    const uint32_t attribute = attributeA;
+    attributeA = attributeB;
+    attributeB = attribute;
+    normal = -normal;
+    flags = SwapFlagPair(SwapFlagPair(flags, kCollisionBodyAImmovable, kCollisionBodyBImmovable),
+                         kCollisionSideANoImpulse, kCollisionSideBNoImpulse);
+    ClearEffectiveMass();
+  }
+
+ private:
+  void SetContact(uint32_t flagsIn, float timeIn, float depth, const Vec3& positionIn, const Vec3& normalIn) {
+    flags = flagsIn;
     time = timeIn;
     intersectingDepth = depth;
     position = positionIn;
     normal = normalIn;
-    flags = kCollisionOccurred;
-    attributeA = 0;
-    attributeB = 0;
-    next = nullptr;
-    impulse = 0.0f;
-    restitution = 0.0f;
+  }
+  void ClearSolverData() {
+    ClearEffectiveMass();
     bias = 0.0f;
-    for (float& value : effectiveMass) value = 0.0f;
-    frictionCoefficient = 1.0f;
+    impulse = 0.0f;
+  }
+  static uint32_t SwapFlagPair(uint32_t value, uint32_t first, uint32_t second) {
+    const uint32_t kept = value & ~(first | second);
+    return kept | ((value & first) != 0 ? second : 0) | ((value & second) != 0 ? first : 0);
   }
 };
 

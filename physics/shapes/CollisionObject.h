@@ -57,6 +57,20 @@ class CollisionObject : public RefCount {
 
   int32_t GetType() const { return type; }
 
+  // Collision-object files: the class's tag, zero padding to a multiple of four for tags of
+  // 13 to 15 characters, a 32-bit version, then the fields Serialise moves.
+  // Writes the object with version 1015. False for a class without files, or when the file
+  // cannot be opened or fully written (with a diagnostic line for either of those).
+  bool SaveToFile(const char* fileName);
+  // Replaces the object by the one in the file, which must carry this class's tag. The file
+  // is read whole into a new object that takes this one's place only when every count,
+  // index and value checked out, so a missing, damaged or foreign file returns false and
+  // leaves the object exactly as it was (a file that cannot be opened also gives a
+  // diagnostic line).
+  bool InitialiseFromFile(const char* fileName);
+  // InitialiseFromFile on an open stream positioned at the header.
+  bool InitialiseFromStream(StreamBase& stream);
+
   AABB aabb;     // local-space box, where the class keeps one (see GetAABB)
   int32_t type;  // a CollisionObjectType
 };

@@ -3,8 +3,8 @@
 #include "foundation/Memory.h"
 #include "shapes/AxialInertia.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/RoundShapeFields.h"
 #include "shapes/SegmentIntersections.h"
-#include "shapes/StreamBase.h"
 
 #include <cmath>
 
@@ -13,6 +13,8 @@ namespace ZO {
 namespace {
 // 4/3 of the single-precision pi: the volume of the unit ball as the two end caps count it.
 constexpr double kCapUnitBallVolume = 4.1887868245442705;
+// Inertia of a solid ball about its centre: 2/5 m r^2.
+constexpr float kBallInertiaFactor = 0.4f;
 // A cap hit counts only on the half of its ball that faces away from the other end; the
 // allowance keeps hits on the seam with the side.
 constexpr float kCapHemisphereAllowance = 0.001f;
@@ -21,18 +23,14 @@ constexpr float kCapHemisphereAllowance = 0.001f;
 CollisionObjectCapsule* CollisionObjectCapsule::CreateNew() { return CreateAligned<CollisionObjectCapsule>(); }
 
 void CollisionObjectCapsule::Initialise(const Vec3& pointAIn, const Vec3& pointBIn, float radiusIn) {
-  pointA = pointAIn;
-  pointB = pointBIn;
-  radius = radiusIn;
+  const Vec3* values[] = {&pointAIn, &pointBIn};
+  RoundShapeFields(pointA, pointB, radius).Store(values, radiusIn);
   RefreshAABB();
 }
 
 void CollisionObjectCapsule::Serialise(StreamBase& stream, uint32_t* version) {
   static_cast<void>(version);
-  stream.ReadOrWrite(&pointA, sizeof(pointA));
-  stream.ReadOrWrite(&pointB, sizeof(pointB));
-  stream.ReadOrWrite(&radius, sizeof(radius));
-  if (stream.IsReading()) RefreshAABB();
+  if (RoundShapeFields(pointA, pointB, radius).Serialise(stream)) RefreshAABB();
 }
 
 bool CollisionObjectCapsule::TestLineForCollision(const Vec3& start, const Vec3& direction, float length,
@@ -64,17 +62,24 @@ AABB& CollisionObjectCapsule::CalculateBoundingBox(AABB& box) const {
 }
 
 Vec3* CollisionObjectCapsule::CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const {
-  const Vec3 axis = pointB - pointA;
-  const float axisLength = Length(axis);
+  Vec3 unitAxis;
+  float axisLength = 0.0f;
+  const bool hasAxis = UnitAxisOf(pointB - pointA, unitAxis, axisLength);
   const float radiusSquared = radius * radius;
   const float cylinderMass = SolidCylinderMass(axisLength, radiusSquared, density);
   const float capsMass = static_cast<float>(radius * kCapUnitBallVolume * radius * radius * density);
   mass = capsMass + cylinderMass;
   centreOfMass = (pointA + pointB) * 0.5f;
+  if (!hasAxis) {
+    // The two caps close into one ball, with the ball's moment about every axis.
+    const float moment = kBallInertiaFactor * capsMass * radiusSquared;
+    inertia = Mat33::Diagonal(moment, moment, moment);
+    return &centreOfMass;
+  }
   // The caps are left out of the moment across the axis; along it they count as one ball.
   const float across = SolidCylinderMomentAcross(axisLength, radiusSquared, cylinderMass);
-  const float along = (0.4f * capsMass + 0.5f * cylinderMass) * radiusSquared;
-  inertia = AxialInertia(axis / axisLength, across, along);
+  const float along = (kBallInertiaFactor * capsMass + 0.5f * cylinderMass) * radiusSquared;
+  inertia = AxialInertia(unitAxis, across, along);
   return &centreOfMass;
 }
 

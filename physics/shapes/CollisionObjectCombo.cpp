@@ -7,7 +7,7 @@
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
-#include "shapes/StreamBase.h"
+#include "shapes/ReadChecks.h"
 
 namespace ZO {
 
@@ -16,9 +16,8 @@ constexpr int32_t kGrowByDoubling = -1;
 // Added to every half extent of the combined box so that shapes resting exactly on its
 // faces still count as inside it.
 constexpr float kComboAABBMargin = 0.01f;
-// Room reserved for the children a file announces: the list grows as children are actually
-// read, so a damaged count cannot make the reader claim memory the file does not fill.
-constexpr int32_t kChildrenReservedWhileReading = 64;
+// The fewest bytes a stored child takes: its type and an empty line list's count.
+constexpr size_t kSmallestStoredChildBytes = 8;
 
 AABB GrownByMargin(AABB box) {
   box.extent += Vec3(kComboAABBMargin, kComboAABBMargin, kComboAABBMargin);
@@ -219,29 +218,30 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
     stream.ReadOrWrite(&comboAABB, sizeof(comboAABB));
     int32_t count = 0;
     stream.ReadOrWrite(&count, sizeof(count));
+    // Every child takes at least its type and the smallest payload (an empty line list), so
+    // a count the rest of the file cannot hold is damage, refused before the list is made.
+    if (!IsUsableBox(comboAABB) || !CountFitsInStream(stream, count, kSmallestStoredChildBytes)) {
+      stream.MarkCorrupt();
+      return;
+    }
     children = CreateAligned<Array<CollisionObjectSimple*>>();
-    const int32_t reserved = count < kChildrenReservedWhileReading ? count : kChildrenReservedWhileReading;
-    if (count < 0 || children == nullptr || !children->Initialise(0, reserved, kGrowByDoubling)) {
+    if (children == nullptr || !children->Initialise(0, count, kGrowByDoubling)) {
       DestroyAligned(children);
       children = nullptr;
       stream.MarkCorrupt();
       return;
     }
-    for (int32_t index = 0; index < count; ++index) {
+    for (int32_t index = 0; index < count && !stream.IsCorrupt(); ++index) {
       int32_t type = -1;
       stream.ReadOrWrite(&type, sizeof(type));
-      CollisionObjectSimple* child = CreateSimpleCollisionObject(type);
+      CollisionObjectSimple* child = IsSimpleCollisionObjectType(type) ? CreateSimpleCollisionObject(type) : nullptr;
       if (child == nullptr) {
         // Without the type the rest of the payload cannot be parsed.
         stream.MarkCorrupt();
         return;
       }
       child->Serialise(stream, version);
-      if (children->Append(child) == nullptr) {
-        child->Release();
-        stream.MarkCorrupt();
-        return;
-      }
+      children->Append(child);  // the list was made with room for every child
       if (type == kCollisionObjectTypeLineList) lineListChild = static_cast<CollisionObjectLineList*>(child);
     }
     return;

@@ -5,6 +5,7 @@
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/HullBuilder.h"
+#include "shapes/ReadChecks.h"
 #include "shapes/StreamBase.h"
 
 #include <cmath>
@@ -165,7 +166,7 @@ bool SerialiseArray(StreamBase& stream, Array<T>& array) {
   stream.ReadOrWrite(&count, sizeof(count));
   if (stream.IsReading()) {
     array.Finalise();
-    if (count < 0 || static_cast<size_t>(count) > kLargestStoredArrayBytes / sizeof(T) ||
+    if (!CountFitsInStream(stream, count, sizeof(T)) || static_cast<size_t>(count) > kLargestStoredArrayBytes / sizeof(T) ||
         !array.Initialise(count, count, -1)) {
       return false;
     }
@@ -174,38 +175,48 @@ bool SerialiseArray(StreamBase& stream, Array<T>& array) {
   return true;
 }
 
-// Whether the tables read from a file can be walked without leaving them: a corrupt or
-// hostile file must not make line tests or collisions read outside the arrays.
+// Whether the tables read from a file can be walked without leaving them: a damaged or
+// hostile file must not make line tests or collisions read outside the arrays, nor hand
+// them coordinates that are not numbers. Every count is checked before any arithmetic is
+// done with it.
 bool TablesAreConsistent(const ConvexHull& hull) {
   const int32_t vertexCount = hull.GetVertexCount();
   const int32_t faceCount = hull.GetFaceCount();
   if (vertexCount > kConvexMaxVertices) return false;
+  if (hull.isAxisAlignedBox != 0 && hull.isAxisAlignedBox != 1) return false;
+  if (!IsFinite(hull.centre)) return false;
+  for (const Vec3& vertex : hull.vertices) {
+    if (!IsFinite(vertex)) return false;
+  }
   const int64_t faceBytes = hull.faceData.count;
+  constexpr int64_t kFaceHeaderBytes = sizeof(ConvexFace);
+  constexpr int64_t kCornerBytes = sizeof(ConvexFaceCorner);
   for (int32_t f = 0; f < faceCount; ++f) {
     const int64_t offset = hull.faceOffsets[f];
-    if (offset < 0 || offset % 16 != 0 || offset + static_cast<int64_t>(sizeof(ConvexFace)) > faceBytes) return false;
+    if (offset < 0 || offset % 16 != 0 || offset > faceBytes - kFaceHeaderBytes) return false;
     const ConvexFace& face = hull.GetFace(f);
-    if (face.vertexCount < 3 ||
-        offset + static_cast<int64_t>(sizeof(ConvexFaceCorner)) * (face.vertexCount + 1) > faceBytes) {
-      return false;
-    }
+    // the corners that fit between the header and the end of the face data
+    const int64_t cornerRoom = (faceBytes - offset - kFaceHeaderBytes) / kCornerBytes;
+    if (face.vertexCount < 3 || face.vertexCount > cornerRoom) return false;
+    if (!IsFinite(face.normal) || !std::isfinite(face.planeDistance)) return false;
     const ConvexFaceCorner* corners = hull.GetCorners(f);
     for (int32_t i = 0; i < face.vertexCount; ++i) {
       if (corners[i].vertexIndex < 0 || corners[i].vertexIndex >= vertexCount) return false;
-      if (corners[i].neighbourFace < -1 || corners[i].neighbourFace >= faceCount) return false;
+      if (corners[i].neighbourFace < 0 || corners[i].neighbourFace >= faceCount) return false;
+      if (!IsFinite(corners[i].edgeNormal)) return false;
     }
   }
   for (const ConvexEdge& edge : hull.edges) {
     if (edge.vertexA < 0 || edge.vertexA >= vertexCount || edge.vertexB < 0 || edge.vertexB >= vertexCount) return false;
-    if (edge.faceA < -1 || edge.faceA >= faceCount || edge.faceB < -1 || edge.faceB >= faceCount) return false;
+    if (edge.faceA < 0 || edge.faceA >= faceCount || edge.faceB < 0 || edge.faceB >= faceCount) return false;
   }
   if (hull.vertexNeighbourOffsets.count != vertexCount) return false;
   const int64_t neighbourBytes = hull.vertexNeighbours.count;
   for (int32_t v = 0; v < vertexCount; ++v) {
     const int64_t offset = hull.vertexNeighbourOffsets[v];
-    if (offset < 0 || offset % 4 != 0 || offset + 4 > neighbourBytes) return false;
+    if (offset < 0 || offset % 4 != 0 || offset > neighbourBytes - 4) return false;
     const int32_t count = hull.GetNeighbourCount(v);
-    if (count < 0 || offset + 4 * (static_cast<int64_t>(count) + 1) > neighbourBytes) return false;
+    if (count < 0 || count > (neighbourBytes - offset - 4) / 4) return false;
     const int32_t* neighbours = hull.GetNeighbours(v);
     for (int32_t i = 0; i < count; ++i) {
       if (neighbours[i] < 0 || neighbours[i] >= vertexCount) return false;
@@ -454,25 +465,16 @@ bool CollisionObjectConvex::TestLineForCollision(const Vec3& start, const Vec3& 
                                                  Collision& record) {
   if (hull == nullptr) return false;
   const int32_t faceCount = hull->GetFaceCount();
+  const Vec3 end = start + direction * length;
   for (int32_t f = 0; f < faceCount; ++f) {
-    const ConvexFace& face = hull->GetFace(f);
-    // heights of the two ends above the face plane; only a segment that enters through the
-    // plane from the outside can hit this face
-    const float startHeight = Dot(face.normal, start) - face.planeDistance;
-    const float endHeight = startHeight + Dot(face.normal, direction) * length;
-    if (!(startHeight >= 0.0f && endHeight < 0.0f)) continue;
-    const float fraction = startHeight / (startHeight - endHeight);
+    // only a segment that enters through a face's plane from the outside can hit the face
+    float fraction;
+    Vec3 hit;
+    if (!hull->SegmentEntersFace(f, start, end, fraction, hit)) continue;
     if (!(fraction < record.time)) continue;
-    const Vec3 hit = start + direction * (fraction * length);
-    const ConvexFaceCorner* corners = hull->GetCorners(f);
-    bool inside = true;
-    for (int32_t i = 0; i < face.vertexCount && inside; ++i) {
-      inside = Dot(hit - hull->vertices[corners[i].vertexIndex], corners[i].edgeNormal) >= 0.0f;
-    }
-    if (!inside) continue;
     record.flags |= kCollisionOccurred;
     record.position = hit;
-    record.normal = face.normal;
+    record.normal = hull->GetFace(f).normal;
     record.time = fraction;
     record.intersectingDepth = fraction * length;
     record.collisionObjectA = this;

@@ -69,6 +69,29 @@ struct ConvexHull {
   const ConvexFaceCorner* GetCorners(int32_t face) const {
     return reinterpret_cast<const ConvexFaceCorner*>(faceData.data + faceOffsets[face] + sizeof(ConvexFace));
   }
+  // Whether a point of the face's plane lies inside the face; its edges count as inside.
+  bool FaceContains(int32_t face, const Vec3& point) const {
+    const int32_t cornerCount = GetFace(face).vertexCount;
+    const ConvexFaceCorner* corners = GetCorners(face);
+    for (int32_t i = 0; i < cornerCount; ++i) {
+      if (!(Dot(point - vertices[corners[i].vertexIndex], corners[i].edgeNormal) >= 0.0f)) return false;
+    }
+    return true;
+  }
+  // Where the segment from start to end passes through the face's plane from its front side
+  // to its back (the start may lie on the plane), if that point lies inside the face.
+  bool SegmentEntersFace(int32_t face, const Vec3& start, const Vec3& end, float& fraction, Vec3& point) const {
+    const ConvexFace& record = GetFace(face);
+    const float startHeight = Dot(record.normal, start) - record.planeDistance;
+    const float endHeight = Dot(record.normal, end) - record.planeDistance;
+    if (!(startHeight >= 0.0f && endHeight < 0.0f)) return false;
+    const float entry = startHeight / (startHeight - endHeight);
+    const Vec3 crossing = start + (end - start) * entry;
+    if (!FaceContains(face, crossing)) return false;
+    fraction = entry;
+    point = crossing;
+    return true;
+  }
   int32_t GetNeighbourCount(int32_t vertex) const {
     return *reinterpret_cast<const int32_t*>(vertexNeighbours.data + vertexNeighbourOffsets[vertex]);
   }

@@ -2,7 +2,7 @@
 
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectFileTags.h"
-#include "shapes/StreamBase.h"
+#include "shapes/ReadChecks.h"
 
 #include <cstring>
 
@@ -39,14 +39,19 @@ void CollisionObjectLineList::Serialise(StreamBase& stream, uint32_t* version) {
   if (stream.IsReading()) {
     lines.Finalise();
     // A count the storage cannot hold (a negative or a damaged one) leaves the list empty.
-    if (count <= 0 || count > kLargestStoredLineCount || !lines.Initialise(count, count, kGrowByDoubling)) {
+    if (count == 0 || !CountFitsInStream(stream, count, sizeof(LineSegment)) || count > kLargestStoredLineCount ||
+        !lines.Initialise(count, count, kGrowByDoubling)) {
       if (count != 0) stream.MarkCorrupt();
       RefreshAABB();
       return;
     }
   }
   stream.ReadOrWrite(lines.data, sizeof(LineSegment) * static_cast<size_t>(lines.GetCount()));
-  if (stream.IsReading()) RefreshAABB();
+  if (!stream.IsReading()) return;
+  for (const LineSegment& line : lines) {
+    if (!IsFinite(line.start) || !IsFinite(line.end)) stream.MarkCorrupt();
+  }
+  RefreshAABB();
 }
 
 bool CollisionObjectLineList::TestLineForCollision(const Vec3& start, const Vec3& direction, float length,

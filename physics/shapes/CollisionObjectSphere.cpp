@@ -2,8 +2,8 @@
 
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/RoundShapeFields.h"
 #include "shapes/SegmentIntersections.h"
-#include "shapes/StreamBase.h"
 
 namespace ZO {
 
@@ -17,16 +17,14 @@ constexpr float kBallInertiaFactor = 0.4f;
 CollisionObjectSphere* CollisionObjectSphere::CreateNew() { return CreateAligned<CollisionObjectSphere>(); }
 
 void CollisionObjectSphere::Initialise(const Vec3& centreIn, float radiusIn) {
-  centre = centreIn;
-  radius = radiusIn;
+  const Vec3* values[] = {&centreIn};
+  RoundShapeFields(centre, radius).Store(values, radiusIn);
   RefreshAABB();
 }
 
 void CollisionObjectSphere::Serialise(StreamBase& stream, uint32_t* version) {
   static_cast<void>(version);
-  stream.ReadOrWrite(&centre, sizeof(centre));
-  stream.ReadOrWrite(&radius, sizeof(radius));
-  if (stream.IsReading()) RefreshAABB();
+  if (RoundShapeFields(centre, radius).Serialise(stream)) RefreshAABB();
 }
 
 bool CollisionObjectSphere::TestLineForCollision(const Vec3& start, const Vec3& direction, float length,

@@ -13,10 +13,13 @@ class CollisionObjectSphere : public CollisionObjectSimple {
   // Stored as given, without validation (a zero radius included).
   void Initialise(const Vec3& centreIn, float radiusIn);
 
+  // The centre, then the radius.
   void Serialise(StreamBase& stream, uint32_t* version) override;
+  // Where the segment enters the ball; a segment that starts inside it does not hit.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
   AABB& CalculateBoundingBox(AABB& box) const override;
+  // The solid ball: 4/3 pi r^3 density, and 2/5 m r^2 about every axis.
   Vec3* CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const override;
 
   float radius;

@@ -16,6 +16,12 @@ constexpr float kParallelToAxisDenominator = 0.0001f;
 
 bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius, Vec3& hit,
                                 Vec3& normal) {
+  float fraction;
+  return IntersectSegmentWithSphere(start, end, centre, radius, fraction, hit, normal);
+}
+
+bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius,
+                                float& fraction, Vec3& hit, Vec3& normal) {
   const Vec3 segment = end - start;
   const float alongToCentreFromStart = Dot(centre - start, segment);
   const float alongToCentreFromEnd = Dot(centre - end, segment);
@@ -28,17 +34,25 @@ bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& 
   const float closestDistanceSquared = LengthSquared(closest - centre);
   if (radiusSquared < closestDistanceSquared) return false;
 
-  const float fraction = closestFraction - std::sqrt(radiusSquared - closestDistanceSquared) / Length(segment);
+  const float entry = closestFraction - std::sqrt(radiusSquared - closestDistanceSquared) / Length(segment);
   // The entry point must lie on the segment; a start inside the ball puts it behind the start.
-  if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
+  if (!(entry >= 0.0f && entry <= 1.0f)) return false;
 
-  hit = start + segment * fraction;
+  fraction = entry;
+  hit = start + segment * entry;
   normal = GetNormalised(hit - centre);
   return true;
 }
 
 bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
                                       float radius, Vec3& hit, Vec3& normal) {
+  float fraction;
+  Vec3 axisPoint;
+  return IntersectSegmentWithCylinderSide(start, end, axisStart, axisEnd, radius, fraction, hit, axisPoint, normal);
+}
+
+bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
+                                      float radius, float& fraction, Vec3& hit, Vec3& axisPoint, Vec3& normal) {
   const Vec3 axis = axisEnd - axisStart;
   const float axisLengthSquared = LengthSquared(axis);
   if (!(axisLengthSquared > 0.0f)) return false;
@@ -57,14 +71,16 @@ bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const 
   const float discriminant = linear * linear - quadratic * constant;
   if (discriminant < 0.0f) return false;
 
-  const float fraction = (-linear - std::sqrt(discriminant)) / quadratic;
-  if (!(fraction >= 0.0f && fraction <= 1.0f)) return false;
-  const Vec3 point = start + segment * fraction;
+  const float entry = (-linear - std::sqrt(discriminant)) / quadratic;
+  if (!(entry >= 0.0f && entry <= 1.0f)) return false;
+  const Vec3 point = start + segment * entry;
   const float axisFraction = Dot(point - axisStart, axis) / axisLengthSquared;
   if (!(axisFraction >= 0.0f && axisFraction <= 1.0f)) return false;
 
+  fraction = entry;
   hit = point;
-  normal = GetNormalised(point - (axisStart + axis * axisFraction));
+  axisPoint = axisStart + axis * axisFraction;
+  normal = GetNormalised(point - axisPoint);
   return true;
 }
 

@@ -14,12 +14,19 @@ struct Collision;
 // have a direction has no hit.
 bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius, Vec3& hit,
                                 Vec3& normal);
+// The same, also giving the entry's fraction along the segment (0 at start, 1 at end).
+bool IntersectSegmentWithSphere(const Vec3& start, const Vec3& end, const Vec3& centre, float radius,
+                                float& fraction, Vec3& hit, Vec3& normal);
 
 // Where the segment enters the side of the cylinder of `radius` about the axis from
 // `axisStart` to `axisEnd`: only between the two axis ends, with the radial outward
 // normal. A segment (nearly) parallel to the axis has no side hit.
 bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
                                       float radius, Vec3& hit, Vec3& normal);
+// The same, also giving the entry's fraction along the segment and the axis point level
+// with the entry.
+bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
+                                      float radius, float& fraction, Vec3& hit, Vec3& axisPoint, Vec3& normal);
 
 // Takes a hit of a line test into the record if it lies strictly nearer along the line
 // than the record's intersecting depth: the record is initialised afresh (no bodies), with

@@ -17,9 +17,14 @@ class StreamBase {
   virtual bool IsWriting() const = 0;
   // Reads byteCount bytes into `bytes` (input streams) or writes them from it (output streams).
   virtual void ReadOrWrite(void* bytes, size_t byteCount) = 0;
+  // How many bytes a reader can still deliver; a writer takes any amount and answers with
+  // the largest size. Counts read from a file are held against it before anything is
+  // allocated for them.
+  virtual size_t BytesRemaining() const = 0;
 
   // Set by a Serialise routine that read something it cannot use (an unknown child type,
-  // a count the storage cannot hold); the reader then rejects the whole file.
+  // a count the storage cannot hold, a table index outside its table), and by an input
+  // stream asked for more bytes than the file has; the reader then rejects the whole file.
   void MarkCorrupt() { corrupt = true; }
   bool IsCorrupt() const { return corrupt; }
 

@@ -3,6 +3,7 @@
 
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
+#include "shapes/CollisionObjectCachedPolyData.h"
 #include "solver/SolverRoutines.h"
 #include "world/WorldObject.h"
 
@@ -147,13 +148,16 @@ bool Physics::CreateContext() {
 }
 
 bool Physics::CreatePolygonCache() {
-  // The cached polygon container (with its 8192-byte buffer) is created and held here, one
-  // reference, once its class exists; the narrow phase reuses it for every mesh pair.
-  polygonCache = nullptr;
-  return true;
+  // The world holds the one reference on its polygon cache (an 8192-byte buffer); the narrow
+  // phase reuses it for every mesh pair.
+  polygonCache = CollisionObjectCachedPolyData::CreateInitialised();
+  return polygonCache != nullptr;
 }
 
-void Physics::ReleasePolygonCache() { polygonCache = nullptr; }
+void Physics::ReleasePolygonCache() {
+  if (polygonCache != nullptr) polygonCache->Release();
+  polygonCache = nullptr;
+}
 
 // ---- Settings
 

@@ -12,11 +12,15 @@ ZO_C_CHECK(mat33_is_three_rows, sizeof(ZoMat33) == 48);
 ZO_C_CHECK(frame_is_rotation_then_position, sizeof(ZoFrame) == 64 && offsetof(ZoFrame, position) == 48);
 ZO_C_CHECK(aabb_is_centre_then_half_extent, sizeof(ZoAABB) == 32 && offsetof(ZoAABB, halfExtent) == 16);
 ZO_C_CHECK(int_is_32_bits, sizeof(int) == 4);
+ZO_C_CHECK(collision_is_160_bytes, sizeof(ZoCollision) == 160);
+
+/* C99 has no alignment operator: a record placed after one char starts at its alignment. */
+struct ZoCollisionAfterAChar { char c; ZoCollision record; };
 
 size_t ZoHostLayoutFromC(int which);
 
 /* 0: ZoVec3, 1: ZoMat33, 2: ZoFrame, 3: ZoFrame.position, 4: ZoAABB, 5: ZoAABB.halfExtent,
- * 6: ZoVec3.w */
+ * 6: ZoVec3.w, 7: ZoCollision, 8: alignment of ZoCollision */
 size_t ZoHostLayoutFromC(int which) {
   switch (which) {
     case 0: return sizeof(ZoVec3);
@@ -26,6 +30,8 @@ size_t ZoHostLayoutFromC(int which) {
     case 4: return sizeof(ZoAABB);
     case 5: return offsetof(ZoAABB, halfExtent);
     case 6: return offsetof(ZoVec3, w);
+    case 7: return sizeof(ZoCollision);
+    case 8: return offsetof(struct ZoCollisionAfterAChar, record);
     default: return 0;
   }
 }

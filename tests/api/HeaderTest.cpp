@@ -3,6 +3,7 @@
 #include "ZoPhysics.h"
 
 #include "api/ApiSupport.h"
+#include "shapes/Collision.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ TEST(HeaderTest, CAndCppHostsSeeTheEngineLayouts) {
       {4, sizeof(ZoAABB), sizeof(ZO::AABB), "size of a box"},
       {5, offsetof(ZoAABB, halfExtent), offsetof(ZO::AABB, extent), "offset of a box's half extent"},
       {6, offsetof(ZoVec3, w), offsetof(ZO::Vec3, w), "offset of a vector's fourth float"},
+      {7, sizeof(ZoCollision), sizeof(ZO::Collision), "size of a contact record"},
+      {8, alignof(ZoCollision), alignof(ZO::Collision), "alignment of a contact record"},
   };
   for (const LayoutCase& c : cases) {
     EXPECT_EQ(ZoHostLayoutFromC(c.which), c.engineValue) << c.what << " seen from C";

@@ -122,6 +122,29 @@ TEST_F(MovingBoxTest, ForcesDoNothingToABodyOutsideTheMovingList) {
   EXPECT_EQ(*body->GetLinearVelocity(), linear);
 }
 
+// Solid spheres from 0.1 mm to 10 km across at the default density: I = 2/5 m r^2 runs from
+// about 1e-19 to 1e21, and an impulse J at the equator turns the body at |r x J| / I.
+TEST(DynamicObjectImpulseSizeTest, BodiesOfEverySizeTurnFinitelyUnderAnImpulse) {
+  for (float radius : {1e-4f, 1e-3f, 1.5e-3f, 1e-2f, 1.0f, 1e2f, 1e3f, 1e4f}) {
+    SCOPED_TRACE(radius);
+    BodyHandle body;
+    body->InitialiseAsASphere({0, 0, 0}, radius);
+    body->SetFrame({FromAxisAngle(GetNormalised({1, 2, -1}), 0.8f), {0, 0, 0}});
+    MovingListNode node;
+    MarkMoving(*body, node);
+    const float inertia = 0.4f * body->GetMass() * radius * radius;
+    for (const Mat33* inverse : {body->GetInverseInertia(), body->GetWorldSpaceInverseInertia()})
+      EXPECT_TRUE(MatNear(*inverse * inertia, Mat33::Identity(), 1e-4f)) << *inverse;
+
+    // an impulse that would give the centre 1 m/s, at the top of the sphere
+    body->ApplyImpulse({body->GetMass(), 0, 0}, {0, radius, 0});
+    const Vec3 spin = *body->GetAngularVelocity();
+    EXPECT_TRUE(std::isfinite(spin.x) && std::isfinite(spin.y) && std::isfinite(spin.z)) << spin;
+    EXPECT_NEAR(spin.z, -2.5f / radius, 1e-4f * 2.5f / radius);  // r m / (2/5 m r^2)
+    EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), {1, 0, 0}, 1e-5f));
+  }
+}
+
 TEST(DynamicObjectForceTest, AccumulatedGravityIsTheBodysWeight) {
   GravityContext world({0, -10, 0});
   BodyHandle body;

@@ -104,6 +104,34 @@ TEST(DynamicObjectIntegrationTest, SpeedsAreCutTo50RadiansAnd1000UnitsPerSecondK
   EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), {0, 0, -1000}, 0.0f));
 }
 
+// Squaring a speed above about 1.8e19 overflows; the cut must still keep the direction.
+TEST(DynamicObjectIntegrationTest, HugeSpeedsAreCutAlongTheirOwnDirection) {
+  struct HugeCase {
+    Vec3 linear;
+    Vec3 angular;
+  };
+  const HugeCase cases[] = {
+      {{3e19f, -4e19f, 0}, {0, 1e20f, 1e20f}},
+      {{-3e38f, 1e38f, 2e38f}, {1e38f, -2e38f, 3e38f}},  // near the largest float
+      {{0, 0, 3.4e38f}, {-3.4e38f, 0, 0}},
+  };
+  for (const auto& [linear, angular] : cases) {
+    BodyHandle body;
+    MakeSphere(*body);
+    body->SetAllDampingDisabled(true);
+    body->SetLinearVelocity(linear);
+    body->SetAngularVelocity(angular);
+    body->ApplyVelocityToNextFrame(kDt);
+    // the direction, worked out in double precision where nothing overflows
+    auto cutTo = [](const Vec3& v, double limit) {
+      const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+      return Vec3(float(v.x / length * limit), float(v.y / length * limit), float(v.z / length * limit));
+    };
+    EXPECT_TRUE(VecNear(*body->GetLinearVelocity(), cutTo(linear, 1000), 1e-3f)) << linear;
+    EXPECT_TRUE(VecNear(*body->GetAngularVelocity(), cutTo(angular, 50), 1e-4f)) << angular;
+  }
+}
+
 TEST(DynamicObjectIntegrationTest, DampingIsAppliedAfterTheAngularLimit) {
   BodyHandle body;
   MakeSphere(*body);

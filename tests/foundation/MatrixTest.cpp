@@ -41,6 +41,39 @@ TEST(MatrixTest, InverseUndoesAGeneralMatrix) {
   EXPECT_TRUE(MatNear(Inverse(inertia), Mat33::Diagonal(0.5f, 0.25f, 0.125f), 1e-7f));
 }
 
+// The determinant of a tensor of normal entries can under- or overflow where the inverse
+// itself is an ordinary float: entries near 1e-13 cube to below the smallest float, entries
+// near 1e13 to above the largest.
+TEST(MatrixTest, InverseOfTinyAndHugeTensorsIsFiniteAndExact) {
+  const Mat33 shape = Mat33::FromRows({2, -1, 0.5f}, {-1, 4, 1}, {0.5f, 1, 3});
+  for (float scale : {1e-37f, 1e-30f, 1e-20f, 1e-13f, 1.0f, 1e13f, 1e20f, 1e30f, 1e37f}) {
+    const Mat33 inverse = Inverse(shape * scale);
+    // scaled back, the inverse must be the unit-sized one to rounding
+    EXPECT_TRUE(MatNear(inverse * scale, Inverse(shape), 1e-6f)) << "entries of size " << scale;
+  }
+  // a diagonal spread over sixty orders of magnitude inverts entry by entry
+  const Mat33 spread = Mat33::Diagonal(1e-30f, 1.0f, 1e30f);
+  const Mat33 inverse = Inverse(spread);
+  EXPECT_FLOAT_EQ(inverse.row[0].x, 1e30f);
+  EXPECT_FLOAT_EQ(inverse.row[1].y, 1.0f);
+  EXPECT_FLOAT_EQ(inverse.row[2].z, 1e-30f);
+  EXPECT_EQ(inverse.row[0].y, 0.0f);
+  EXPECT_EQ(inverse.row[2].x, 0.0f);
+
+  // a full tensor D A D whose axes differ by 24 orders of magnitude: its inverse is
+  // D^-1 A^-1 D^-1, entry by entry A^-1[i][j] / (d[i] d[j])
+  const float d[3] = {1e-12f, 1e-12f, 1e12f};
+  const Mat33 inner = Mat33::FromRows({2, 0.3f, -0.4f}, {0.3f, 1.5f, 0.2f}, {-0.4f, 0.2f, 1});
+  Mat33 tensor;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) tensor.row[i][j] = inner.row[i][j] * d[i] * d[j];
+  const Mat33 tensorInverse = Inverse(tensor);
+  const Mat33 innerInverse = Inverse(inner);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(tensorInverse.row[i][j] * d[i] * d[j], innerInverse.row[i][j], 1e-5f) << "entry " << i << ", " << j;
+}
+
 TEST(MatrixTest, OrthonormaliseKeepsRowZeroAndRebuildsTheRest) {
   Mat33 m = Mat33::FromRows({2, 0, 0}, {1, 3, 0}, {5, 5, 5});
   Orthonormalise(m);
@@ -119,6 +152,33 @@ TEST(MatrixTest, ToAxisAngleDiagonalBranchRecoversTheRotationForEveryLeadingAxis
     EXPECT_LE(outAngle, 3.14159f) << axis;
     // the same turn, either as (axis, angle) or the other way round as (±axis, angle - 2pi)
     EXPECT_TRUE(MatNear(FromAxisAngle(outAxis, outAngle), m, 1e-4f)) << axis;
+  }
+}
+
+// Turns of 120 degrees or more take the diagonal branch; about an axis that is almost a
+// coordinate axis, the two small axis components come from sums of nearly cancelling entries,
+// so only a tight comparison shows whether they come out right.
+TEST(MatrixTest, ToAxisAngleRoundTripsLargeTurnsAboutAxesNearACoordinateAxis) {
+  constexpr float kTilt = 1e-4f;
+  constexpr float kWrap = 6.28318f;  // what a wrapped angle has subtracted: 5.3e-6 short of a full turn
+  const Vec3 axes[] = {GetNormalised(Vec3(1, kTilt, 0)),  GetNormalised(Vec3(1, -kTilt, 2 * kTilt)),
+                       GetNormalised(Vec3(-kTilt, 1, 0)), GetNormalised(Vec3(kTilt, -1, 3 * kTilt)),
+                       GetNormalised(Vec3(0, kTilt, 1)),  GetNormalised(Vec3(-2 * kTilt, kTilt, -1)),
+                       GetNormalised(Vec3(1, 1e-7f, 0)),  GetNormalised(Vec3(1e-7f, 0, 1))};
+  for (const Vec3& axis : axes) {
+    for (float angle : {2.0944f, 2.3f, 2.7f, 3.0f, 3.14f, -2.0944f, -2.5f, -3.1f}) {
+      const Mat33 m = FromAxisAngle(axis, angle);
+      Vec3 outAxis;
+      float outAngle;
+      ToAxisAngle(m, outAxis, outAngle);
+      EXPECT_NEAR(Length(outAxis), 1.0f, 1e-6f) << axis << " by " << angle;
+      // the same rotation vector, or the same turn taken the other way round the circle
+      const Vec3 rotation = outAxis * outAngle;
+      const float otherWay = angle > 0 ? angle - kWrap : angle + kWrap;
+      EXPECT_TRUE(VecNear(rotation, axis * angle, 1e-5f) || VecNear(rotation, axis * otherWay, 1e-5f))
+          << axis << " by " << angle << " gave " << outAxis << " by " << outAngle;
+      EXPECT_TRUE(MatNear(FromAxisAngle(outAxis, outAngle), m, 1e-5f)) << axis << " by " << angle;
+    }
   }
 }
 

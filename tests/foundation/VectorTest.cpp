@@ -16,6 +16,21 @@ TEST(VectorTest, NewVectorsWriteZeroIntoThePad) {
   EXPECT_EQ(a.w, 7.0f);
 }
 
+// Squaring overflows beyond about 1.8e19 and underflows below about 1e-19; the direction
+// must survive both.
+TEST(VectorTest, NormalisingAtAnyLengthKeepsTheDirectionOfHugeAndTinyVectors) {
+  struct NormaliseCase {
+    Vec3 v;
+    Vec3 unit;
+  };
+  for (const auto& [v, unit] : {NormaliseCase{{3e37f, 4e37f, 0}, {0.6f, 0.8f, 0}}, {{0, -3.4e38f, 0}, {0, -1, 0}},
+                                 {{3e-30f, 0, -4e-30f}, {0.6f, 0, -0.8f}}, {{1, 2, 2}, {1.0f / 3, 2.0f / 3, 2.0f / 3}}}) {
+    const Vec3 result = GetNormalisedAtAnyLength(v);
+    EXPECT_TRUE(VecNear(result, unit, 1e-6f)) << v;
+    EXPECT_EQ(result.w, 0.0f);
+  }
+}
+
 TEST(VectorTest, EqualityIsExactAndIgnoresThePad) {
   Vec3 a(1, 2, 3), b(1, 2, 3);
   b.w = 5;

@@ -2,6 +2,7 @@
 // layout, and that reading back what was written rebuilds the same objects.
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectConvex.h"
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
@@ -53,7 +54,11 @@ TEST(CollisionObjectSerialiseTest, ComboReadsBackEveryChildAndTheStoredBox) {
   CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
   const LineSegment segments[] = {{Vec3(0, 0, 0), Vec3(0, -1, 0)}, {Vec3(1, 0, 0), Vec3(1, -1, 0)}};
   lines->Initialise(segments, 2);
-  for (CollisionObjectSimple* child : std::vector<CollisionObjectSimple*>{capsule, lines, cylinder}) {
+  CollisionObjectSphere* sphere = CollisionObjectSphere::CreateNew();
+  sphere->Initialise(Vec3(-1, 2, 0), 0.75f);
+  CollisionObjectConvex* box = CollisionObjectConvex::CreateNew();
+  box->InitialiseAsAnOrientedBox(AABB{Vec3(0, 1, 0), Vec3(1, 2, 3)}, nullptr);
+  for (CollisionObjectSimple* child : std::vector<CollisionObjectSimple*>{capsule, lines, cylinder, sphere, box}) {
     original->AddCollisionObject(child);
     child->Release();
   }
@@ -66,7 +71,7 @@ TEST(CollisionObjectSerialiseTest, ComboReadsBackEveryChildAndTheStoredBox) {
   copy->InitialiseAsASphere(Vec3(5, 5, 5), 1);  // old content, replaced by the read
   ASSERT_TRUE(Read(*copy, bytes));
   EXPECT_EQ(*copy->GetAABB(), storedBox);
-  ASSERT_EQ(copy->GetNumCollisionObjects(), 3);
+  ASSERT_EQ(copy->GetNumCollisionObjects(), 5);
   const auto* readCapsule = static_cast<const CollisionObjectCapsule*>(copy->GetCollisionObject(0));
   const auto* readLines = static_cast<const CollisionObjectLineList*>(copy->GetCollisionObject(1));
   const auto* readCylinder = static_cast<const CollisionObjectCylinder*>(copy->GetCollisionObject(2));
@@ -82,10 +87,14 @@ TEST(CollisionObjectSerialiseTest, ComboReadsBackEveryChildAndTheStoredBox) {
   EXPECT_EQ(readLines->lines[1].end, Vec3(1, -1, 0));
   EXPECT_EQ(copy->lineListChild, readLines);
   EXPECT_EQ(copy->GetMaxNumLineCollisions(), 2);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->GetCollisionObject(i)->GetRefCount(), 1);
-  // the children's own boxes are rebuilt from what was read
-  AABB box;
-  EXPECT_EQ(*readCylinder->GetAABB(), readCylinder->CalculateBoundingBox(box));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(copy->GetCollisionObject(i)->GetRefCount(), 1);
+  // every child's own box is rebuilt from what was read
+  for (int i = 0; i < 5; ++i) {
+    const CollisionObjectSimple* child = copy->GetCollisionObject(i);
+    AABB computed;
+    EXPECT_EQ(*child->GetAABB(), child->CalculateBoundingBox(computed)) << "child type " << child->GetType();
+    EXPECT_NE(computed, AABB()) << "child type " << child->GetType();
+  }
 
   // and writing the copy gives the same bytes again
   EXPECT_EQ(Write(*copy), bytes);
@@ -129,17 +138,19 @@ TEST(CollisionObjectSerialiseTest, UnknownChildTypesAndNegativeCountsMarkTheStre
 }
 
 // A damaged count must not make the reader claim memory for what the file cannot hold:
-// the children are kept as far as they were read, and lines beyond any real use are refused.
+// counts beyond the bytes that follow are refused before anything is allocated for them.
 TEST(CollisionObjectSerialiseTest, CountsBeyondThePayloadAreNotAllocated) {
   CollisionObjectCombo* combo = CollisionObjectCombo::CreateNew();
   combo->InitialiseAsASphere(Vec3(1, 2, 3), 2.0f);
   std::vector<uint8_t> bytes = Write(*combo);
   const int32_t announced = 100000000;  // 800 MB of child pointers, for one child in the file
   std::memcpy(bytes.data() + 32, &announced, 4);
-  EXPECT_FALSE(Read(*combo, bytes));  // the second child's type is missing
-  ASSERT_NE(combo->children, nullptr);
-  EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
-  EXPECT_LT(combo->children->capacity, 1000);
+  EXPECT_FALSE(Read(*combo, bytes));
+  EXPECT_TRUE(combo->children == nullptr || combo->children->capacity < 1000);
+  // one child more than the payload holds is refused the same way
+  const int32_t oneTooMany = 2;
+  std::memcpy(bytes.data() + 32, &oneTooMany, 4);
+  EXPECT_FALSE(Read(*combo, bytes));
   combo->Release();
 
   CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();

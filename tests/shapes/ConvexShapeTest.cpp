@@ -607,6 +607,14 @@ TEST(ConvexStoreTest, DamagedTablesAreRefused) {
       {"neighbour face past the faces", faceDataAt + 32 + 20, 6},
       {"face with too many corners", faceDataAt + 16, 40},
       {"face offset outside the face data", vertexCountAt + 4 + 128 + 4 + 4, 2000},
+      // a corner count whose successor overflows a 32-bit integer
+      {"face claiming the most corners an int32 holds", faceDataAt + 16, 0x7FFFFFFF},
+      {"corner without a neighbour face", faceDataAt + 32 + 20, -1},
+      {"edge naming a face past the faces", faceDataAt + 960 + 4 + 8, 6},
+      {"vertex coordinate that is not a number", vertexCountAt + 4, 0x7FC00000},
+      {"infinite face normal", faceDataAt + 4, 0x7F800000},
+      {"axis-aligned flag that is neither 0 nor 1", 32, 2},
+      {"centre that is not a number (the second copy, which is the one kept)", 16, 0x7FC00000},
   };
   for (const Damage& damage : damages) {
     std::vector<uint8_t> bytes = good;

@@ -2,6 +2,7 @@
 // closed forms, against the rotated-diagonal form of the axial tensor and against a grid
 // integration of the solid.
 #include "shapes/CollisionObjectCapsule.h"
+#include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectSphere.h"
 #include "support/ShapeReference.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace ZO {
 namespace {
@@ -312,6 +315,102 @@ TEST(PrimitiveBoundsTest, BoxesHoldTheirShapeAndTouchItOnEverySide) {
                            1e-6f * scale));
     EXPECT_EQ(*capsule.GetAABB(), box);
   }
+}
+
+// Axes with no usable length: coincident points, points so close that their difference
+// rounds to zero, and an axis so short that its squared length underflows.
+struct ShortAxisCase {
+  const char* what;
+  Vec3 pointA;
+  Vec3 pointB;
+};
+const ShortAxisCase kShortAxisCases[] = {
+    {"coincident points", {1, 2, 3}, {1, 2, 3}},
+    {"a difference that rounds to zero", {1, 1, 1}, {1, 1, 1.0f + 1e-19f}},
+    {"an axis whose square underflows", {0, 0, 0}, {1e-25f, 0, 2e-25f}},
+};
+
+bool AllFinite(const Mat33& m) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!std::isfinite(m[i][j])) return false;
+  return true;
+}
+
+TEST(ShortAxisTest, ACapsuleWithoutLengthIsABall) {
+  constexpr float kRadius = 0.5f;
+  constexpr float kDensity = 3.0f;
+  // the caps' own ball constant, 4/3 of the single-precision pi
+  const float ballMass = static_cast<float>(kRadius * 4.1887868245442705 * kRadius * kRadius * kDensity);
+  for (const ShortAxisCase& c : kShortAxisCases) {
+    SCOPED_TRACE(c.what);
+    CollisionObjectCapsule capsule;
+    capsule.Initialise(c.pointA, c.pointB, kRadius);
+    float mass = 0;
+    Vec3 centre;
+    Mat33 inertia;
+    capsule.CalculateMass(kDensity, mass, centre, inertia);
+    ASSERT_TRUE(AllFinite(inertia)) << inertia;
+    EXPECT_NEAR(mass, ballMass, 1e-6f * ballMass);
+    const float moment = 0.4f * ballMass * kRadius * kRadius;
+    const double ball[3][3] = {{moment, 0, 0}, {0, moment, 0}, {0, 0, moment}};
+    EXPECT_TRUE(TensorNear(inertia, ball, 1e-6 * moment));
+    AABB box;
+    capsule.CalculateBoundingBox(box);
+    EXPECT_TRUE(VecNear(box.extent, Vec3(kRadius, kRadius, kRadius), 1e-6f));
+  }
+}
+
+TEST(ShortAxisTest, ACylinderWithoutLengthOrRadiusHasNoVolume) {
+  std::vector<ShortAxisCase> cases(std::begin(kShortAxisCases), std::end(kShortAxisCases));
+  cases.push_back({"no radius", {0, 0, 0}, {0, 2, 0}});
+  for (const ShortAxisCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float radius = std::string(c.what) == "no radius" ? 0.0f : 0.5f;
+    CollisionObjectCylinder cylinder;
+    cylinder.Initialise(c.pointA, c.pointB, radius);
+    float mass = -1;
+    Vec3 centre;
+    Mat33 inertia;
+    cylinder.CalculateMass(2.0f, mass, centre, inertia);
+    EXPECT_EQ(mass, 0.0f);
+    ASSERT_TRUE(AllFinite(inertia)) << inertia;
+    EXPECT_EQ(inertia, Mat33::Zero());
+    // the box still holds every disk the cylinder could be
+    AABB box;
+    cylinder.CalculateBoundingBox(box);
+    ASSERT_TRUE(std::isfinite(box.extent.x) && std::isfinite(box.extent.y) && std::isfinite(box.extent.z)) << box;
+    for (int axis = 0; axis < 3; ++axis) EXPECT_GE(box.extent[axis], radius);
+  }
+}
+
+// What a body sees: a combo of a short-axis cylinder and a ball weighs what the ball does,
+// and a combo of the cylinder alone weighs nothing, both with finite tensors and boxes.
+TEST(ShortAxisTest, ACombosMassIgnoresAVolumeLessCylinder) {
+  const Vec3 point(1, 2, 3);
+  CollisionObjectCombo* alone = CollisionObjectCombo::CreateNew();
+  alone->InitialiseAsACylinder(point, point, 1.0f);
+  float mass = -1;
+  Vec3 centre;
+  Mat33 inertia;
+  alone->CalculateMass(1.0f, mass, centre, inertia);
+  EXPECT_EQ(mass, 0.0f);
+  EXPECT_TRUE(AllFinite(inertia));
+  EXPECT_TRUE(std::isfinite(alone->GetAABB()->extent.x));
+
+  CollisionObjectSphere* ball = CollisionObjectSphere::CreateNew();
+  ball->Initialise(Vec3(0, 0, 0), 1.0f);
+  alone->AddCollisionObject(ball);
+  ball->Release();
+  float ballMass = 0;
+  Vec3 ballCentre;
+  Mat33 ballInertia;
+  ball->CalculateMass(1.0f, ballMass, ballCentre, ballInertia);
+  alone->CalculateMass(1.0f, mass, centre, inertia);
+  EXPECT_EQ(mass, ballMass);
+  EXPECT_EQ(centre, ballCentre);
+  EXPECT_EQ(inertia, ballInertia);
+  alone->Release();
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include "shapes/StreamBase.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 namespace ZO {
 
-// Reads past the end leave the bytes as they were, as a short file does.
+// Reads past the end leave the bytes as they were and mark the stream corrupt, as the file
+// stream does for a short file.
 class MemoryStream : public StreamBase {
  public:
   explicit MemoryStream(bool readingIn) : reading(readingIn) {}
@@ -26,7 +28,12 @@ class MemoryStream : public StreamBase {
     const size_t available = position < bytes.size() ? bytes.size() - position : 0;
     const size_t taken = byteCount < available ? byteCount : available;
     if (taken > 0) std::memcpy(data, bytes.data() + position, taken);
+    if (taken < byteCount) MarkCorrupt();
     position += byteCount;
+  }
+  size_t BytesRemaining() const override {
+    if (!reading) return SIZE_MAX;
+    return position < bytes.size() ? bytes.size() - position : 0;
   }
 
   std::vector<uint8_t> bytes;

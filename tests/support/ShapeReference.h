@@ -152,6 +152,15 @@ inline Collision PatternedRecord(float depthLimit, float timeLimit = 1.0f) {
   return record;
 }
 
+// A cleared record whose limits take any hit along the segment.
+inline Collision OpenRecord() {
+  Collision record;
+  record.Clear();
+  record.time = 1.0f;
+  record.intersectingDepth = 1e30f;
+  return record;
+}
+
 inline bool SameBytes(const Collision& a, const Collision& b) { return std::memcmp(&a, &b, sizeof(Collision)) == 0; }
 
 }  // namespace ZO::ShapeReference

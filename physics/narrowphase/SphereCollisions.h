@@ -1,0 +1,20 @@
+// The pair routines in which a sphere is objectA. Each tests the start pose for overlap and,
+// when nothing is found there and the pair is moving, sweeps the sphere's centre over the
+// step and reports the first touch with its time.
+#pragma once
+
+#include "narrowphase/PairContext.h"
+
+namespace ZO {
+
+int CollideSphereSphere(const Frame& frame0, const Frame& frame1, PairContext& context);
+int CollideSphereCapsule(const Frame& frame0, const Frame& frame1, PairContext& context);
+int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context);
+// Several contacts can come from one call: the chosen face's edges and corners each give
+// their own.
+int CollideSphereConvex(const Frame& frame0, const Frame& frame1, PairContext& context);
+// objectB is a line list: each segment that enters the sphere at its start pose gives a line
+// contact. A callback result of 0 stops the remaining segments.
+int CollideSphereLineList(const Frame& frame0, const Frame& frame1, PairContext& context);
+
+}  // namespace ZO

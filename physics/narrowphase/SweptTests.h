@@ -1,0 +1,47 @@
+// Swept tests: the first touch of a moving point, edge or segment with a fixed sphere,
+// cylinder side, circle or edge over one step. Each returns false when there is no touch
+// within the step (or the motion is degenerate) and then leaves `hit` alone.
+#pragma once
+
+#include "foundation/Vec3.h"
+
+namespace ZO {
+
+struct SweptHit {
+  float time;   // fraction of the path (or step) at the touch, in [0, 1]
+  Vec3 point;   // as each test states
+  Vec3 normal;  // unit
+};
+
+// A point moving from p0 to p1 entering the ball about `centre`: point is the moving point at
+// the touch, normal points from the centre to it. A path that starts inside never enters.
+bool SweptPointSphere(const Vec3& p0, const Vec3& p1, const Vec3& centre, float radius, SweptHit& hit);
+
+// A point moving from p0 to p1 entering the side of the cylinder of `radius` about the axis
+// q0–q1 (its end caps are not part of it): point is the axis point level with the touch,
+// normal the radial direction out to the moving point. Paths parallel to the axis, and
+// entries beyond the axis ends, fail.
+bool SweptPointCylinder(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1, float radius, SweptHit& hit);
+
+// A ball of `sphereRadius` whose centre moves from c0 to c1 against the circle of
+// `circleRadius` about `circleCentre` in the plane of unit normal `circleNormal`, coming from
+// the side the normal points to and from outside the circle's radius: point is the ball's
+// centre at the touch, normal points from the nearest circle point to it.
+bool SweptSphereCircle(const Vec3& c0, const Vec3& c1, const Vec3& circleCentre, const Vec3& circleNormal,
+                       float circleRadius, float sphereRadius, SweptHit& hit);
+
+// An edge moving linearly from a0–b0 to a1–b1 crossing the fixed edge q0–q1: point is the
+// point of the moving edge, in its start pose, that meets the fixed edge; the normal is
+// across both edges and points against the motion (from the fixed edge towards the side the
+// moving edge comes from).
+bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0, const Vec3& q1,
+                   SweptHit& hit);
+
+// A capsule axis of `radius` moving from a0–b0 to a1–b1 against the fixed segment q0–q1:
+// the moving edge is offset by the radius towards the fixed one and swept as an edge, so
+// point lies on the capsule's surface in its start pose and the normal points from the
+// fixed segment towards the moving one.
+bool SweptSegmentSegment(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0,
+                         const Vec3& q1, float radius, SweptHit& hit);
+
+}  // namespace ZO

@@ -1,0 +1,24 @@
+#include "shapes/RoundShapeFields.h"
+
+#include "shapes/ReadChecks.h"
+
+#include <cmath>
+
+namespace ZO {
+
+void RoundShapeFields::Store(const Vec3* const* values, float radiusValue) const {
+  for (int32_t i = 0; i < pointCount; ++i) *points[i] = *values[i];
+  radius = radiusValue;
+}
+
+bool RoundShapeFields::Serialise(StreamBase& stream) const {
+  for (int32_t i = 0; i < pointCount; ++i) stream.ReadOrWrite(points[i], sizeof(Vec3));
+  stream.ReadOrWrite(&radius, sizeof(radius));
+  if (!stream.IsReading()) return false;
+  bool finite = std::isfinite(radius);
+  for (int32_t i = 0; i < pointCount; ++i) finite = finite && IsFinite(*points[i]);
+  if (!finite) stream.MarkCorrupt();
+  return true;
+}
+
+}  // namespace ZO

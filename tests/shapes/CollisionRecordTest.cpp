@@ -1,0 +1,133 @@
+// The engine-side operations of the contact record that hosts do not reach: the side swap
+// the world uses when it stores a pair the other way round, and the narrow phase's contact
+// initialiser.
+#include "shapes/Collision.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace ZO {
+namespace {
+
+template <class T>
+T* Fake(uintptr_t value) {
+  return reinterpret_cast<T*>(value);
+}
+
+// Filled in place, padding zeroed, so that whole records can be compared byte for byte.
+void MakeStoredContact(uint32_t flags, Collision& record) {
+  std::memset(static_cast<void*>(&record), 0, sizeof(record));
+  record.Clear();
+  record.position = Vec3(1, 2, 3);
+  record.position.w = 9.0f;
+  record.normal = Vec3(0, 0.6f, 0.8f);
+  record.normal.w = 7.0f;
+  for (int i = 0; i < 8; ++i) record.effectiveMass[i] = 1.0f + static_cast<float>(i);
+  record.flags = flags;
+  record.objectA = Fake<DynamicObject>(0x100);
+  record.objectB = Fake<DynamicObject>(0x200);
+  record.next = Fake<Collision>(0x300);
+  record.restitution = 0.3f;
+  record.bias = 0.4f;
+  record.impulse = 0.5f;
+  record.frictionCoefficient = 0.6f;
+  record.time = 0.7f;
+  record.intersectingDepth = 0.8f;
+  record.collisionIdA = 21;
+  record.collisionIdB = 22;
+  record.collisionObjectA = Fake<CollisionObject>(0x400);
+  record.collisionObjectB = Fake<CollisionObject>(0x500);
+  record.attributeA = 31;
+  record.attributeB = 32;
+}
+
+TEST(CollisionRecordTest, SwappingTradesTheSidesAndTurnsTheNormal) {
+  Collision original, swapped;
+  MakeStoredContact(0x81000 | 0x40 | 0x8, original);
+  MakeStoredContact(0x81000 | 0x40 | 0x8, swapped);
+  swapped.SwapSides();
+  EXPECT_EQ(swapped.flags, 0x102000u | 0x40 | 0x8);
+  EXPECT_EQ(swapped.objectA, original.objectB);
+  EXPECT_EQ(swapped.objectB, original.objectA);
+  EXPECT_EQ(swapped.collisionObjectA, original.collisionObjectB);
+  EXPECT_EQ(swapped.collisionObjectB, original.collisionObjectA);
+  EXPECT_EQ(swapped.attributeA, 32u);
+  EXPECT_EQ(swapped.attributeB, 31u);
+  EXPECT_EQ(swapped.normal, -original.normal);
+  EXPECT_EQ(swapped.normal.w, 0.0f);
+  for (float value : swapped.effectiveMass) EXPECT_EQ(value, 0.0f);
+  // what describes the contact itself, not its sides, stays
+  EXPECT_EQ(swapped.position, original.position);
+  EXPECT_EQ(swapped.position.w, 9.0f);
+  EXPECT_EQ(swapped.collisionIdA, 21u);
+  EXPECT_EQ(swapped.collisionIdB, 22u);
+  EXPECT_EQ(swapped.next, original.next);
+  EXPECT_EQ(swapped.restitution, original.restitution);
+  EXPECT_EQ(swapped.bias, original.bias);
+  EXPECT_EQ(swapped.impulse, original.impulse);
+  EXPECT_EQ(swapped.frictionCoefficient, original.frictionCoefficient);
+  EXPECT_EQ(swapped.time, original.time);
+  EXPECT_EQ(swapped.intersectingDepth, original.intersectingDepth);
+}
+
+TEST(CollisionRecordTest, EachPerSideFlagPairSwapsOnItsOwn) {
+  struct FlagCase {
+    uint32_t before;
+    uint32_t after;
+  };
+  for (auto [before, after] : {FlagCase{0x0, 0x0},
+                               {0x1000, 0x2000},
+                               {0x2000, 0x1000},
+                               {0x3000, 0x3000},
+                               {0x80000, 0x100000},
+                               {0x100000, 0x80000},
+                               {0x180000, 0x180000},
+                               {0x2000 | 0x100000, 0x1000 | 0x80000},
+                               {0xFFFFFFFF & ~0x2000u & ~0x80000u, 0xFFFFFFFF & ~0x1000u & ~0x100000u}}) {
+    Collision record;
+    MakeStoredContact(before, record);
+    record.SwapSides();
+    EXPECT_EQ(record.flags, after) << std::hex << before;
+  }
+}
+
+TEST(CollisionRecordTest, SwappingTwiceRestoresAllButTheSolverCacheAndTheNormalPad) {
+  Collision twice, expected;
+  MakeStoredContact(0x81000 | 0x40, twice);
+  MakeStoredContact(0x81000 | 0x40, expected);
+  twice.SwapSides();
+  twice.SwapSides();
+  for (float& value : expected.effectiveMass) value = 0.0f;
+  expected.normal.w = 0.0f;
+  EXPECT_EQ(std::memcmp(static_cast<const void*>(&twice), static_cast<const void*>(&expected), sizeof(Collision)), 0);
+}
+
+TEST(CollisionRecordTest, ANarrowPhaseContactCarriesNoSolverDataShapeBOrChain) {
+  Collision record;
+  MakeStoredContact(0xFFFF, record);
+  Vec3 position(4, 5, 6);
+  position.w = 1.5f;
+  Vec3 normal(1, 0, 0);
+  normal.w = 2.5f;
+  record.InitialiseContact(SOLID_CONTACT, 0.25f, 0.125f, position, normal);
+  EXPECT_EQ(record.flags, SOLID_CONTACT);
+  EXPECT_EQ(record.time, 0.25f);
+  EXPECT_EQ(record.intersectingDepth, 0.125f);
+  EXPECT_EQ(record.position, position);
+  EXPECT_EQ(record.position.w, 1.5f);
+  EXPECT_EQ(record.normal.w, 2.5f);
+  EXPECT_EQ(record.collisionObjectA, nullptr);
+  EXPECT_EQ(record.collisionObjectB, nullptr);
+  EXPECT_EQ(record.attributeA, 0u);
+  EXPECT_EQ(record.attributeB, 0u);
+  EXPECT_EQ(record.next, nullptr);
+  EXPECT_EQ(record.bias, 0.0f);
+  EXPECT_EQ(record.impulse, 0.0f);
+  for (float value : record.effectiveMass) EXPECT_EQ(value, 0.0f);
+  EXPECT_FALSE(record.IsJointRow());
+}
+
+}  // namespace
+}  // namespace ZO
