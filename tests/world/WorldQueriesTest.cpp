@@ -4,7 +4,8 @@
 #include "foundation/Memory.h"
 #include "shapes/Collision.h"
 #include "shapes/CollisionObjectSimple.h"
-#include "shapes/SegmentIntersections.h"
+#include "shapes/CollisionObjectAABBMesh.h"
+#include "support/MeshBuilders.h"
 #include "support/MathPrinters.h"
 #include "support/MixedBodies.h"
 #include "support/WorldFixture.h"
@@ -179,8 +180,10 @@ std::vector<Line> LinesFor(const MixedBodies::Scene& scene, std::mt19937& genera
     AABB box;
     if (shape->GetType() == kCollisionObjectTypeCombo) {
       static_cast<const CollisionObjectCombo*>(shape)->GetCollisionObject(0)->CalculateBoundingBox(box);
-    } else {
+    } else if (IsSimpleCollisionObjectType(shape->GetType())) {
       static_cast<const CollisionObjectSimple*>(shape)->CalculateBoundingBox(box);
+    } else {
+      box = *shape->GetAABB();
     }
     const Vec3 corner = box.centre + box.extent;
     const Vec3 axisZ = Rotate(Vec3(0, 0, 1), frame.rotation);
@@ -221,13 +224,22 @@ TEST_F(WorldQueriesTest, TheNearestHitWinsWhateverOrderTheBroadPhaseOffersTheBod
       MixedBodies::Populate(*physics, scene, generator, 280, region, 1.5f);
       // A few beyond the world's dimensions, and a few ghosts and collision-disabled bodies.
       MixedBodies::Populate(*physics, scene, generator, 14, {{75, 0, 0}, {8, 8, 8}});
+      // Ground under it all: a terrain mesh 48 m square whose hills reach 2.3 m either way.
+      StaticObject* terrain = StaticObject::CreateNew();
+      CollisionObjectAABBMesh* ground = MeshBuilders::BumpyGrid(24, 2.0f);
+      terrain->Initialise(ground);
+      ground->Release();
+      terrain->SetFrame(Frame{Mat33::Identity(), Vec3(-24, -9, -24)});
+      physics->AddStaticObject(terrain);
+      statics.push_back(terrain);
+      scene.bodies.push_back(terrain->GetDynamicObject());
       for (size_t i = 0; i < scene.bodies.size(); i += 13) scene.bodies[i]->SetGhost(true);
       for (size_t i = 5; i < scene.bodies.size(); i += 17) scene.bodies[i]->SetCollisionDisabled(true);
 
       const std::vector<Line> lines = LinesFor(scene, generator, region);
       int hitsOfAll = 0;  // with every kind of body admitted
       for (const Line& line : lines) {
-        for (uint32_t flags : {kEveryKind, uint32_t{kLineQueryCombos}, 0u}) {
+        for (uint32_t flags : {kEveryKind, uint32_t{kLineQueryCombos}, uint32_t{kLineQueryMeshes}, 0u}) {
           Collision result;
           const bool hit = Cast(line, result, flags);
           EXPECT_TRUE(MatchesBruteForce(result, hit, BruteForce(scene.bodies, line, flags), line))
@@ -300,21 +312,21 @@ TEST_F(WorldQueriesTest, ALineBeforeAnySetUpMissesWithTheLimits) {
 
 // ---- The query flags
 
-// A stand-in polygon mesh: a type-5 shape whose line test is a ball's, enough to be told
-// from the other kinds of body until meshes exist.
-class StandInMesh : public CollisionObject {
- public:
-  StandInMesh() : CollisionObject(kCollisionObjectTypeAABBMesh) { aabb = {{0, 0, 0}, {1, 1, 1}}; }
-  void Serialise(StreamBase&, uint32_t*) override {}
-  const AABB* GetAABB() const override { return &aabb; }
-  bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override {
-    Vec3 hit;
-    Vec3 normal;
-    if (!IntersectSegmentWithSphere(start, start + direction * length, Vec3(), 0.5f, hit, normal)) return false;
-    return AcceptNearerLineHit(start, direction, length, hit, normal, this, record);
-  }
-  const char* GetFileTag() const override { return nullptr; }
-};
+// A wall of two triangles across the x axis at x = `x`, 2 m square, facing -x.
+StaticObject* MakeWall(float x) {
+  CollisionObjectAABBMesh* wall = CollisionObjectAABBMesh::CreateNew();
+  wall->Initialise(4, 2, 6);
+  for (const Vec3& corner : {Vec3(x, 1, -1), Vec3(x, 1, 1), Vec3(x, -1, 1), Vec3(x, -1, -1)}) wall->AddVertex(corner);
+  const int32_t first[3] = {0, 1, 2};
+  const int32_t second[3] = {0, 2, 3};
+  wall->AddPolygon(3, first, 5);
+  wall->AddPolygon(3, second, 5);
+  wall->FinishedAddingGeometry();
+  StaticObject* object = StaticObject::CreateNew();
+  object->Initialise(wall);
+  wall->Release();
+  return object;
+}
 
 class LineQueryFlagsTest : public WorldQueriesTest {
  protected:
@@ -326,13 +338,10 @@ class LineQueryFlagsTest : public WorldQueriesTest {
     disabled->SetCollisionDisabled(true);
     ghost = AddBare(Vec3(4, 0, 0));
     ghost->SetGhost(true);
-    mesh = DynamicObject::CreateNew();
-    StandInMesh* meshShape = CreateAligned<StandInMesh>();
-    mesh->Initialise(meshShape);
-    meshShape->Release();
-    mesh->SetPosition(Vec3(6, 0, 0));
-    bodies.push_back(mesh);
-    physics->AddDynamicObject(mesh, false);
+    StaticObject* wall = MakeWall(6.0f);
+    statics.push_back(wall);
+    physics->AddStaticObject(wall);
+    mesh = wall->GetDynamicObject();
     combo = AddSphere(Vec3(8, 0, 0), false);
     plain = AddBare(Vec3(10, 0, 0));
   }
@@ -383,12 +392,13 @@ TEST_F(LineQueryFlagsTest, ALineThatReachesOnlyBodiesItMayNotHitMissesWithTheLim
     EXPECT_TRUE(HoldsTheLimits(result, line)) << "flags " << flags;
   }
   // A line through the mesh alone is hit only when meshes are asked for.
-  const Line down{Vec3(6, 5, 0), Vec3(0, -1, 0), 10.0f, "down through the mesh"};
+  const Line across{Vec3(5, 0.25f, 0.5f), Vec3(1, 0, 0), 2.0f, "through the wall"};
   Collision result;
-  EXPECT_FALSE(Cast(down, result, 0x1));
-  EXPECT_TRUE(Cast(down, result, 0x3));
+  EXPECT_FALSE(Cast(across, result, 0x1));
+  ASSERT_TRUE(Cast(across, result, 0x3));
   EXPECT_EQ(result.objectA, mesh);
-  EXPECT_NEAR(result.intersectingDepth, 4.5f, 1e-5f);
+  EXPECT_NEAR(result.intersectingDepth, 1.0f, 1e-5f);
+  EXPECT_TRUE(VecNear(result.position, Vec3(6, 0.25f, 0.5f), 1e-5f));
 }
 
 // ---- Visits of the bodies near a box
