@@ -1,10 +1,13 @@
 // A line-list body's results as the host reads them, and what the references they hold
 // guarantee: a touched body that leaves the world and is released by the host stays valid
 // for as long as a result names it, and is freed once the result lets it go.
+#include "ForwardingSupport.h"
 #include "api/ZoPhysics.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace ZO {
 namespace {
@@ -68,6 +71,100 @@ TEST_F(LineIntersectionTest, ATouchedBodyLivesWhileAResultNamesItAfterTheHostLet
   physics->Update(1.0f / 60.0f);
   EXPECT_EQ(ZoLineIntersection_GetIntersectionDepth(record), -1.0f);
   EXPECT_EQ(ZoLineIntersection_GetDynamicObject(record), nullptr);
+}
+
+}  // namespace
+}  // namespace ZO
+
+// ---- The family against the engine members it forwards to
+
+namespace ZO {
+namespace {
+
+// A body with two rays, the second of which touched a sphere.
+struct LineResultScene {
+  DynamicObject* touched = nullptr;
+
+  DynamicObject* MakeCar() {
+    DynamicObject* car = NewBallWithTwoRays();
+    touched = DynamicObject::CreateNew();
+    touched->InitialiseAsASphere(Vec3(), 2.0f);
+    Vec3 position(0.3f, -0.6f, 0.0f);
+    car->RecordLineCollision(1, touched, touched->GetCollisionObject(), 9, 0.6f, position, Vec3(0.6f, 0.8f, 0.0f));
+    touched->Release();  // the record's reference keeps it
+    return car;
+  }
+};
+
+// The ZoDynamicObject_ accessors, on the body.
+struct CarScene : LineResultScene {
+  DynamicObject* Make() { return MakeCar(); }
+  void Distinguish(DynamicObject&) {}
+  ZoDynamicObject* HandleOf(DynamicObject* car) { return reinterpret_cast<ZoDynamicObject*>(car); }
+  void Dispose(DynamicObject* car) { car->Release(); }
+};
+
+// The ZoLineIntersection_ getters, on the touched line's record.
+struct RecordScene : LineResultScene {
+  DynamicObject* car = nullptr;
+  LineIntersection* Make() {
+    car = MakeCar();
+    return car->GetLineCollision(1);
+  }
+  void Distinguish(LineIntersection&) {}
+  ZoLineIntersection* HandleOf(LineIntersection* record) { return reinterpret_cast<ZoLineIntersection*>(record); }
+  void Dispose(LineIntersection*) { car->Release(); }
+};
+
+CarScene cars;
+RecordScene records;
+
+const Reading<ZoDynamicObject, DynamicObject> kCarReadings[] = {
+    {"ZoDynamicObject_GetNumLineCollisions",
+     [](ZoDynamicObject* b, HostArguments&, Snapshot& out) { out.Add("value", ZoDynamicObject_GetNumLineCollisions(b)); },
+     [](DynamicObject& b, Snapshot& out) { out.Add("value", b.lineCollisions.GetCount()); }},
+    {"ZoDynamicObject_GetLineCollision",
+     [](ZoDynamicObject* b, HostArguments&, Snapshot& out) {
+       for (int line : {0, 1}) out.Add("line " + std::to_string(line), ZoDynamicObject_GetLineCollision(b, line));
+     },
+     [](DynamicObject& b, Snapshot& out) {
+       for (int line : {0, 1}) out.Add("line " + std::to_string(line), &b.lineCollisions[line]);
+     }},
+};
+
+using RecordReading = Reading<ZoLineIntersection, LineIntersection>;
+
+const RecordReading kRecordReadings[] = {
+    {"ZoLineIntersection_GetIntersectionDepth",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("value", ZoLineIntersection_GetIntersectionDepth(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("value", r.intersectionDepth); }},
+    {"ZoLineIntersection_GetDynamicObject",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("pointer", ZoLineIntersection_GetDynamicObject(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("pointer", r.dynamicObject); }},
+    {"ZoLineIntersection_GetCollisionObject",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("pointer", ZoLineIntersection_GetCollisionObject(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("pointer", r.collisionObject); }},
+    {"ZoLineIntersection_GetAttribute",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("value", ZoLineIntersection_GetAttribute(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("value", r.attribute); }},
+    {"ZoLineIntersection_GetPosition",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("pointer", ZoLineIntersection_GetPosition(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("pointer", &r.position); }},
+    {"ZoLineIntersection_GetNormal",
+     [](ZoLineIntersection* r, HostArguments&, Snapshot& out) { out.Add("pointer", ZoLineIntersection_GetNormal(r)); },
+     [](LineIntersection& r, Snapshot& out) { out.Add("pointer", &r.normal); }},
+};
+
+TEST(LineIntersectionForwardingTest, LineResultExportsReadTheirOwnMembers) {
+  RunReadings(cars, kCarReadings, 0);
+  RunReadings(records, kRecordReadings, 0);
+}
+
+TEST(LineIntersectionForwardingTablesTest, EveryLineResultExportHasARow) {
+  std::set<std::string> names;
+  CollectRowNames(kCarReadings, names);
+  CollectRowNames(kRecordReadings, names);
+  EXPECT_TRUE(EveryExportHasARow("LineIntersection", names));
 }
 
 }  // namespace

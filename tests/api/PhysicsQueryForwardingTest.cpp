@@ -1,5 +1,7 @@
 // The world's queries through the exported functions: host vectors and boxes that are only
 // 4-byte aligned, the record the host holds, and the callback's pointer-sized user value.
+#include "ForwardingSupport.h"
+#include "api/PhysicsHandle.h"
 #include "api/ZoPhysics.h"
 #include "shapes/Collision.h"
 #include "support/WorldFixture.h"
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ZO {
@@ -81,6 +84,135 @@ TEST_F(PhysicsQueryApiTest, TheCallbackGetsEachBodyAndTheHostsValueUnchanged) {
   }
   ZoPhysics_ForAllIntersectingObjects(World(), hostBox, nullptr, nullptr);  // nothing to call
   lastVisit = nullptr;
+}
+
+}  // namespace
+}  // namespace ZO
+
+// ---- The family against the engine members it forwards to
+
+namespace ZO {
+namespace {
+
+const Vec3 kStart(-4.0f, 0.2f, 0.1f);
+const Vec3 kDirection(1.0f, 0.0f, 0.0f);
+const Vec3 kEnd(6.0f, 0.2f, 0.1f);
+const AABB kAround{Vec3(0.5f, 0, 0), Vec3(2, 1, 1)};
+
+// A world with a ball and a box on the x axis, and a ghost ball behind them.
+struct QueryScene {
+  std::vector<DynamicObject*> bodies;
+
+  Physics* Make() {
+    Physics::CreateInstance();
+    Physics* world = Physics::GetInstance();
+    if (world == nullptr) return nullptr;
+    for (const Vec3& position : {Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(4, 0, 0)}) {
+      DynamicObject* body = DynamicObject::CreateNew();
+      body->InitialiseAsASphere(Vec3(), 0.5f);
+      body->SetPosition(position);
+      world->AddDynamicObject(body, false);
+      bodies.push_back(body);
+    }
+    bodies.back()->SetGhost(true);
+    return world;
+  }
+  void Capture(Physics& world, Snapshot& s) {
+    s.Add("dynamicObjects", world.GetNumDynamicObjects());
+    for (size_t i = 0; i < bodies.size(); ++i) CaptureBody(*bodies[i], s, "body" + std::to_string(i));
+  }
+  ZoPhysics* HandleOf(Physics* world) { return ToHost(world); }
+  void Dispose(Physics*) {
+    Physics::DestroyInstance();
+    for (DynamicObject* body : bodies) body->Release();
+    bodies.clear();
+  }
+};
+
+QueryScene queries;
+
+// What a visit saw: the scene's bodies by number in the order handed over, and the host's
+// value (the two runs of a row make their bodies anew, so addresses would differ).
+struct Visited {
+  std::vector<int> bodies;
+  void* userData = nullptr;
+};
+Visited* lastVisited = nullptr;
+
+void NoteVisit(ZoDynamicObject* body, void* userData) {
+  const auto& bodies = queries.bodies;
+  const auto found = std::find(bodies.begin(), bodies.end(), reinterpret_cast<DynamicObject*>(body));
+  lastVisited->bodies.push_back(found == bodies.end() ? -1 : static_cast<int>(found - bodies.begin()));
+  lastVisited->userData = userData;
+}
+
+void CaptureVisits(const Visited& visited, Snapshot& out) {
+  out.Add("visits", static_cast<double>(visited.bodies.size()));
+  for (size_t i = 0; i < visited.bodies.size(); ++i) out.Add("visited " + std::to_string(i), visited.bodies[i]);
+  out.Add("user data", visited.userData);
+}
+
+using QueryOperation = Operation<ZoPhysics, Physics>;
+
+const QueryOperation kQueryOperations[] = {
+    {"ZoPhysics_TestLineForCollision",
+     [](ZoPhysics* p, HostArguments& h, Snapshot& out) {
+       Collision record = LineRecord();
+       const int hit = ZoPhysics_TestLineForCollision(p, h.Vec(kStart), h.Vec(kDirection), 10.0f,
+                                                      reinterpret_cast<ZoCollision*>(&record), ZO_LINE_TEST_COMBOS | ZO_LINE_TEST_GHOSTS);
+       CaptureLineResult(hit == 1, record, queries.bodies[0], out);
+     },
+     [](Physics& p, Snapshot& out) {
+       Collision record = LineRecord();
+       const bool hit = p.TestLineForCollision(kStart, kDirection, 10.0f, record, kLineQueryCombos | kLineQueryGhosts);
+       CaptureLineResult(hit, record, queries.bodies[0], out);
+     },
+     nullptr, false},
+    {"ZoPhysics_TestLineForCollision2",
+     [](ZoPhysics* p, HostArguments& h, Snapshot& out) {
+       Collision record = LineRecord();
+       const int hit = ZoPhysics_TestLineForCollision2(p, h.Vec(kStart), h.Vec(kEnd), reinterpret_cast<ZoCollision*>(&record),
+                                                       ZO_LINE_TEST_COMBOS);
+       CaptureLineResult(hit == 1, record, queries.bodies[0], out);
+     },
+     [](Physics& p, Snapshot& out) {
+       Collision record = LineRecord();
+       const bool hit = p.TestLineForCollision2(kStart, kEnd, record, kLineQueryCombos);
+       CaptureLineResult(hit, record, queries.bodies[0], out);
+     },
+     nullptr, false},
+    {"ZoPhysics_ForAllIntersectingObjects",
+     [](ZoPhysics* p, HostArguments& h, Snapshot& out) {
+       Visited visited;
+       lastVisited = &visited;
+       ZoPhysics_ForAllIntersectingObjects(p, h.Box(kAround), NoteVisit, reinterpret_cast<void*>(uintptr_t{0xABCDEF012345}));
+       CaptureVisits(visited, out);
+     },
+     [](Physics& p, Snapshot& out) {
+       Visited visited;
+       lastVisited = &visited;
+       p.ForAllIntersectingObjects(
+           kAround, [](DynamicObject* body, void* userData) { NoteVisit(reinterpret_cast<ZoDynamicObject*>(body), userData); },
+           reinterpret_cast<void*>(uintptr_t{0xABCDEF012345}));
+       CaptureVisits(visited, out);
+     },
+     nullptr, false},
+};
+
+class PhysicsQueryForwardingTest : public ::testing::TestWithParam<size_t> {
+ protected:
+  void SetUp() override { ASSERT_EQ(Physics::GetInstance(), nullptr) << "a previous test left a world behind"; }
+  void TearDown() override { Physics::DestroyInstance(); }
+};
+
+TEST_P(PhysicsQueryForwardingTest, QueryExportsDoWhatTheirMembersDo) { RunOperations(queries, kQueryOperations, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(HostAlignments, PhysicsQueryForwardingTest, ::testing::ValuesIn(kHostOffsets), OffsetName);
+
+TEST(PhysicsQueryForwardingTablesTest, EveryQueryExportHasARow) {
+  std::set<std::string> names;
+  CollectRowNames(kQueryOperations, names);
+  EXPECT_TRUE(EveryExportHasARow("PhysicsQuery", names));
 }
 
 }  // namespace

@@ -16,6 +16,22 @@
 
 namespace ZO {
 
+// A ball of radius 0.5 at the origin carrying two downward rays of length 1 (0.3 either side
+// of its centre along x) as its line list, in no world; the caller holds its one reference.
+inline DynamicObject* NewBallWithTwoRays() {
+  const LineSegment rays[2] = {{{-0.3f, 0, 0}, {-0.3f, -1, 0}}, {{0.3f, 0, 0}, {0.3f, -1, 0}}};
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  lines->Initialise(rays, 2);
+  CollisionObjectCombo* shape = CollisionObjectCombo::CreateNew();
+  shape->InitialiseAsASphere(Vec3(), 0.5f);
+  shape->AddCollisionObject(lines);
+  lines->Release();
+  DynamicObject* body = DynamicObject::CreateNew();
+  body->Initialise(shape);
+  shape->Release();
+  return body;
+}
+
 class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,19 +66,9 @@ class WorldFixture : public ::testing::Test {
     return body;
   }
 
-  // A ball of radius 0.5 at the origin carrying two downward rays of length 1 (0.3 either
-  // side of its centre along x) as its line list, not yet in the world.
+  // NewBallWithTwoRays, released by the fixture.
   DynamicObject* MakeBallWithTwoRays() {
-    const LineSegment rays[2] = {{{-0.3f, 0, 0}, {-0.3f, -1, 0}}, {{0.3f, 0, 0}, {0.3f, -1, 0}}};
-    CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
-    lines->Initialise(rays, 2);
-    CollisionObjectCombo* shape = CollisionObjectCombo::CreateNew();
-    shape->InitialiseAsASphere(Vec3(), 0.5f);
-    shape->AddCollisionObject(lines);
-    lines->Release();
-    DynamicObject* body = DynamicObject::CreateNew();
-    body->Initialise(shape);
-    shape->Release();
+    DynamicObject* body = NewBallWithTwoRays();
     bodies.push_back(body);
     return body;
   }
