@@ -17,9 +17,6 @@ namespace {
 
 Physics* instance = nullptr;
 
-constexpr int32_t kSurfaceAttributeTableCapacity = 8;
-constexpr int32_t kDoublingGrowth = -1;
-
 }  // namespace
 
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
@@ -105,8 +102,7 @@ bool Physics::Initialise() {
   postProcessCollisionCallBack = nullptr;
   updateCount = 0;
 
-  defaultSurfaceAttribute.Clear();
-  if (!surfaceAttributes.Initialise(0, kSurfaceAttributeTableCapacity, kDoublingGrowth)) return false;
+  if (!surfaceAttributes.Initialise()) return false;
 
   worldObject = CreateWorldObject(context);
   return worldObject != nullptr;
@@ -139,7 +135,6 @@ void Physics::ReleaseEverything() {
   gravity = Vec3();
   gravityMagnitude = 0.0f;
   flags = 0;
-  defaultSurfaceAttribute.Clear();
   surfaceAttributes.Finalise();
   DestroyAligned(context);
   context = nullptr;

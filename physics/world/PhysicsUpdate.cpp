@@ -74,7 +74,7 @@ void Physics::PreStep(float dt) {
       PutAtRestInStep(body, true);
     }
     body->SaveVelocities();
-    body->ResetLineCollisions();
+    body->SyncLineCollisions();
     node = next;
   }
 }
