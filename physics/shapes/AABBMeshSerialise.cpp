@@ -114,10 +114,7 @@ class MeshReader {
     const bool layout = leaves == 0   ? root == -1 && tree.boxes.count == 0
                         : leaves == 1 ? root == 0 && tree.boxes.count == 1
                                       : leaves > 1 && root == leaves && tree.boxes.count == 2 * int64_t{leaves} - 1;
-    if (!layout || !CountFitsInStream(stream, leaves, sizeof(int32_t))) return false;
-    for (const AABB& box : tree.boxes) {
-      if (!IsUsableBox(box)) return false;
-    }
+    if (!layout || !CountFitsInStream(stream, leaves, sizeof(int32_t)) || !BoxesAreUsable(tree)) return false;
     if (!tree.polygons.Initialise(leaves, leaves, kGrowByDoubling)) return false;
     for (int32_t i = 0; i < leaves; ++i) {
       int32_t offset = -1;
@@ -156,7 +153,16 @@ class MeshReader {
       uint8_t innerNode[kOldInnerEntryBytes];
       stream.ReadOrWrite(innerNode, sizeof(innerNode));
     }
-    return !stream.IsCorrupt() && BuildMeshTree(tree);
+    // Merging huge but finite leaf boxes can overflow an inner box to infinity; such a tree
+    // could be neither walked nor saved and loaded again.
+    return !stream.IsCorrupt() && BuildMeshTree(tree) && BoxesAreUsable(tree);
+  }
+
+  static bool BoxesAreUsable(const MeshTree& tree) {
+    for (const AABB& box : tree.boxes) {
+      if (!IsUsableBox(box)) return false;
+    }
+    return true;
   }
 
   CollisionObjectAABBMesh& mesh;

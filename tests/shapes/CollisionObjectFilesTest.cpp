@@ -479,6 +479,13 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                      {"a negative old leaf count", Put<int32_t>(oldLeavesAt, -1)},
                      {"an old leaf naming the degenerate polygon", Put<int32_t>(oldLeavesAt + 8 + 32, 40)},
                      {"an old leaf box that is not a number", Put(oldLeavesAt + 8, kNaN)},
+                     // finite leaves whose common box is too wide for a float: the rebuilt
+                     // tree's root would be infinite
+                     {"old leaf boxes too far apart to merge",
+                      [=](std::vector<uint8_t>& bytes) {
+                        PutAt(bytes, oldLeavesAt + 8, 3e38f);
+                        PutAt(bytes, oldLeavesAt + 8 + 36, -3e38f);
+                      }},
                      {"old inner nodes cut short", CutTo(old.size() - 1)}},
                     path);
 }
