@@ -15,6 +15,7 @@
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
 #include "foundation/RegisteredList.h"
+#include "solver/ContactKernels.h"
 #include "solver/SolverRoutines.h"
 #include "world/EvictionRanking.h"
 #include "world/MovingList.h"
@@ -53,9 +54,8 @@ constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
 constexpr uint32_t kSpacialDivisionTypeFlagBits = 0x1E0;
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
 
-// |gravity| scaled down: the solver routines treat speeds below it as zero. Kept up to date
-// by SetGravity; one value for the whole process, as there is one world.
-extern float gravityEpsilon;
+// gravityEpsilon (solver/ContactKernels.h) is |gravity| times this, kept up to date by
+// SetGravity.
 constexpr float kGravityEpsilonScale = 1e-5f;
 
 // The sizing settings: world dimensions and the eight limits, one block of 16 words. The
@@ -215,11 +215,15 @@ class Physics {
   // A contact found between two bodies while gathering: each body that can be moved takes a
   // twentieth of the other's push, and one not moving joins the bodies to be woken.
   void TransferPush(DynamicObject* first, DynamicObject* second);
+  // The same share of push without waking anyone, for contacts carried into a new step.
+  void SharePush(DynamicObject* first, DynamicObject* second, bool wake = false);
   // A body from the gathering work list that is not moving. With movement propagation it
   // wakes only if it was pushed harder than its mass and the collision store is less than
   // half full, and is then advanced by the step at once; without, it wakes whenever there
   // is room. Whether it moves now.
   bool WakePushedBody(DynamicObject* body, float dt);
+  // Puts quiet touching bodies to rest while the collision store is nearly full.
+  void MakeCollisionStoreHeadroom();
   // ---- operations collision gathering calls (end)
 
   // Members, in the order of the world's layout.
@@ -250,6 +254,8 @@ class Physics {
   SolverRoutines solverRoutines;
 
  private:
+  friend class CollisionGathering;  // takes bodies out of the moving list as the pass ends
+
   // Runs once on a freshly constructed instance (Physics.cpp); false when memory ran out, in
   // which case ReleaseEverything still frees whatever was made.
   bool Initialise();
@@ -330,8 +336,6 @@ class Physics {
   // whether it has been still long enough to settle; a settled quiet member is stopped (and
   // may be put to rest), a settled restless one damped.
   bool SettleGroupMember(DynamicObject* body, const RestStep& rest);
-  // Puts quiet touching bodies to rest while the collision store is nearly full.
-  void MakeCollisionStoreHeadroom();
   int32_t StoredCollisionCount() const;
   // After a group's second solve: each member's rest timer, and the whole group set to leave
   // the moving list once every member has settled.
@@ -342,6 +346,8 @@ class Physics {
   void BeginCollisionStep();
   void GatherCollisions(int32_t pass);
   void SolveGroups(int32_t pass, const RestStep& rest);
+  // The slow solver's step for one group: false when the fast solver must take it.
+  bool SolveSlow(CollisionGroup& group, int32_t pass, float dt);
   void EndPass(const RestStep& rest, bool secondPass);
   void PostProcess();
 
