@@ -225,7 +225,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   DynamicObject* second = b;
   if (b->GetID() > a->GetID()) std::swap(first, second);
   if (world.dynamicVsDynamicCollisionTestCallBack != nullptr &&
-      world.dynamicVsDynamicCollisionTestCallBack(first, second) == 0) {
+      world.dynamicVsDynamicCollisionTestCallBack(HostBody(first), HostBody(second)) == 0) {
     return;
   }
   const Frame frame0 = RelativeTo(first->frame, second->frame);
@@ -264,7 +264,7 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
       contact->position = InverseTransformPoint(TransformPoint(contact->position, b->frame), a->frame);
       contact->normal = -Rotate(contact->normal, b->frame);
     }
-    if (preProcess != nullptr && preProcess(contact) == 0) return 1;
+    if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
     if (contact->objectA->IsGhost() || (contact->objectB != nullptr && contact->objectB->IsGhost())) return 0;
     RecordLineCollision(*contact->objectA, *contact);
     return 1;
@@ -300,7 +300,7 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
     }
     if (a->IsGhost() || b->IsGhost()) {
       // Ghost contacts are reported, never solved: stored as found.
-      if (preProcess != nullptr && preProcess(contact) == 0) return 1;
+      if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
       Collision alone = *contact;
       alone.next = nullptr;
       store.StoreContactSet(pair, alone);
@@ -316,7 +316,7 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
     c->frictionCoefficient = friction;
     c->flags |= addedFlags;
   }
-  if (preProcess != nullptr && preProcess(contact) == 0) return 1;
+  if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
   if ((contact->flags & kBothImmovable) == kBothImmovable) return 1;
   if ((world.flags & Physics::Gathering) != 0) world.TransferPush(a, b);
 

@@ -26,6 +26,9 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ZoCollision;
+struct ZoDynamicObject;
+
 namespace ZO {
 
 class CollisionGroup;
@@ -75,10 +78,13 @@ static_assert(sizeof(WorldSettings) == 16 * 4);
 static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
 static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
 
-// Host callbacks (the flat interface's function pointers, seen with engine types).
-using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(DynamicObject* first, DynamicObject* second);
-using PreProcessCollisionCallBack = uint8_t (*)(Collision* collision);
-using PostProcessCollisionCallBack = void (*)(Collision* collision);
+// Host callbacks, typed as the host declares them: they receive the engine's records under the
+// host's opaque handle names (HostBody, HostCollision), so that each is called through its own type.
+using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(::ZoDynamicObject* first, ::ZoDynamicObject* second);
+using PreProcessCollisionCallBack = uint8_t (*)(::ZoCollision* collision);
+using PostProcessCollisionCallBack = void (*)(::ZoCollision* collision);
+inline ::ZoDynamicObject* HostBody(DynamicObject* body) { return reinterpret_cast<::ZoDynamicObject*>(body); }
+inline ::ZoCollision* HostCollision(Collision* collision) { return reinterpret_cast<::ZoCollision*>(collision); }
 
 class Physics {
  public:
@@ -136,6 +142,14 @@ class Physics {
   float GetSpacialDivisionMinSize() const { return settings.spacialDivisionMinSize; }
   void SetSpacialDivisionMaxMemory(int32_t value) { StoreSetting(settings.spacialDivisionMaxMemory, value); }
   int32_t GetSpacialDivisionMaxMemory() const { return settings.spacialDivisionMaxMemory; }
+
+  // The host's callbacks (null: none), in force at once.
+  void SetDynamicVsDynamicCollisionTestCallBack(DynamicVsDynamicCollisionTestCallBack f) { dynamicVsDynamicCollisionTestCallBack = f; }
+  DynamicVsDynamicCollisionTestCallBack GetDynamicVsDynamicCollisionTestCallBack() const { return dynamicVsDynamicCollisionTestCallBack; }
+  void SetPreProcessCollisionCallBack(PreProcessCollisionCallBack f) { preProcessCollisionCallBack = f; }
+  PreProcessCollisionCallBack GetPreProcessCollisionCallBack() const { return preProcessCollisionCallBack; }
+  void SetPostProcessCollisionCallBack(PostProcessCollisionCallBack f) { postProcessCollisionCallBack = f; }
+  PostProcessCollisionCallBack GetPostProcessCollisionCallBack() const { return postProcessCollisionCallBack; }
 
   // Options that take effect at once.
   void SetMovementPropagationEnabled(bool enabled) { SetFlag(MovementPropagation, enabled); }

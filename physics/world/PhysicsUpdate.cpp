@@ -122,11 +122,11 @@ void Physics::PostProcess() {
     // here once they exist.
     for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
       for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
-        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(c);
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
       }
     }
     for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
-      for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(c);
+      for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
     }
   }
   EndPostProcessCallbacks();
