@@ -157,6 +157,34 @@ void ApplyRotationOnly(float e, Collision& c, bool aTakes, bool bTakes, float sc
   if (bTakes) c.objectB->angularVelocity += angularB * j;
 }
 
+// Whether a body falls freely in the step: it moves and nothing holds it.
+bool Falls(const DynamicObject* body) { return body != nullptr && Takes(body, kTakesMask); }
+
+// The separation speed for a bounce found part way through the step, at fraction t, with an
+// approach speed of approach. The velocity the solver leaves is applied over the whole step from
+// the start pose, so the bodies end the step apart by the start gap plus that speed times dt:
+// a bounce term that grew with t would send them back higher than they came. The speed is
+// chosen instead so that the rebound climbs (under the gravity that pulls the two together,
+// stepped as the bodies are stepped: velocity first, then position) to the restitution squared
+// times the height of the fall, wherever in the step the impact fell.
+float ReboundSpeed(const Collision& c, float approach, float dt) {
+  const SimulationContext* context = c.objectA->context;
+  const Vec3 gravity = context != nullptr ? context->gravity : Vec3();
+  // The pull (per unit mass) that closes the gap: gravity acts on each body that falls freely.
+  const float fallsA = Falls(c.objectA) ? 1.0f : 0.0f;
+  const float fallsB = Falls(c.objectB) ? 1.0f : 0.0f;
+  const float pull = -Dot(gravity, c.normal) * (fallsA - fallsB);
+  const float e = c.restitution;
+  const float startGap = c.time * approach * dt;
+  // Height of the fall (times the pull) and the rebound it allows: the stepped fall from rest
+  // to the start gap with the approach speed, and the stepped climb from the end of the step.
+  const float fall = pull * startGap + 0.5f * approach * approach - 0.5f * pull * approach * dt;
+  const float climb = e * e * fall - pull * startGap;
+  if (!(climb > 0.0f)) return 0.0f;
+  const float halfPullStep = 0.5f * pull * dt;
+  return -halfPullStep + std::sqrt(halfPullStep * halfPullStep + 2.0f * climb);
+}
+
 }  // namespace
 
 void PrepareContact(float dt, Collision& c) {
@@ -201,12 +229,8 @@ void PrepareContact(float dt, Collision& c) {
     // which they cross by the contact's time within the step.
     float b = vn * c.time + slop / dt;
     if (b > 0.0f) b = 0.0f;
-    // The rebound leaves at the restitution times the approach speed, whenever in the step
-    // the contact happens: a bounce that grew with the contact's time would send a ball back
-    // faster than it came.
-    float bounce = -vn * c.restitution;
-    if (bounce < kBounceSpeedRadii * R) bounce = 0.0f;
-    c.bias = b + bounce;
+    const float rebound = -vn * c.restitution;
+    c.bias = rebound < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
     c.restitution = 0.0f;
     return;
   }
