@@ -249,6 +249,7 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
   for (Collision* c = contact; c != nullptr; c = c->next) {
     c->objectA = a;
     c->objectB = b;
+    c->flags |= kCollisionOccurred;
   }
   const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
   const uint32_t kind = contact->flags & kCollisionKindMask;
