@@ -9,7 +9,7 @@ namespace {
 using SimulationAllocationTest = WorldFixture;
 
 TEST_F(SimulationAllocationTest, AHundredUpdatesOfABusySceneAllocateNothing) {
-  StaticObject* floor = MakeStaticBox(AABB(Vec3(0, -1, 0), Vec3(20, 1, 20)));
+  StaticObject* floor = MakeStaticBox(AABB{Vec3(0, -1, 0), Vec3(20, 1, 20)});
   physics->AddStaticObject(floor);
   // Spheres and boxes dropped in a heap, some already touching, so that pairs are made, carried,
   // destroyed and made again, groups merge and bodies wake and fall asleep during the run.
@@ -20,7 +20,7 @@ TEST_F(SimulationAllocationTest, AHundredUpdatesOfABusySceneAllocateNothing) {
       AddSphere(at, true);
     } else {
       DynamicObject* box = DynamicObject::CreateNew();
-      box->InitialiseAsABox(AABB(Vec3(), Vec3(0.5f, 0.5f, 0.5f)));
+      box->InitialiseAsABox(AABB{Vec3(), Vec3(0.5f, 0.5f, 0.5f)});
       box->SetPosition(at);
       bodies.push_back(box);
       physics->AddDynamicObject(box, true);
