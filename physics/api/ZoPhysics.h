@@ -58,17 +58,14 @@
  *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
  *  - Boxes (ZoAABB) are a centre and a half extent.
  *
- * Not in this build yet: contacts between shapes, joints, the solvers, line queries into the world,
- * and the ZoPhysics_ functions that register the callbacks. Bodies fall, come to rest and are frozen
- * when they leave the world dimensions, but they do not collide. The sections for joints, line
- * results and surface materials are reserved below and still empty.
+ * Not in this build yet: contacts between shapes, joints, the solvers, and the ZoPhysics_ functions
+ * that register the callbacks. Bodies fall, come to rest and are frozen when they leave the world
+ * dimensions, but they do not collide. The section for joints is reserved below and still empty.
  *
- * Where the coming parts live in the source: the contact store, collision gathering, collision
- * groups, surface attributes and the world queries in physics/world; polygon meshes, the polygon
- * cache and shape files in physics/shapes; the pair tests in physics/narrowphase (their dispatch,
- * one file per family of routines, and the geometry helpers they share); joints in physics/joints;
- * the fast and slow solvers in physics/solver. Each exported family gets its own file in
- * physics/api.
+ * Where the coming parts live in the source: the contact store, collision gathering and collision
+ * groups in physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family
+ * of routines, and the geometry helpers they share); joints in physics/joints; the fast and slow
+ * solvers in physics/solver. Each exported family gets its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -118,6 +115,8 @@ typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject
 typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
+/// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
+typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -228,6 +227,28 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Debug drawing of every registered body; no drawing sink is installed, so nothing is drawn.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
+
+/* -- Queries: line tests and visits of the bodies near a box. The line tests fill a ZoCollision the
+ * host holds: ZoCollision_CollisionOccurred is 1 after a hit, and then ZoCollision_GetPosition and
+ * ZoCollision_GetNormal give the world-space point and outward surface normal, ZoCollision_GetObjectA
+ * the body hit, ZoCollision_GetCollisionObjectA the shape hit, ZoCollision_GetIntersectingDepth the
+ * distance from start and ZoCollision_GetTime that distance as a fraction of the length. After a
+ * miss the record holds the limits of the test: occurred 0, depth = length, time 1, position at the
+ * end point, normal = -direction. Of several hits the nearest wins. A body is tested only if the
+ * flags admit its kind (the ZO_LINE_TEST_ bits; other bits are ignored); bodies with collision
+ * disabled are never hit. Static objects are tested through their internal bodies. -- */
+/// Also test bodies whose shape is a combo: every body made by a ZoDynamicObject_InitialiseAs... function, and most static objects.
+#define ZO_LINE_TEST_COMBOS 0x1u
+/// Also test bodies whose shape is a polygon mesh.
+#define ZO_LINE_TEST_MESHES 0x2u
+/// Also test ghost bodies.
+#define ZO_LINE_TEST_GHOSTS 0x8u
+/// Tests the segment start .. start + direction * length (direction of unit length, length in metres) against the bodies the flags admit and leaves the nearest hit in result (see above); 1 if there was one, else 0.
+ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
+/// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
+ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
 /* ======== Rigid bodies (ZoDynamicObject_) ======== */
@@ -654,10 +675,94 @@ ZO_API ZoCollision* ZoCollision_GetNext(ZoCollision* collision);
 
 /* ======== Per-segment results of line-list bodies (ZoLineIntersection_) ======== */
 // ---- ZoLineIntersection_ begin
+/* A body whose combo holds a line list (wheel rays, feelers) keeps one result per line: the nearest
+ * thing the line touched in the last step. The records belong to the body. A record's depth is -1
+ * when its line touched nothing; otherwise it names the body and shape touched and holds a
+ * reference on each, so both stay valid while the record names them, even after the touched body
+ * left the world and the host released it. The records are cleared (depth -1, references dropped)
+ * at the start of every step of a moving body, when it is put to rest and when it leaves the world,
+ * and made afresh when the combo's number of lines has changed by then. */
+/// The number of line results: the lines of the body's combo's line list (0 without one).
+ZO_API int ZoDynamicObject_GetNumLineCollisions(ZoDynamicObject* body);
+/// The result of line index, 0 <= index < ZoDynamicObject_GetNumLineCollisions (not checked); valid until the results are made afresh (a change of the line count, or a new shape).
+ZO_API ZoLineIntersection* ZoDynamicObject_GetLineCollision(ZoDynamicObject* body, int index);
+/// -1 when the line touched nothing in the last step; otherwise where along the line it first touched, as a fraction of the line's length (0 at its start, 1 at its end).
+ZO_API float ZoLineIntersection_GetIntersectionDepth(ZoLineIntersection* record);
+/// The body touched, or null (no touch, or a touch of something that is no body); lent, the record keeps its reference.
+ZO_API ZoDynamicObject* ZoLineIntersection_GetDynamicObject(ZoLineIntersection* record);
+/// The shape touched, or null without a touch; lent, the record keeps its reference.
+ZO_API ZoCollisionObject* ZoLineIntersection_GetCollisionObject(ZoLineIntersection* record);
+/// The touched side's attribute: for a polygon mesh the polygon's surface attribute index (see ZoPhysics_GetSurfaceAttribute), for other shapes a small marker value of the line test.
+ZO_API int ZoLineIntersection_GetAttribute(ZoLineIntersection* record);
+/// Pointer to the touch point in the local space of the body that owns the line list.
+ZO_API const ZoVec3* ZoLineIntersection_GetPosition(ZoLineIntersection* record);
+/// Pointer to the touched surface's outward normal at the touch point, in world space.
+ZO_API const ZoVec3* ZoLineIntersection_GetNormal(ZoLineIntersection* record);
 // ---- ZoLineIntersection_ end
 
 /* ======== Surface materials (ZoSurfaceAttribute_) ======== */
 // ---- ZoSurfaceAttribute_ begin
+/* A surface attribute is a material: a collision friction that multiplies the bodies' friction in
+ * contacts on it, a restitution used where one side is a polygon mesh, two tire values and a user
+ * value that the engine stores for the host's own models. Polygon meshes tag their polygons with
+ * attribute indices into the world's table; any index outside the table (negative or too large)
+ * names the world's default attribute. Defaults: collision friction 1, restitution 0.5, tire
+ * friction 1, tire friction fall-off 1, user value 0.
+ *
+ * Free-standing records (ZoSurfaceAttribute_CreateNew) are plain blocks, not reference counted: the
+ * host frees each with ZoSurfaceAttribute_Release. The world's table always holds its own copies.
+ *
+ * What a host may keep: indices stay valid while the table grows (they change only when an entry
+ * before them is removed). Pointers from ZoPhysics_GetSurfaceAttribute to an entry are good only
+ * until the next add that grows the table (the one past 8, 16, 32, ... entries) or the next remove
+ * (which moves the later entries down, so the pointer then shows another entry or none); look an
+ * entry up again by index instead of keeping its pointer. The default attribute never moves: its
+ * pointer (ZoPhysics_GetDefaultSurfaceAttribute, or ZoPhysics_GetSurfaceAttribute with an index
+ * outside the table) stays valid while the world lives. */
+/// A new free-standing record in the default state; null when memory is exhausted.
+ZO_API ZoSurfaceAttribute* ZoSurfaceAttribute_CreateNew(void);
+/// A new free-standing record, a copy of source; null when memory is exhausted.
+ZO_API ZoSurfaceAttribute* ZoSurfaceAttribute_CreateNew2(const ZoSurfaceAttribute* source);
+/// Frees a record made by a CreateNew function; null is ignored. Never pass a table entry or the default attribute.
+ZO_API void ZoSurfaceAttribute_Release(ZoSurfaceAttribute* attribute);
+/// Restores the defaults.
+ZO_API void ZoSurfaceAttribute_Clear(ZoSurfaceAttribute* attribute);
+/// Sets the factor on the bodies' friction for contacts on this surface (stored as given).
+ZO_API void ZoSurfaceAttribute_SetCollisionFriction(ZoSurfaceAttribute* attribute, float friction);
+/// The collision friction factor.
+ZO_API float ZoSurfaceAttribute_GetCollisionFriction(ZoSurfaceAttribute* attribute);
+/// Sets the restitution; values above 1 are stored as 1, lower values as given (no lower bound).
+ZO_API void ZoSurfaceAttribute_SetRestitution(ZoSurfaceAttribute* attribute, float restitution);
+/// The restitution.
+ZO_API float ZoSurfaceAttribute_GetRestitution(ZoSurfaceAttribute* attribute);
+/// Sets the tire friction, stored for the host; the engine does not read it.
+ZO_API void ZoSurfaceAttribute_SetTireFriction(ZoSurfaceAttribute* attribute, float friction);
+/// The tire friction.
+ZO_API float ZoSurfaceAttribute_GetTireFriction(ZoSurfaceAttribute* attribute);
+/// Sets the tire friction fall-off, stored for the host; the engine does not read it.
+ZO_API void ZoSurfaceAttribute_SetTireFrictionFallOff(ZoSurfaceAttribute* attribute, float fallOff);
+/// The tire friction fall-off.
+ZO_API float ZoSurfaceAttribute_GetTireFrictionFallOff(ZoSurfaceAttribute* attribute);
+/// Sets the 32-bit host value.
+ZO_API void ZoSurfaceAttribute_SetUserData(ZoSurfaceAttribute* attribute, int userData);
+/// The host value (0 by default).
+ZO_API int ZoSurfaceAttribute_GetUserData(ZoSurfaceAttribute* attribute);
+
+/* -- The world's table (ZoPhysics_). It starts empty with room for 8 entries and doubles when full. -- */
+/// Appends a copy of source (a free-standing record or any entry of the table, even while the table grows) and returns its index, the count before the call; -1 (which names the default attribute) when memory ran out.
+ZO_API int ZoPhysics_AddSurfaceAttribute(ZoPhysics* physics, const ZoSurfaceAttribute* source);
+/// Appends an entry in the default state and returns its index; -1 when memory ran out.
+ZO_API int ZoPhysics_AddSurfaceAttribute2(ZoPhysics* physics);
+/// Removes the entry at index; every later entry moves down one index. An index outside 0 .. count - 1 changes nothing.
+ZO_API void ZoPhysics_RemoveSurfaceAttribute(ZoPhysics* physics, int index);
+/// The entry at index, or the default attribute for an index outside 0 .. count - 1; see above for how long the pointer stays valid.
+ZO_API ZoSurfaceAttribute* ZoPhysics_GetSurfaceAttribute(ZoPhysics* physics, int index);
+/// The number of entries in the table.
+ZO_API int ZoPhysics_GetNumSurfaceAttributes(ZoPhysics* physics);
+/// Copies source into the default attribute; null restores the defaults.
+ZO_API void ZoPhysics_SetDefaultSurfaceAttribute(ZoPhysics* physics, const ZoSurfaceAttribute* source);
+/// The default attribute, valid while the world lives.
+ZO_API ZoSurfaceAttribute* ZoPhysics_GetDefaultSurfaceAttribute(ZoPhysics* physics);
 // ---- ZoSurfaceAttribute_ end
 
 /* ======== Simple collision shapes (ZoCollisionObjectSimple_): spheres, capsules, cylinders, boxes, convex hulls ======== */

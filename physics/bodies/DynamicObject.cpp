@@ -346,6 +346,35 @@ void DynamicObject::ResetLineCollisions() {
   }
 }
 
+void DynamicObject::RecordLineCollision(int32_t lineIndex, DynamicObject* bodyHit, CollisionObject* shapeHit,
+                                        uint32_t attribute, float depth, const Vec3& position, const Vec3& normal) {
+  // A body whose records could not be made (memory ran out) has none to fill.
+  if (lineIndex < 0 || lineIndex >= lineCollisions.GetCount()) return;
+  LineIntersection& record = lineCollisions[lineIndex];
+  if (record.intersectionDepth != kNoLineIntersection && record.intersectionDepth <= depth) return;
+  // The new references first, so that a touch of what the record already names keeps it alive.
+  if (bodyHit != nullptr) bodyHit->AddRef();
+  if (shapeHit != nullptr) shapeHit->AddRef();
+  DynamicObject* oldBody = record.dynamicObject;
+  CollisionObject* oldShape = record.collisionObject;
+  record.intersectionDepth = depth;
+  record.dynamicObject = bodyHit;
+  record.collisionObject = shapeHit;
+  record.attribute = attribute;
+  record.position = position;  // all four floats
+  record.normal = normal;
+  if (oldBody != nullptr) oldBody->Release();
+  if (oldShape != nullptr) oldShape->Release();
+}
+
+void DynamicObject::SyncLineCollisions() {
+  ResetLineCollisions();
+  const CollisionObjectCombo* combo = GetCollisionObjectCombo();
+  if (combo == nullptr) return;
+  const int32_t lineCount = combo->GetMaxNumLineCollisions();
+  if (lineCount != lineCollisions.GetCount()) ResizeLineCollisions(lineCount);
+}
+
 void DynamicObject::ReleaseLineCollisions() {
   ResetLineCollisions();
   lineCollisions.Finalise();

@@ -149,9 +149,24 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   bool AttachSpaceDivisionRecord();
   void DetachSpaceDivisionRecord();
 
+  // ---- Line results: per line of the shape's line list, the nearest touch of the step
+
+  // A touch of line lineIndex found in the step: kept only if the line holds no hit yet or
+  // a farther one. The record then names bodyHit (may be null) and shapeHit with one
+  // reference each, in place of what it held, and copies attribute, depth, position (local
+  // to this body) and normal (world space). An index without a record is ignored.
+  void RecordLineCollision(int32_t lineIndex, DynamicObject* bodyHit, CollisionObject* shapeHit, uint32_t attribute,
+                           float depth, const Vec3& position, const Vec3& normal);
   // Every line result back to "no hit", with the references it held released; the
   // records themselves stay, one per line of the shape.
   void ResetLineCollisions();
+  // ResetLineCollisions, then one record per line of a combo shape's line list if the count
+  // no longer matches (the records are made afresh then). Called by the world at the start
+  // of every step of a moving body, when it is put to rest and when it is removed.
+  void SyncLineCollisions();
+  int32_t GetNumLineCollisions() const { return lineCollisions.GetCount(); }
+  // The record of a line; the index is not checked. Valid until the records are made afresh.
+  LineIntersection* GetLineCollision(int32_t index) { return lineCollisions.data + index; }
 
   // Draws the shape in the body's frame (no drawing sink is installed).
   void Render();

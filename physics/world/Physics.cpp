@@ -16,9 +16,6 @@ namespace {
 
 Physics* instance = nullptr;
 
-constexpr int32_t kSurfaceAttributeTableCapacity = 8;
-constexpr int32_t kDoublingGrowth = -1;
-
 }  // namespace
 
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
@@ -104,8 +101,7 @@ bool Physics::Initialise() {
   postProcessCollisionCallBack = nullptr;
   updateCount = 0;
 
-  defaultSurfaceAttribute.Clear();
-  if (!surfaceAttributes.Initialise(0, kSurfaceAttributeTableCapacity, kDoublingGrowth)) return false;
+  if (!surfaceAttributes.Initialise()) return false;
 
   worldObject = CreateWorldObject(context);
   return worldObject != nullptr;
@@ -138,7 +134,6 @@ void Physics::ReleaseEverything() {
   gravity = Vec3();
   gravityMagnitude = 0.0f;
   flags = 0;
-  defaultSurfaceAttribute.Clear();
   surfaceAttributes.Finalise();
   DestroyAligned(context);
   context = nullptr;

@@ -13,7 +13,6 @@
 #pragma once
 
 #include "foundation/AABB.h"
-#include "foundation/Array.h"
 #include "foundation/RegisteredList.h"
 #include "solver/ContactKernels.h"
 #include "solver/SolverRoutines.h"
@@ -21,7 +20,8 @@
 #include "world/MovingList.h"
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
-#include "world/SurfaceAttribute.h"
+#include "world/SurfaceAttributeTable.h"
+#include "world/WorldQueries.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -194,6 +194,8 @@ class Physics {
   // Wakes every body whose broad-phase box overlaps the box. Does nothing inside an update.
   void WakeUpAllIntersectingObjects(const AABB* box);
 
+  // Neither in an update's passes nor in its post-process callbacks: the work links are free.
+  bool IsOutsideUpdate() const { return context->pass == kNoUpdatePass && (flags & CallbacksRunning) == 0; }
   // Whether the body is one of this world's registered bodies.
   bool IsRegisteredHere(const DynamicObject* body) const;
   int32_t GetNumDynamicObjects() const { return numDynamicObjects; }
@@ -211,6 +213,24 @@ class Physics {
   void Update(float dt);
   // Asks every registered body, in registration order, to draw itself.
   void Render();
+
+  // ---- Surface attributes (SurfaceAttributeTable) and world queries (WorldQueries)
+  int32_t AddSurfaceAttribute(const SurfaceAttribute& source) { return surfaceAttributes.Add(source); }
+  int32_t AddSurfaceAttribute2() { return surfaceAttributes.AddDefault(); }
+  void RemoveSurfaceAttribute(int32_t index) { surfaceAttributes.Remove(index); }
+  SurfaceAttribute* GetSurfaceAttribute(int32_t index) { return surfaceAttributes.Get(index); }
+  int32_t GetNumSurfaceAttributes() const { return surfaceAttributes.GetCount(); }
+  void SetDefaultSurfaceAttribute(const SurfaceAttribute* source) { surfaceAttributes.SetDefault(source); }
+  SurfaceAttribute* GetDefaultSurfaceAttribute() { return surfaceAttributes.GetDefault(); }
+  bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& result, uint32_t flags) {
+    return queries.TestLineForCollision(start, direction, length, result, flags);
+  }
+  bool TestLineForCollision2(const Vec3& start, const Vec3& end, Collision& result, uint32_t flags) {
+    return queries.TestLineForCollision2(start, end, result, flags);
+  }
+  void ForAllIntersectingObjects(const AABB& box, IntersectingObjectCallBack callback, void* userData) {
+    queries.ForAllIntersectingObjects(box, callback, userData);
+  }
 
   // ---- operations bodies call on their world (begin)
   // Reached through the body-to-world hooks (world/BodyWorldHooks.h), only for a body
@@ -258,14 +278,14 @@ class Physics {
   MovingNodePool movingNodePool;
   MovingList movingList;
   CollisionObjectCachedPolyData* polygonCache = nullptr;
-  SurfaceAttribute defaultSurfaceAttribute;
-  Array<SurfaceAttribute> surfaceAttributes;
+  SurfaceAttributeTable surfaceAttributes;  // with the default attribute
   DynamicVsDynamicCollisionTestCallBack dynamicVsDynamicCollisionTestCallBack = nullptr;
   PreProcessCollisionCallBack preProcessCollisionCallBack = nullptr;
   PostProcessCollisionCallBack postProcessCollisionCallBack = nullptr;
   WorldSettings settings;
   WorldSettings snapshot;  // the settings in force at the last set-up
   SolverRoutines solverRoutines;
+  WorldQueries queries{*this};
 
  private:
   friend class CollisionGathering;  // takes bodies out of the moving list as the pass ends

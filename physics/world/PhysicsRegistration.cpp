@@ -46,7 +46,7 @@ void Physics::Unregister(DynamicObject* body) {
   TakeOutOfSpaceDivision(body, snapshot.spacialDivisionType == kKeyedOctreeType);
   UnlinkRegistered(body);
   body->registered = false;
-  body->ResetLineCollisions();
+  body->SyncLineCollisions();
   if (collisionStore != nullptr) collisionStore->DestroyPairs(*body);
   body->context = nullptr;
   body->Release();
@@ -137,29 +137,9 @@ void Physics::ReleaseStaticObjects() {
 void Physics::WakeUpAllIntersectingObjects(const AABB* box) {
   // The bodies are gathered through their work links, which the update and its callbacks
   // use for their own lists.
-  if (context->pass != kNoUpdatePass || (flags & CallbacksRunning) != 0) return;
-  if (spaceDivision == nullptr) return;
-  DynamicObject* found = nullptr;
-  struct Gathered {
-    DynamicObject** head;
-  } gathered{&found};
-  spaceDivision->QueryBox(
-      box,
-      [](SpaceDivisionObject* object, void* list) {
-        DynamicObject* body = static_cast<DynamicObject*>(object);
-        if (body->HasFlag(kBodyOnWorkList)) return;  // reported twice: one link cannot hold it twice
-        DynamicObject*& head = *static_cast<Gathered*>(list)->head;
-        body->AddRef();
-        body->SetFlag(kBodyOnWorkList, true);
-        body->workListLink = head;
-        head = body;
-      },
-      &gathered);
-  while (found != nullptr) {
-    DynamicObject* body = found;
-    found = body->workListLink;
-    body->workListLink = nullptr;
-    body->SetFlag(kBodyOnWorkList, false);
+  if (!IsOutsideUpdate()) return;
+  DynamicObject* found = queries.GatherBoxCandidates(*box);
+  while (DynamicObject* body = WorldQueries::TakeCandidate(found)) {
     if (body->movingNode == nullptr && IsRegisteredHere(body)) AddToMovingList(body, true);
     body->Release();
   }

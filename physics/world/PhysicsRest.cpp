@@ -54,7 +54,7 @@ constexpr float kWokenRestHeadStart = 0.75f;
 }  // namespace
 
 void Physics::StopBody(DynamicObject* body, bool resetLineCollisions) {
-  if (resetLineCollisions) body->ResetLineCollisions();
+  if (resetLineCollisions) body->SyncLineCollisions();
   body->linearVelocity = Vec3();
   body->angularVelocity = Vec3();
   body->SetNextFrame(body->frame);

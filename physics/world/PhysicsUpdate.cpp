@@ -73,7 +73,7 @@ void Physics::PreStep(float dt) {
       PutAtRestInStep(body, true);
     }
     body->SaveVelocities();
-    body->ResetLineCollisions();
+    body->SyncLineCollisions();
     node = next;
   }
 }

@@ -7,6 +7,7 @@
 #include "bodies/StaticObject.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectLineList.h"
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,22 @@
 #include <vector>
 
 namespace ZO {
+
+// A ball of radius 0.5 at the origin carrying two downward rays of length 1 (0.3 either side
+// of its centre along x) as its line list, in no world; the caller holds its one reference.
+inline DynamicObject* NewBallWithTwoRays() {
+  const LineSegment rays[2] = {{{-0.3f, 0, 0}, {-0.3f, -1, 0}}, {{0.3f, 0, 0}, {0.3f, -1, 0}}};
+  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+  lines->Initialise(rays, 2);
+  CollisionObjectCombo* shape = CollisionObjectCombo::CreateNew();
+  shape->InitialiseAsASphere(Vec3(), 0.5f);
+  shape->AddCollisionObject(lines);
+  lines->Release();
+  DynamicObject* body = DynamicObject::CreateNew();
+  body->Initialise(shape);
+  shape->Release();
+  return body;
+}
 
 class WorldFixture : public ::testing::Test {
  protected:
@@ -29,6 +46,8 @@ class WorldFixture : public ::testing::Test {
     Physics::DestroyInstance();
     for (DynamicObject* body : bodies) body->Release();
     for (StaticObject* object : statics) object->Release();
+    bodies.clear();
+    statics.clear();
   }
 
   // A sphere of the given radius at position, not yet in the world; the test keeps one
@@ -44,6 +63,13 @@ class WorldFixture : public ::testing::Test {
   DynamicObject* AddSphere(const Vec3& position, bool moving, float radius = 0.5f) {
     DynamicObject* body = MakeSphere(position, radius);
     physics->AddDynamicObject(body, moving);
+    return body;
+  }
+
+  // NewBallWithTwoRays, released by the fixture.
+  DynamicObject* MakeBallWithTwoRays() {
+    DynamicObject* body = NewBallWithTwoRays();
+    bodies.push_back(body);
     return body;
   }
 

@@ -136,7 +136,7 @@ TEST_F(PhysicsInstanceTest, RunningOutOfMemoryWhileCreatingLeavesNoWorld) {
     if (physics == nullptr) continue;
     firstSuccess = allowed;
     EXPECT_NE(physics->GetContext(), nullptr);
-    EXPECT_NE(physics->surfaceAttributes.data, nullptr);
+    EXPECT_EQ(physics->surfaceAttributes.GetCapacity(), SurfaceAttributeTable::kInitialCapacity);
     EXPECT_NE(physics->GetFlags() & Physics::Initialised, 0u);
     Physics::DestroyInstance();
   }

@@ -60,9 +60,8 @@ TEST_F(PhysicsSettingsTest, ANewWorldIsInitialisedButNotYetSetUp) {
 
 TEST_F(PhysicsSettingsTest, ANewWorldHasAnEmptySurfaceTableAndTheDefaultAttribute) {
   EXPECT_EQ(physics->surfaceAttributes.GetCount(), 0);
-  EXPECT_EQ(physics->surfaceAttributes.capacity, 8);
-  EXPECT_LT(physics->surfaceAttributes.growBy, 0);
-  const SurfaceAttribute& attribute = physics->defaultSurfaceAttribute;
+  EXPECT_EQ(physics->surfaceAttributes.GetCapacity(), 8);
+  const SurfaceAttribute& attribute = *physics->GetDefaultSurfaceAttribute();
   EXPECT_EQ(attribute.collisionFriction, 1.0f);
   EXPECT_EQ(attribute.restitution, 0.5f);
   EXPECT_EQ(attribute.tireFriction, 1.0f);

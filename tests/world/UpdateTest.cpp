@@ -1,7 +1,6 @@
 // The update as the host sees it: bodies move under gravity exactly as the integrator
 // promises, leave the world frozen, and removals asked for during the callbacks wait.
 #include "support/MathPrinters.h"
-#include "shapes/CollisionObjectLineList.h"
 #include "support/WorldFixture.h"
 
 #include <cmath>
@@ -258,17 +257,7 @@ TEST_F(UpdateTest, AStepAllocatesNothing) {
 // references on what they name: every way the world moves a body on (the pre-step, putting
 // it to rest, removing it) clears them and lets the references go.
 TEST_F(UpdateTest, TheWorldClearsLineResultsAndReleasesWhatTheyHeld) {
-  const LineSegment rays[2] = {{{-0.3f, 0, 0}, {-0.3f, -1, 0}}, {{0.3f, 0, 0}, {0.3f, -1, 0}}};
-  CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
-  lines->Initialise(rays, 2);
-  CollisionObjectCombo* shape = CollisionObjectCombo::CreateNew();
-  shape->InitialiseAsASphere(Vec3(), 0.5f);
-  shape->AddCollisionObject(lines);
-  lines->Release();
-  DynamicObject* wheel = DynamicObject::CreateNew();
-  wheel->Initialise(shape);
-  shape->Release();
-  bodies.push_back(wheel);
+  DynamicObject* wheel = MakeBallWithTwoRays();
   ASSERT_EQ(wheel->lineCollisions.GetCount(), 2);
   DynamicObject* ground = AddSphere(Vec3(0, -20, 0), false);
   physics->AddDynamicObject(wheel, true);
