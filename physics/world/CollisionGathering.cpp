@@ -54,16 +54,7 @@ bool IsMesh(const DynamicObject& body) {
 // The material an attribute index names: an entry of the world's table, or the default one for
 // every index outside it.
 const SurfaceAttribute& SurfaceAttributeFor(const Physics& world, uint32_t index) {
-  const int32_t count = world.surfaceAttributes.count;
-  if (static_cast<int64_t>(index) < count) return world.surfaceAttributes.data[index];
-  return world.defaultSurfaceAttribute;
-}
-
-// Line results are kept by the line-list body once its records exist; until then a line
-// contact is seen by the host's callback only.
-void RecordLineCollision(DynamicObject& lineBody, const Collision& contact) {
-  static_cast<void>(lineBody);
-  static_cast<void>(contact);
+  return *world.surfaceAttributes.Get(static_cast<int32_t>(index));
 }
 
 bool FileableInSpaceDivision(const Physics& world, const DynamicObject& body) {
@@ -267,7 +258,10 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
     }
     if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
     if (contact->objectA->IsGhost() || (contact->objectB != nullptr && contact->objectB->IsGhost())) return 0;
-    RecordLineCollision(*contact->objectA, *contact);
+    // The line's index is the line list's attribute; the other side's attribute names what it hit.
+    contact->objectA->RecordLineCollision(static_cast<int32_t>(contact->attributeA), contact->objectB,
+                                          contact->collisionObjectB, contact->attributeB,
+                                          contact->intersectingDepth, contact->position, contact->normal);
     return 1;
   }
 

@@ -203,3 +203,47 @@ TEST_F(CollisionCallbackTest, TheIteratorFindsNothingForABodyThatTouchesNothing)
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+using LineContactTest = SimulationHost;
+
+// A ball carrying four rays pointing down from its centre, one metre long, as wheels are
+// modelled: resting on the floor, each ray meets the floor half way along.
+TEST_F(LineContactTest, RaysOfARestingBodyRecordWhereTheyMeetTheFloor) {
+  ZoStaticObject* floor = AddFloor();
+  ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
+  ZoCollisionObjectLineList* rays = ZoCollisionObjectLineList_CreateNew();
+  ZoVec3 ends[8];
+  for (int i = 0; i < 4; ++i) {
+    const float x = (i & 1) ? 0.3f : -0.3f;
+    const float z = (i & 2) ? 0.3f : -0.3f;
+    ends[2 * i] = V(x, 0, z);
+    ends[2 * i + 1] = V(x, -1, z);
+  }
+  ZoCollisionObjectLineList_Initialise(rays, ends, 4);
+  const ZoVec3 centre = V(0, 0, 0);
+  ZoCollisionObjectCombo_InitialiseAsASphere(shape, &centre, 0.5f);
+  ZoCollisionObjectCombo_AddCollisionObject(shape, rays);
+  ZoCollisionObjectLineList_Release(rays);
+  ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+  ZoDynamicObject_Initialise(body, shape);
+  ZoCollisionObjectCombo_Release(shape);
+  ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);  // awake: a resting body keeps no line results
+  Register(body, V(0, 0.9f, 0));
+  Run(60);
+  EXPECT_NEAR(Height(body), 0.5f, 0.03f) << "the ball rests on the floor";
+  ASSERT_EQ(ZoDynamicObject_GetNumLineCollisions(body), 4);
+  for (int i = 0; i < 4; ++i) {
+    ZoLineIntersection* record = ZoDynamicObject_GetLineCollision(body, i);
+    // The fraction of the ray above the floor: the ball's height over the ray's length.
+    EXPECT_NEAR(ZoLineIntersection_GetIntersectionDepth(record), Height(body), 2e-3f) << "ray " << i;
+    EXPECT_EQ(ZoLineIntersection_GetDynamicObject(record), ZoStaticObject_GetDynamicObject(floor)) << "ray " << i;
+    EXPECT_NEAR(ZoLineIntersection_GetNormal(record)->y, 1.0f, 1e-4f) << "the floor's outward normal";
+    EXPECT_NEAR(ZoLineIntersection_GetPosition(record)->y, -Height(body), 2e-3f) << "in the ball's own space";
+  }
+}
+
+}  // namespace
+}  // namespace sim
