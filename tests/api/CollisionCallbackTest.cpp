@@ -247,3 +247,57 @@ TEST_F(LineContactTest, RaysOfARestingBodyRecordWhereTheyMeetTheFloor) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+struct MaterialSeen {
+  float friction = -1.0f;
+  float restitution = -1.0f;
+};
+MaterialSeen* materialSeen = nullptr;
+
+unsigned char RecordMaterial(ZoCollision* c) {
+  materialSeen->friction = ZoCollision_GetFrictionCoefficient(c);
+  materialSeen->restitution = ZoCollision_GetRestitution(c);
+  return 1;
+}
+
+using MaterialCombinationTest = SimulationHost;
+
+// A contact takes 0.4 times the smaller side's friction (the body's factor times its surface
+// attribute's, index 0 for shapes that carry none) and the mean of the two restitutions, kept
+// within [0, 1].
+TEST_F(MaterialCombinationTest, AContactCombinesTheTwoSidesFrictionAndRestitution) {
+  struct MaterialCase {
+    float ballFriction, floorFriction, attributeFriction;  // attributeFriction < 0: no table entry
+    float ballRestitution, floorRestitution;
+    float friction, restitution;
+  };
+  const MaterialCase cases[] = {
+      {1.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.4f, 0.0f},  {0.5f, 2.0f, -1.0f, 0.8f, 0.4f, 0.2f, 0.6f},
+      {1.0f, 1.0f, 0.5f, 1.0f, 1.0f, 0.2f, 1.0f},   {2.0f, 0.25f, 2.0f, -1.0f, 0.2f, 0.2f, 0.0f},
+  };
+  for (const MaterialCase& c : cases) {
+    Restart();
+    MaterialSeen seen;
+    materialSeen = &seen;
+    ZoPhysics_SetPreProcessCollisionCallBack(physics, RecordMaterial);
+    if (c.attributeFriction >= 0.0f) {
+      ZoSurfaceAttribute* attribute = ZoSurfaceAttribute_CreateNew();
+      ZoSurfaceAttribute_SetCollisionFriction(attribute, c.attributeFriction);
+      ASSERT_EQ(ZoPhysics_AddSurfaceAttribute(physics, attribute), 0);
+      ZoSurfaceAttribute_Release(attribute);
+    }
+    AddFloor(0.0f, c.floorRestitution, c.floorFriction);
+    ZoDynamicObject* ball = AddSphere(V(0, 0.55f, 0), 0.5f, c.ballRestitution);
+    ZoDynamicObject_SetFriction(ball, c.ballFriction);
+    Run(10);
+    EXPECT_NEAR(seen.friction, c.friction, 1e-5f);
+    EXPECT_NEAR(seen.restitution, c.restitution, 1e-5f);
+    materialSeen = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace sim
