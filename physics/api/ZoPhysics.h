@@ -58,14 +58,15 @@
  *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
  *  - Boxes (ZoAABB) are a centre and a half extent.
  *
- * Not in this build yet: contacts between shapes, joints, the solvers, and the ZoPhysics_ functions
- * that register the callbacks. Bodies fall, come to rest and are frozen when they leave the world
- * dimensions, but they do not collide. The section for joints is reserved below and still empty.
+ * Bodies collide, bounce, slide, stack and sleep. Not in this build yet: contacts of capsules,
+ * cylinders and mesh polygons (such pairs pass through each other), joints (the section for joints is
+ * reserved below and still empty) and the slow solver (every group of touching bodies is solved by the
+ * iterative solver).
  *
- * Where the coming parts live in the source: the contact store, collision gathering and collision
- * groups in physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family
- * of routines, and the geometry helpers they share); joints in physics/joints; the fast and slow
- * solvers in physics/solver. Each exported family gets its own file in physics/api.
+ * Where the parts live in the source: the contact store, collision gathering and collision groups in
+ * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
+ * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
+ * the fast and slow solvers in physics/solver. Each exported family has its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
