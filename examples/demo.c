@@ -1,27 +1,33 @@
-/* demo: a small scene driven only through the public header. A few hundred bodies of every
- * shape kind (spheres, boxes, capsules, cylinders, convex hulls, compounds, and bodies
- * carrying wheel rays) are dropped over a floor, the world is stepped for a few simulated
- * seconds with a progress line, and a summary says how many bodies are moving, resting and
- * frozen (gone beyond the world's dimensions), and what a step cost.
+/* demo: a small scene driven only through the public header. A walled yard (a static floor and
+ * four walls) receives a few hundred bodies of every kind whose contacts the engine has today:
+ * spheres, boxes, convex hulls, compounds of spheres and balls carrying wheel rays. The world is
+ * stepped for ten simulated seconds; twice a second a progress line shows how many contacts
+ * were reported, how many groups (islands of touching moving bodies) they form and how many
+ * bodies rest. At the end it says how many bodies came to rest and what a step cost.
  *
  *   ./demo
  */
 #include <ZoPhysics.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <time.h>
 
 enum {
-  kShapeKinds = 7,
-  kBodiesPerKind = 50,
+  kShapeKinds = 5,
+  kBodiesPerKind = 80,
   kBodyCount = kShapeKinds * kBodiesPerKind,
   kStepsPerSecond = 60,
-  kSeconds = 5,
+  kSeconds = 10,
   kProgressEvery = kStepsPerSecond / 2
 };
 
 /* The world: 200 m square, from 10 m below the floor up to 90 m. */
 static const ZoAABB kWorld = {{0.0f, 40.0f, 0.0f, 0.0f}, {100.0f, 50.0f, 100.0f, 0.0f}};
+/* The yard: inner half width, wall height and thickness. */
+static const float kYard = 9.0f;
+static const float kWallHeight = 4.0f;
+static const float kWallThickness = 0.5f;
 
 static ZoVec3 Vector(float x, float y, float z) {
   ZoVec3 v;
@@ -32,21 +38,51 @@ static ZoVec3 Vector(float x, float y, float z) {
   return v;
 }
 
+/* ---- What the host learns from the post-process callback: the contacts of the last update and
+ * the groups they join the moving bodies into (bodies carry their index + 1 as user data; static
+ * geometry carries 0 and joins nothing, as a floor does not merge what stands on it). */
+static int contactCount;
+static int groupParent[kBodyCount];
+static int touched[kBodyCount];
+
+static int FindGroup(int i) {
+  while (groupParent[i] != i) {
+    groupParent[i] = groupParent[groupParent[i]];
+    i = groupParent[i];
+  }
+  return i;
+}
+
+static int BodyIndex(ZoDynamicObject* body) {
+  return body != NULL ? (int)(intptr_t)ZoDynamicObject_GetUserData(body) - 1 : -1;
+}
+
+static void CountContact(ZoCollision* contact) {
+  const int a = BodyIndex(ZoCollision_GetObjectA(contact));
+  const int b = BodyIndex(ZoCollision_GetObjectB(contact));
+  ++contactCount;
+  if (a >= 0) touched[a] = 1;
+  if (b >= 0) touched[b] = 1;
+  if (a >= 0 && b >= 0) groupParent[FindGroup(a)] = FindGroup(b);
+}
+
+/* ---- Shapes */
+
 /* A combo holding the first shape of each of two one-shape combos, offset along x. */
 static ZoCollisionObjectCombo* MakeDumbbell(void) {
   ZoCollisionObjectCombo* left = ZoCollisionObjectCombo_CreateNew();
   ZoCollisionObjectCombo* right = ZoCollisionObjectCombo_CreateNew();
   ZoCollisionObjectCombo* dumbbell = ZoCollisionObjectCombo_CreateNew();
-  ZoVec3 leftCentre = Vector(-0.6f, 0.0f, 0.0f);
-  ZoVec3 rightCentre = Vector(0.6f, 0.0f, 0.0f);
+  ZoVec3 leftCentre = Vector(-0.4f, 0.0f, 0.0f);
+  ZoVec3 rightCentre = Vector(0.4f, 0.0f, 0.0f);
   if (left == NULL || right == NULL || dumbbell == NULL) {
     if (left != NULL) ZoCollisionObjectCombo_Release(left);
     if (right != NULL) ZoCollisionObjectCombo_Release(right);
     if (dumbbell != NULL) ZoCollisionObjectCombo_Release(dumbbell);
     return NULL;
   }
-  ZoCollisionObjectCombo_InitialiseAsASphere(left, &leftCentre, 0.4f);
-  ZoCollisionObjectCombo_InitialiseAsASphere(right, &rightCentre, 0.4f);
+  ZoCollisionObjectCombo_InitialiseAsASphere(left, &leftCentre, 0.35f);
+  ZoCollisionObjectCombo_InitialiseAsASphere(right, &rightCentre, 0.35f);
   ZoCollisionObjectCombo_Initialise(dumbbell);
   ZoCollisionObjectCombo_AddCollisionObject(dumbbell, ZoCollisionObjectCombo_GetCollisionObject(left, 0));
   ZoCollisionObjectCombo_AddCollisionObject(dumbbell, ZoCollisionObjectCombo_GetCollisionObject(right, 0));
@@ -80,61 +116,69 @@ static ZoCollisionObjectCombo* MakeRayBall(void) {
   return ball;
 }
 
-/* Gives body the shape of the given kind; shared is the compound or ray ball of kinds 5 and 6. */
+/* Gives body the shape of the given kind; the compound and the ray ball are shared. */
 static void Shape(ZoDynamicObject* body, int kind, ZoCollisionObjectCombo* dumbbell, ZoCollisionObjectCombo* rayBall) {
   const ZoVec3 origin = Vector(0.0f, 0.0f, 0.0f);
-  const ZoVec3 bottom = Vector(0.0f, -0.5f, 0.0f);
-  const ZoVec3 top = Vector(0.0f, 0.5f, 0.0f);
   const ZoAABB box = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.3f, 0.4f, 0.0f}};
-  /* A tetrahedron-like rock. */
-  const ZoVec3 rock[5] = {{-0.5f, 0.0f, -0.4f, 0.0f}, {0.6f, 0.0f, -0.3f, 0.0f}, {0.0f, 0.0f, 0.6f, 0.0f},
-                          {0.1f, 0.7f, 0.0f, 0.0f}, {0.0f, -0.4f, 0.1f, 0.0f}};
+  /* A rock: an irregular hull of six points. */
+  const ZoVec3 rock[6] = {{-0.5f, 0.0f, -0.4f, 0.0f}, {0.6f, 0.0f, -0.3f, 0.0f}, {0.0f, 0.0f, 0.6f, 0.0f},
+                          {0.1f, 0.5f, 0.0f, 0.0f},   {0.0f, -0.4f, 0.1f, 0.0f}, {-0.2f, 0.2f, 0.3f, 0.0f}};
   switch (kind) {
     case 0: ZoDynamicObject_InitialiseAsASphere(body, &origin, 0.5f); break;
     case 1: ZoDynamicObject_InitialiseAsABox(body, &box); break;
-    case 2: ZoDynamicObject_InitialiseAsACapsule(body, &bottom, &top, 0.3f); break;
-    case 3: ZoDynamicObject_InitialiseAsACylinder(body, &bottom, &top, 0.4f); break;
-    case 4: ZoDynamicObject_InitialiseFromPointList(body, rock, 5); break;
-    case 5: ZoDynamicObject_Initialise(body, dumbbell); break;
+    case 2: ZoDynamicObject_InitialiseFromPointList(body, rock, 6); break;
+    case 3: ZoDynamicObject_Initialise(body, dumbbell); break;
     default: ZoDynamicObject_Initialise(body, rayBall); break;
   }
 }
 
-static int IsInsideWorld(const ZoVec3* p) {
-  return p->x > kWorld.centre.x - kWorld.halfExtent.x && p->x < kWorld.centre.x + kWorld.halfExtent.x &&
-         p->y > kWorld.centre.y - kWorld.halfExtent.y && p->y < kWorld.centre.y + kWorld.halfExtent.y &&
-         p->z > kWorld.centre.z - kWorld.halfExtent.z && p->z < kWorld.centre.z + kWorld.halfExtent.z;
+/* An immovable box of the given centre and half extents; the world keeps it. */
+static int AddStaticBox(ZoPhysics* physics, ZoVec3 centre, ZoVec3 halfExtent) {
+  const ZoAABB box = {{0.0f, 0.0f, 0.0f, 0.0f}, {halfExtent.x, halfExtent.y, halfExtent.z, 0.0f}};
+  const ZoFrame frame = {{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}}, centre};
+  ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
+  ZoStaticObject* object = ZoStaticObject_CreateNew();
+  if (shape == NULL || object == NULL) {
+    if (shape != NULL) ZoCollisionObjectCombo_Release(shape);
+    if (object != NULL) ZoStaticObject_Release(object);
+    return 0;
+  }
+  ZoCollisionObjectCombo_InitialiseAsABox2(shape, &box);
+  ZoStaticObject_Initialise(object, shape);
+  ZoStaticObject_SetFrame(object, &frame);
+  ZoPhysics_AddStaticObject(physics, object);
+  ZoCollisionObjectCombo_Release(shape);
+  ZoStaticObject_Release(object);
+  return 1;
 }
 
-static void Count(ZoDynamicObject* const* bodies, int* moving, int* resting, int* frozen) {
-  int i;
-  *moving = *resting = *frozen = 0;
+static int CountResting(ZoDynamicObject* const* bodies) {
+  int i, resting = 0;
+  for (i = 0; i < kBodyCount; ++i) resting += ZoDynamicObject_IsInMovingList(bodies[i]) ? 0 : 1;
+  return resting;
+}
+
+/* Groups of the last update: the moving bodies the reported contacts join together. */
+static int CountGroups(ZoDynamicObject* const* bodies) {
+  int i, groups = 0;
   for (i = 0; i < kBodyCount; ++i) {
-    if (ZoDynamicObject_IsInMovingList(bodies[i])) {
-      ++*moving;
-    } else if (IsInsideWorld(ZoDynamicObject_GetPosition(bodies[i]))) {
-      ++*resting;
-    } else {
-      ++*frozen;
-    }
+    if (touched[i] && ZoDynamicObject_IsInMovingList(bodies[i]) && FindGroup(i) == i) ++groups;
   }
+  return groups;
 }
 
 int main(void) {
-  static const char* const kindNames[kShapeKinds] = {"spheres", "boxes", "capsules", "cylinders",
-                                                      "convex hulls", "compounds", "ray balls"};
+  static const char* const kindNames[kShapeKinds] = {"spheres", "boxes", "convex hulls", "compounds", "ray balls"};
   const ZoVec3 gravity = Vector(0.0f, -9.81f, 0.0f);
-  const ZoAABB floorBox = {{0.0f, -0.5f, 0.0f, 0.0f}, {60.0f, 0.5f, 60.0f, 0.0f}};
   const float dt = 1.0f / (float)kStepsPerSecond;
+  const float wallCentre = kYard + kWallThickness;
   ZoDynamicObject* bodies[kBodyCount];
-  ZoCollisionObjectCombo* floorShape;
   ZoCollisionObjectCombo* dumbbell;
   ZoCollisionObjectCombo* rayBall;
-  ZoStaticObject* floor;
   ZoPhysics* physics;
   clock_t started;
   double seconds;
-  int i, step, moving, resting, frozen;
+  int i, step;
 
   /* 0x100 picks the keyed octree, which needs no memory budget. */
   ZoPhysics_CreateInstance2(&kWorld, &gravity, 0x100, 1.0f, 1 << 20);
@@ -143,26 +187,28 @@ int main(void) {
     fprintf(stderr, "demo: the world could not be created (out of memory)\n");
     return 1;
   }
+  /* Room for every body to move at once and for every contact of the settled pile. */
+  ZoPhysics_SetMaxNumMovingObjects(physics, kBodyCount);
+  ZoPhysics_SetMaxNumObjectPairs(physics, 8192);
+  ZoPhysics_SetMaxNumCollisions(physics, 16384);
+  ZoPhysics_SetPostProcessCollisionCallBack(physics, CountContact);
 
-  floorShape = ZoCollisionObjectCombo_CreateNew();
-  floor = ZoStaticObject_CreateNew();
   dumbbell = MakeDumbbell();
   rayBall = MakeRayBall();
-  if (floorShape == NULL || floor == NULL || dumbbell == NULL || rayBall == NULL) {
+  if (dumbbell == NULL || rayBall == NULL ||
+      !AddStaticBox(physics, Vector(0.0f, -0.5f, 0.0f), Vector(kYard + 2.0f * kWallThickness, 0.5f, kYard + 2.0f * kWallThickness)) ||
+      !AddStaticBox(physics, Vector(wallCentre, 0.5f * kWallHeight, 0.0f), Vector(kWallThickness, 0.5f * kWallHeight, kYard)) ||
+      !AddStaticBox(physics, Vector(-wallCentre, 0.5f * kWallHeight, 0.0f), Vector(kWallThickness, 0.5f * kWallHeight, kYard)) ||
+      !AddStaticBox(physics, Vector(0.0f, 0.5f * kWallHeight, wallCentre), Vector(kYard + 2.0f * kWallThickness, 0.5f * kWallHeight, kWallThickness)) ||
+      !AddStaticBox(physics, Vector(0.0f, 0.5f * kWallHeight, -wallCentre), Vector(kYard + 2.0f * kWallThickness, 0.5f * kWallHeight, kWallThickness))) {
     fprintf(stderr, "demo: out of memory\n");
     return 1;
   }
-  ZoCollisionObjectCombo_InitialiseAsABox2(floorShape, &floorBox);
-  ZoStaticObject_Initialise(floor, floorShape);
-  ZoCollisionObjectCombo_Release(floorShape);
-  ZoPhysics_AddStaticObject(physics, floor);
-  ZoStaticObject_Release(floor); /* the world keeps it */
 
-  /* Bodies on a 10 x 35 grid in layers from 5 m up; every tenth one floats (no gravity) and
-   * comes to rest where it was dropped. */
+  /* Bodies in a 10 x 10 block of four layers from 2 m up, each a little turned. */
   for (i = 0; i < kBodyCount; ++i) {
-    const ZoVec3 position = Vector(-27.0f + 6.0f * (float)(i % 10), 5.0f + 3.0f * (float)(i % 7),
-                                   -34.0f + 2.0f * (float)(i / 10));
+    const ZoVec3 position = Vector(-7.2f + 1.6f * (float)(i % 10), 2.0f + 1.6f * (float)(i / 100),
+                                   -7.2f + 1.6f * (float)((i / 10) % 10));
     const ZoVec3 spin = Vector(0.3f * (float)(i % 5), 0.0f, 0.2f * (float)(i % 3));
     bodies[i] = ZoDynamicObject_CreateNew();
     if (bodies[i] == NULL) {
@@ -172,29 +218,33 @@ int main(void) {
     Shape(bodies[i], i % kShapeKinds, dumbbell, rayBall);
     ZoDynamicObject_SetPosition(bodies[i], &position);
     ZoDynamicObject_SetAngularVelocity(bodies[i], &spin);
-    if (i % 10 == 9) ZoDynamicObject_SetGravityMult(bodies[i], 0.0f);
+    ZoDynamicObject_SetUserData(bodies[i], (void*)(intptr_t)(i + 1));
     ZoPhysics_AddDynamicObject(physics, bodies[i], 1);
   }
   ZoCollisionObjectCombo_Release(dumbbell);
   ZoCollisionObjectCombo_Release(rayBall);
 
-  printf("ZoPhysics demo: %d bodies,", kBodyCount);
+  printf("ZoPhysics demo: %d bodies dropped into a walled yard,", kBodyCount);
   for (i = 0; i < kShapeKinds; ++i) printf(" %d %s%s", kBodiesPerKind, kindNames[i], i + 1 < kShapeKinds ? "," : "\n");
 
-  started = clock();
+  seconds = 0.0;
   for (step = 1; step <= kSeconds * kStepsPerSecond; ++step) {
+    contactCount = 0;
+    for (i = 0; i < kBodyCount; ++i) {
+      groupParent[i] = i;
+      touched[i] = 0;
+    }
+    started = clock();
     ZoPhysics_Update(physics, dt);
+    seconds += (double)(clock() - started) / (double)CLOCKS_PER_SEC;
     if (step % kProgressEvery == 0) {
-      Count(bodies, &moving, &resting, &frozen);
-      printf("  t = %4.1f s   moving %3d   resting %3d   frozen %3d\n", (double)step * (double)dt, moving, resting,
-             frozen);
+      printf("  t = %4.1f s   contacts %5d   groups %3d   resting %3d of %d\n", (double)step * (double)dt, contactCount,
+             CountGroups(bodies), CountResting(bodies), kBodyCount);
     }
   }
-  seconds = (double)(clock() - started) / (double)CLOCKS_PER_SEC;
 
-  Count(bodies, &moving, &resting, &frozen);
   printf("after %d s of simulated time (%d steps of %.4f s):\n", kSeconds, kSeconds * kStepsPerSecond, (double)dt);
-  printf("  moving  %d\n  resting %d\n  frozen  %d (left the world's dimensions)\n", moving, resting, frozen);
+  printf("  %d of %d bodies came to rest\n", CountResting(bodies), kBodyCount);
   printf("  time per step %.3f ms\n", 1000.0 * seconds / (double)(kSeconds * kStepsPerSecond));
 
   for (i = 0; i < kBodyCount; ++i) ZoDynamicObject_Release(bodies[i]);

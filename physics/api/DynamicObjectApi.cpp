@@ -134,4 +134,6 @@ ZO_API void* ZoDynamicObject_GetUserData(ZoDynamicObject* body) { return ToHostU
 ZO_API void ZoDynamicObject_SetCollisionUserData(ZoDynamicObject* body, void* userData) { ToBody(body)->SetUserData(ToUserData(userData)); }
 ZO_API void* ZoDynamicObject_GetCollisionUserData(ZoDynamicObject* body) { return ToHostUserData(ToBody(body)->GetUserData()); }
 ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id) { ToBody(body)->SetID(id); }
+ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body) { return reinterpret_cast<ZoCollision*>(ToBody(body)->InitializeCollisionIterator()); }
+ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void) { return reinterpret_cast<ZoCollision*>(DynamicObject::GetNextCollision()); }
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body) { return ToBody(body)->GetID(); }

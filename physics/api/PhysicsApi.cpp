@@ -44,5 +44,12 @@ ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObje
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body) { ToPhysics(physics)->SetDynamicObjectAtRest(ToBody(body)); }
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box) { ToPhysics(physics)->WakeUpAllIntersectingObjects(HostValue<AABB>(box).Get()); }
 
+ZO_API void ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics, ZoDynamicVsDynamicCollisionTestCallBack callBack) { ToPhysics(physics)->SetDynamicVsDynamicCollisionTestCallBack(callBack); }
+ZO_API ZoDynamicVsDynamicCollisionTestCallBack ZoPhysics_GetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics) { return ToPhysics(physics)->GetDynamicVsDynamicCollisionTestCallBack(); }
+ZO_API void ZoPhysics_SetPreProcessCollisionCallBack(ZoPhysics* physics, ZoPreProcessCollisionCallBack callBack) { ToPhysics(physics)->SetPreProcessCollisionCallBack(callBack); }
+ZO_API ZoPreProcessCollisionCallBack ZoPhysics_GetPreProcessCollisionCallBack(ZoPhysics* physics) { return ToPhysics(physics)->GetPreProcessCollisionCallBack(); }
+ZO_API void ZoPhysics_SetPostProcessCollisionCallBack(ZoPhysics* physics, ZoPostProcessCollisionCallBack callBack) { ToPhysics(physics)->SetPostProcessCollisionCallBack(callBack); }
+ZO_API ZoPostProcessCollisionCallBack ZoPhysics_GetPostProcessCollisionCallBack(ZoPhysics* physics) { return ToPhysics(physics)->GetPostProcessCollisionCallBack(); }
+
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt) { ToPhysics(physics)->Update(dt); }
 ZO_API void ZoPhysics_Render(ZoPhysics* physics) { ToPhysics(physics)->Render(); }

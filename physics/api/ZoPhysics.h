@@ -58,14 +58,15 @@
  *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
  *  - Boxes (ZoAABB) are a centre and a half extent.
  *
- * Not in this build yet: contacts between shapes, joints, the solvers, and the ZoPhysics_ functions
- * that register the callbacks. Bodies fall, come to rest and are frozen when they leave the world
- * dimensions, but they do not collide. The section for joints is reserved below and still empty.
+ * Bodies collide, bounce, slide, stack and sleep. Not in this build yet: contacts of capsules,
+ * cylinders and mesh polygons (such pairs pass through each other), joints (the section for joints is
+ * reserved below and still empty) and the slow solver (every group of touching bodies is solved by the
+ * iterative solver).
  *
- * Where the coming parts live in the source: the contact store, collision gathering and collision
- * groups in physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family
- * of routines, and the geometry helpers they share); joints in physics/joints; the fast and slow
- * solvers in physics/solver. Each exported family gets its own file in physics/api.
+ * Where the parts live in the source: the contact store, collision gathering and collision groups in
+ * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
+ * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
+ * the fast and slow solvers in physics/solver. Each exported family has its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -187,6 +188,23 @@ ZO_API int ZoPhysics_IsMovementPropagationEnabled(ZoPhysics* physics);
 ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled);
 /// 1 if contacts are passed to the debug drawing hook, else 0.
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
+
+/* -- Callbacks: each takes effect at once; null removes it. They run inside ZoPhysics_Update on
+ * the caller's thread. The pre-process callback may edit the contact (setting flags 0x1000 and
+ * 0x2000 together drops it) but must not add or remove bodies; removals asked for from the
+ * post-process callback wait until every post-process call of the update is done. -- */
+/// Sets the test asked once per candidate pair before its contacts are looked for (0 skips the pair this pass).
+ZO_API void ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics, ZoDynamicVsDynamicCollisionTestCallBack callBack);
+/// The pair test last set, or null.
+ZO_API ZoDynamicVsDynamicCollisionTestCallBack ZoPhysics_GetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics);
+/// Sets the callback each new contact passes before it is stored, in world space with its combined friction and restitution (0 drops it).
+ZO_API void ZoPhysics_SetPreProcessCollisionCallBack(ZoPhysics* physics, ZoPreProcessCollisionCallBack callBack);
+/// The pre-process callback last set, or null.
+ZO_API ZoPreProcessCollisionCallBack ZoPhysics_GetPreProcessCollisionCallBack(ZoPhysics* physics);
+/// Sets the callback that sees the first contact of every contact set once both passes of an update are done (its impulse is the one the solvers applied).
+ZO_API void ZoPhysics_SetPostProcessCollisionCallBack(ZoPhysics* physics, ZoPostProcessCollisionCallBack callBack);
+/// The post-process callback last set, or null.
+ZO_API ZoPostProcessCollisionCallBack ZoPhysics_GetPostProcessCollisionCallBack(ZoPhysics* physics);
 
 /* -- Registration, rest and wake. The world holds one reference on every registered body and
  * static object, so the host may release its own after adding it; removal drops the world's. -- */
@@ -483,6 +501,10 @@ ZO_API void* ZoDynamicObject_GetCollisionUserData(ZoDynamicObject* body);
 ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 /// The body's number: each initialisation gives a new one (1, 2, 3, ... across the process); 0 before the first.
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
+/// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
+ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end.
+ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 
 /* ======== Rigid bodies (ZoDynamicObject_): moving and resting ======== */

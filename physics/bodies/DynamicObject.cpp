@@ -440,6 +440,34 @@ void DynamicObject::MarkPairsChanged() {
   if (GetRegisteredWorld() != nullptr) BodyWorld::MarkPairsChanged(*this);
 }
 
+ObjectPair* DynamicObject::FindPair(DynamicObject& other, bool create) {
+  if (pairList == nullptr && other.pairList == nullptr && !create) return nullptr;
+  if (GetRegisteredWorld() == nullptr) return nullptr;
+  return BodyWorld::FindPair(*this, other, create);
+}
+
+ObjectPair* DynamicObject::CreatePair(DynamicObject& other) {
+  return GetRegisteredWorld() != nullptr ? BodyWorld::CreatePair(*this, other) : nullptr;
+}
+
+void DynamicObject::StampPairBodies(int32_t stampValue) {
+  if (pairList != nullptr) BodyWorld::StampPairBodies(*this, stampValue);
+}
+
+void DynamicObject::StampJointedBodies(int32_t stampValue) {
+  // A joint that turns collision off between its two bodies stamps the partner here; bodies
+  // carry no joints yet, so there is no partner to stamp.
+  static_cast<void>(stampValue);
+}
+
+void DynamicObject::ReleasePairs() {
+  if (pairList != nullptr && GetRegisteredWorld() != nullptr) BodyWorld::ReleasePairs(*this);
+}
+
+Collision* DynamicObject::InitializeCollisionIterator() { return BodyWorld::InitializeCollisionIterator(*this); }
+
+Collision* DynamicObject::GetNextCollision() { return BodyWorld::GetNextCollision(); }
+
 bool DynamicObject::AttachSpaceDivisionRecord() {
   if (spaceDivisionRecord != nullptr) return true;
   // The keyed octree sets the record up when it adds the body, so raw storage serves.

@@ -18,7 +18,7 @@ namespace ZO {
 class CollisionGroup;
 class CollisionObject;
 class CollisionObjectCombo;
-class ObjectPair;
+struct ObjectPair;
 class Physics;
 class PhysicsJoint;
 struct Collision;
@@ -131,6 +131,19 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   void SetToResting();
   // Makes the body's pairs find their contacts afresh.
   void MarkPairsChanged();
+  // The body's side of the collision store's pairs: the pair with other (made when create and
+  // none exists; null when the store has no room), a new pair, the stamp given to every body
+  // paired with this one, the stamp given to every body a joint of this one keeps it from
+  // colliding with, and every pair handed back to the store.
+  ObjectPair* FindPair(DynamicObject& other, bool create);
+  ObjectPair* CreatePair(DynamicObject& other);
+  void StampPairBodies(int32_t stamp);
+  void StampJointedBodies(int32_t stamp);
+  void ReleasePairs();
+  // The process-wide collision iterator: the first Collision of each contact set of each of
+  // the body's pairs, pair by pair; null at the end. Starting it abandons any other iteration.
+  Collision* InitializeCollisionIterator();
+  static Collision* GetNextCollision();
   // The record the keyed octree files the body with: allocated when the body is attached to
   // that structure (false when memory ran out), freed when it is detached.
   bool AttachSpaceDivisionRecord();

@@ -44,5 +44,8 @@ void DestroyAligned(T* object) {
 
 // Test hook: after n more successful allocations every allocation fails; -1 turns it off.
 void SetAllocationFailureAfter(int n);
+// How many blocks AllocateAligned has handed out since the library loaded, so that a test can
+// see that a stretch of work allocated nothing.
+uint64_t GetAllocationCount();
 
 }  // namespace ZO

@@ -1,20 +1,350 @@
 #include "solver/FastSolver.h"
 
+#include "bodies/DynamicObject.h"
+#include "foundation/Random.h"
+#include "shapes/Collision.h"
+#include "solver/ContactKernels.h"
 #include "world/CollisionGroup.h"
+#include "world/ObjectPair.h"
+#include "world/SimulationContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace ZO {
 
-void FastSolver::Solve(CollisionGroup& group, int32_t pass, float dt) {
-  static_cast<void>(pass);
-  static_cast<void>(dt);
+namespace {
+
+// A body still to be placed in a level: moving, movable, of finite mass, not yet placed.
+constexpr uint32_t kActiveMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass | kBodyLevelMarkHigh;
+constexpr uint32_t kLevelMarks = kBodyLevelMarkLow | kBodyLevelMarkHigh;
+
+// Joint rows are stiff: their sets are solved this often per visit.
+constexpr int32_t kJointRowRepeats = 4;
+constexpr int32_t kFirstPassIterations = 4;
+constexpr int32_t kTwoWayIterations = 2;
+constexpr int32_t kSecondPassSweeps = 4;
+constexpr int32_t kRelaxIterations = 3;
+// The shock sweep pushes each level off the frozen ones below with this share of the impulse.
+constexpr float kShockNormalScale = 0.4f;
+// Share of |gravity| by which the height direction is jittered on each axis.
+constexpr float kHeightJitter = 0.2f;
+// Relaxation: the share of |gravity| the normal must make with gravity for a body to count as
+// above the other, and the scales of each iteration.
+constexpr float kAboveShare = 0.2f;
+struct RelaxStage {
+  float biasScale;
+  float normalScale;
+  float angularScale;
+};
+constexpr RelaxStage kFirstRelax = {3.5f, 0.25f, 1.05f};
+constexpr RelaxStage kMiddleRelax = {3.5f, 0.25f, 0.65f};
+constexpr RelaxStage kLastRelax = {0.05f, 0.65f, 0.05f};
+constexpr float kRelaxFrictionShare = 0.4f;
+constexpr float kBackwardBiasScale = 0.05f;
+constexpr float kBackwardNormalScale = 0.3f;
+// Errors beyond half a radius per second are relaxed ever more weakly, down to a tenth.
+constexpr float kRelaxErrorRadii = 0.5f;
+// Stack damping: a body needing much more impulse than its weight while hardly moving is
+// being crushed; its speeds decay at these rates per unit of excess (at most 10).
+constexpr float kCrushSpeedShare = 0.02f;
+constexpr float kCrushTurnShare = 0.5f;
+constexpr float kCrushOffset = 0.5f;
+constexpr float kCrushLimit = 10.0f;
+constexpr float kCrushLinearRate = 1.5f;
+constexpr float kCrushAngularRate = 1.75f;
+
+bool InGroup(const DynamicObject* body, const CollisionGroup& group) { return body != nullptr && body->group == &group; }
+
+bool IsActive(const DynamicObject* body) {
+  return body != nullptr && (body->flags & kActiveMask) == kBodyInMovingList;
+}
+
+void SetFrozen(DynamicObject* body, bool on) {
+  if (body != nullptr) body->flags = on ? (body->flags | kBodyFrozen) : (body->flags & ~kBodyFrozen);
+}
+
+void SolveSet(Collision* head, float dt) {
+  const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
+  for (int32_t i = 0; i < repeats; ++i) {
+    for (Collision* c = head; c != nullptr; c = c->next) ApplyContactImpulse(ContactVelocityError(dt, *c), *c);
+  }
+}
+
+void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictionScale) {
+  const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
+  for (int32_t i = 0; i < repeats; ++i) {
+    for (Collision* c = head; c != nullptr; c = c->next) {
+      ApplyRelaxedContactImpulse(ContactVelocityError(dt, *c), normalScale, frictionScale, *c);
+    }
+  }
+}
+
+void SolveOne(Collision& c, float dt) { ApplyContactImpulse(ContactVelocityError(dt, c), c); }
+
+float ReferenceRadius(const Collision& c) {
+  return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
+}
+
+// Whether B may be taken as the upper body of a relaxed Collision.
+bool BMayBeUpper(const Collision& c) {
+  return c.objectB != nullptr && (c.flags & (kCollisionBodyBNeverUpper | kCollisionSideBNoImpulse)) == 0;
+}
+
+void SiftDown(SortEntry* entries, int32_t root, int32_t count) {
+  for (;;) {
+    int32_t child = 2 * root + 1;
+    if (child >= count) return;
+    if (child + 1 < count && entries[child].key < entries[child + 1].key) ++child;
+    if (!(entries[root].key < entries[child].key)) return;
+    std::swap(entries[root], entries[child]);
+    root = child;
+  }
+}
+
+}  // namespace
+
+void HeapSortAscending(SortEntry* entries, int32_t count) {
+  for (int32_t i = count / 2 - 1; i >= 0; --i) SiftDown(entries, i, count);
+  for (int32_t end = count - 1; end > 0; --end) {
+    std::swap(entries[0], entries[end]);
+    SiftDown(entries, 0, end);
+  }
+}
+
+void FastSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolverTables& tables) {
   group.fast = 1;
-  // The contact levels are built and swept here once the contact kernels exist.
+  if (pass == 0) {
+    const Levels levels = BuildContactLevels(group, tables);
+    SweepContactSets(tables.contactSets, levels.numContactSets, dt);
+    PropagateShock(tables.bodies, tables.contactSets, levels.numContactSets, dt);
+    return;
+  }
+  const int32_t count = SortContactsByHeight(group, tables.entries);
+  SweepSortedContacts(tables.entries, count, kSecondPassSweeps, dt);
+  RelaxByHeight(tables.entries, count, kRelaxIterations, group, dt);
+}
+
+FastSolver::Levels FastSolver::BuildContactLevels(CollisionGroup& group, FastSolverTables& tables) {
+  Levels levels;
+  int32_t numPairs = 0;
+  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next) {
+    for (DynamicObject* body : {pair->bodyA, pair->bodyB}) {
+      if (InGroup(body, group)) body->flags &= ~(kBodyFrozen | kLevelMarks);
+    }
+    if (numPairs < tables.pairCapacity) tables.pairs[numPairs++] = pair;
+  }
+  DynamicObject** bodies = tables.bodies;
+  Collision** sets = tables.contactSets;
+  const int32_t bodyRoom = tables.bodyCapacity - 1;  // room is kept for each level's null
+  const int32_t setRoom = tables.contactSetCapacity - 1;
+  auto appendSets = [&](ObjectPair* pair) {
+    for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) {
+      if (levels.numContactSets < setRoom) sets[levels.numContactSets++] = c;
+    }
+  };
+  for (;;) {
+    const int32_t levelStart = levels.numBodies;
+    bool tookAny = false;
+    // Pairs with exactly one body still to place rest on what is placed: that body joins
+    // this level.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < numPairs; ++i) {
+      ObjectPair* pair = tables.pairs[i];
+      if (IsActive(pair->bodyA) == IsActive(pair->bodyB)) {
+        tables.pairs[kept++] = pair;
+        continue;
+      }
+      tookAny = true;
+      for (DynamicObject* body : {pair->bodyA, pair->bodyB}) {
+        if (!InGroup(body, group) || (body->flags & kLevelMarks) != 0) continue;
+        if (levels.numBodies < bodyRoom) bodies[levels.numBodies++] = body;
+        body->flags |= kBodyLevelMarkLow;
+      }
+      appendSets(pair);
+    }
+    numPairs = kept;
+    // Contacts between bodies of the same level.
+    kept = 0;
+    for (int32_t i = 0; i < numPairs; ++i) {
+      ObjectPair* pair = tables.pairs[i];
+      const bool aHere = !InGroup(pair->bodyA, group) || pair->bodyA->HasFlag(kBodyLevelMarkLow);
+      const bool bHere = !InGroup(pair->bodyB, group) || pair->bodyB->HasFlag(kBodyLevelMarkLow);
+      if (aHere && bHere) {
+        appendSets(pair);
+        continue;  // nothing of it is left to place
+      }
+      tables.pairs[kept++] = pair;
+    }
+    numPairs = kept;
+    for (int32_t i = levelStart; i < levels.numBodies; ++i) {
+      bodies[i]->flags = (bodies[i]->flags | kBodyLevelMarkHigh) & ~kBodyLevelMarkLow;
+    }
+    bodies[levels.numBodies++] = nullptr;
+    sets[levels.numContactSets++] = nullptr;
+    if (!tookAny) return levels;
+  }
+}
+
+void FastSolver::SweepContactSets(Collision* const* contactSets, int32_t count, float dt) {
+  angularImpulseScale = 1.0f;
+  for (int32_t iteration = 0; iteration < kFirstPassIterations; ++iteration) {
+    if (iteration < kTwoWayIterations) {
+      for (int32_t i = count - 1; i >= 0; --i) {
+        if (contactSets[i] != nullptr) SolveSet(contactSets[i], dt);
+      }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      if (contactSets[i] != nullptr) SolveSet(contactSets[i], dt);
+    }
+  }
+}
+
+void FastSolver::PropagateShock(DynamicObject* const* bodies, Collision* const* contactSets, int32_t count, float dt) {
+  int32_t nextBody = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    Collision* head = contactSets[i];
+    if (head == nullptr) {
+      // The level is placed: it stays still while the levels above are pushed off it.
+      for (; bodies[nextBody] != nullptr; ++nextBody) SetFrozen(bodies[nextBody], true);
+      ++nextBody;
+      continue;
+    }
+    const bool aFrozen = head->objectA->HasFlag(kBodyFrozen);
+    const bool bFrozen = head->objectB == nullptr || head->objectB->HasFlag(kBodyFrozen);
+    if (aFrozen && bFrozen) continue;
+    SolveSetRelaxed(head, dt, kShockNormalScale, 1.0f);
+  }
+  // No body stays frozen into the second pass, whose plain sweeps must move every body.
+  for (int32_t i = 0; i < nextBody; ++i) SetFrozen(bodies[i], false);
+}
+
+int32_t FastSolver::SortContactsByHeight(CollisionGroup& group, SortEntry* entries) {
+  const SimulationContext& context = *group.context;
+  Vec3 down = context.gravity;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float u = static_cast<float>(NextRandom()) * (1.0f / 4294967296.0f);
+    down[axis] += (2.0f * u - 1.0f) * kHeightJitter * context.gravityMagnitude;
+  }
+  int32_t count = 0;
+  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next) {
+    for (Collision* head = FirstCollision(*pair); head != nullptr; head = NextContactSet(head)) {
+      for (Collision* c = head; c != nullptr; c = c->next) entries[count++] = {-Dot(c->position, down), c};
+    }
+  }
+  HeapSortAscending(entries, count);
+  return count;
+}
+
+void FastSolver::SweepSortedContacts(const SortEntry* entries, int32_t count, int32_t iterations, float dt) {
+  angularImpulseScale = 1.0f;
+  for (int32_t iteration = 0; iteration < iterations; ++iteration) {
+    for (int32_t i = count - 1; i >= 0; --i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
+    for (int32_t i = 0; i < count; ++i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
+  }
+  angularImpulseScale = 1.0f;
+}
+
+void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t iterations, const CollisionGroup& group,
+                               float dt) {
+  const Vec3 gravity = group.context->gravity;
+  const float threshold = kAboveShare * group.context->gravityMagnitude;
+  for (int32_t iteration = 0; iteration < iterations; ++iteration) {
+    const bool last = iteration == iterations - 1 && iteration != 0;
+    const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
+    biasScale = stage.biasScale;
+    angularImpulseScale = stage.angularScale;
+    // Forward, from the lowest Collision up: each pushes its upper body off the lower one,
+    // which is frozen meanwhile.
+    for (int32_t i = 0; i < count; ++i) {
+      Collision& c = *static_cast<Collision*>(entries[i].item);
+      DynamicObject* a = c.objectA;
+      DynamicObject* b = c.objectB;
+      bool aAbove;
+      bool bAbove;
+      float scale = stage.normalScale;
+      if ((c.flags & kCollisionTwoSided) != 0) {
+        scale *= 0.5f;
+        aAbove = Dot(gravity, a->frame.position - c.position) < 0.0f;
+        bAbove = BMayBeUpper(c) && Dot(gravity, b->frame.position - c.position) < 0.0f;
+      } else {
+        const float along = Dot(c.normal, gravity);
+        aAbove = along < -threshold;
+        bAbove = BMayBeUpper(c) && along > threshold;
+      }
+      if (!aAbove && !bAbove) {
+        SetFrozen(a, false);
+        SetFrozen(b, false);
+        continue;
+      }
+      const float e = ContactVelocityError(dt, c);
+      const float y = std::max(0.0f, std::fabs(e) / ReferenceRadius(c) - kRelaxErrorRadii);
+      const float y2 = y * y;
+      scale *= 0.1f + 9.0f / (10.0f + y2 * y2);
+      if (aAbove) {
+        SetFrozen(b, true);
+        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c);
+        SetFrozen(b, false);
+      }
+      if (bAbove) {
+        SetFrozen(a, true);
+        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c);
+        SetFrozen(a, false);
+      }
+      SetFrozen(a, false);
+      SetFrozen(b, false);
+    }
+    if (last) break;
+    // Backward, from the top down, without friction: each pushes its lower body.
+    biasScale = kBackwardBiasScale;
+    for (int32_t i = count - 1; i >= 0; --i) {
+      Collision& c = *static_cast<Collision*>(entries[i].item);
+      DynamicObject* a = c.objectA;
+      DynamicObject* b = c.objectB;
+      bool aBelow;
+      bool bBelow;
+      float scale = kBackwardNormalScale;
+      if ((c.flags & kCollisionTwoSided) != 0) {
+        scale *= 0.5f;
+        aBelow = Dot(gravity, a->frame.position - c.position) > 0.0f;
+        bBelow = BMayBeUpper(c) && Dot(gravity, b->frame.position - c.position) > 0.0f;
+      } else {
+        const float along = Dot(c.normal, gravity);
+        aBelow = along > threshold;
+        bBelow = BMayBeUpper(c) && along < -threshold;
+      }
+      for (auto [below, body] : {std::pair{aBelow, a}, std::pair{bBelow, b}}) {
+        if (!below) continue;
+        SetFrozen(body, true);
+        ApplyRelaxedContactImpulse(ContactVelocityError(dt, c), scale, 0.0f, c);
+        SetFrozen(body, false);
+      }
+    }
+  }
+  angularImpulseScale = 1.0f;
+  biasScale = 1.0f;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group) {
-  static_cast<void>(dt);
-  static_cast<void>(secondPass);
-  static_cast<void>(group);
+  const float gravityMagnitude = group.context->gravityMagnitude;
+  for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
+    DynamicObject* body = member->body;
+    body->ApplyVelocityToNextFrame(dt);
+    if (!secondPass) continue;
+    if (!body->HasFlag(kBodyRestCandidate)) body->ApplyNextFrame();
+    if (body->IsAllDampingDisabled() || !group.IsFast()) continue;
+    const float radius = body->boundingRadius;
+    const float excess = body->accumulatedImpulse - gravityMagnitude * dt * body->mass;
+    const float motion = kCrushSpeedShare * radius + Length(body->linearVelocity) / radius +
+                         kCrushTurnShare * Length(body->angularVelocity);
+    float q = excess / (motion * body->mass) - kCrushOffset;
+    if (!(q > 0.0f)) continue;
+    q = std::min(q, kCrushLimit);
+    body->linearVelocity *= std::exp(-kCrushLinearRate * q * dt);
+    body->angularVelocity *= std::exp(-kCrushAngularRate * q * dt);
+  }
+  // Joints get their position correction here on the second pass once they exist.
 }
 
 }  // namespace ZO

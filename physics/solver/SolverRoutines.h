@@ -1,6 +1,7 @@
-// SolverRoutines: the per-contact routines every solver pass calls through. The world holds
-// one table, filled when it is initialised; the fast and the slow solver both reach the
-// contact kernels through it.
+// SolverRoutines: the per-contact routines of the solvers, in one table the world holds and
+// fills when it is initialised, for the slow solver to reach the contact kernels it shares
+// with the fast one. The fast solver's sweeps call the kernels directly: they run for every
+// contact many times a step, and a call through the table could not be inlined.
 #pragma once
 
 namespace ZO {
@@ -15,8 +16,8 @@ struct SolverRoutines {
   float (*contactVelocityError)(float timeStep, Collision& collision) = nullptr;
 };
 
-// Fills the table with the solvers' contact kernels. Until the kernels exist every slot stays
-// empty, and no group reaches a solver.
+// Fills the table with the contact kernels; the slow solver's two row routines stay empty
+// until it exists.
 void InstallSolverRoutines(SolverRoutines& routines);
 
 }  // namespace ZO

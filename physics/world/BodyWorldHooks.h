@@ -9,9 +9,13 @@
 
 #include "foundation/Vec3.h"
 
+#include <cstdint>
+
 namespace ZO {
 
 class DynamicObject;
+struct Collision;
+struct ObjectPair;
 
 namespace BodyWorld {
 
@@ -25,6 +29,21 @@ void SetAtRest(DynamicObject& body);
 void MarkPairsChanged(DynamicObject& body);
 // Files the body again under its current world box.
 void ReplaceInSpaceDivision(DynamicObject& body);
+
+// The body's side of the collision store's pairs (the records belong to the store).
+// The pair of the body and other, searched in the shorter of the two pair lists; with create,
+// a new one when there is none (null when the store's pool is empty).
+ObjectPair* FindPair(DynamicObject& body, DynamicObject& other, bool create);
+ObjectPair* CreatePair(DynamicObject& body, DynamicObject& other);
+// Gives both bodies of every pair of the body the stamp.
+void StampPairBodies(DynamicObject& body, int32_t stamp);
+// Hands every pair of the body back to the store, which frees it with its Collisions.
+void ReleasePairs(DynamicObject& body);
+
+// The one collision iterator of the process: the first Collision of every contact set of the
+// body's pairs, pair by pair. These two also serve a body in no world (it has no pairs).
+Collision* InitializeCollisionIterator(DynamicObject& body);
+Collision* GetNextCollision();
 
 }  // namespace BodyWorld
 }  // namespace ZO

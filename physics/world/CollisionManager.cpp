@@ -2,51 +2,447 @@
 
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
-#include "world/CollisionGroup.h"
+#include "shapes/CollisionObject.h"
+#include "world/Physics.h"
+#include "world/SimulationContext.h"
+
+#include <algorithm>
 
 namespace ZO {
 
-CollisionManager* CollisionManager::Create(int32_t maxNumCollisions, int32_t maxNumObjectPairs) {
+namespace {
+
+// A supporting contact is one whose normal is within about 37 degrees of straight up (for
+// the body above) or down (for the body below).
+constexpr float kSupportNormalDot = 0.8f;
+
+// The pair whose link.next the given pointer is.
+ObjectPair* PairOfNextField(ObjectPair** next) {
+  return reinterpret_cast<ObjectPair*>(reinterpret_cast<char*>(next) - offsetof(ObjectPair, link));
+}
+
+void LinkToBody(ObjectPair* pair, DynamicObject* body) {
+  ListLink<ObjectPair>& link = pair->BodyLink(body);
+  link.next = body->pairList;
+  if (body->pairList != nullptr) body->pairList->BodyLink(body).prevNext = &link.next;
+  body->pairList = pair;
+  link.prevNext = &body->pairList;
+  ++body->pairCount;
+}
+
+void UnlinkFromBody(ObjectPair* pair, DynamicObject* body) {
+  ListLink<ObjectPair>& link = pair->BodyLink(body);
+  ZO_ASSERT(link.prevNext != nullptr);
+  *link.prevNext = link.next;
+  if (link.next != nullptr) link.next->BodyLink(body).prevNext = link.prevNext;
+  link.next = nullptr;
+  link.prevNext = nullptr;
+  --body->pairCount;
+}
+
+template <class T>
+T* PopFree(T*& freeList) {
+  T* node = freeList;
+  if (node == nullptr) return nullptr;
+  freeList = node->link.next;
+  node->link.next = nullptr;
+  node->link.prevNext = nullptr;
+  return node;
+}
+
+template <class T>
+void PushFree(T*& freeList, T* node) {
+  node->link.next = freeList;
+  node->link.prevNext = nullptr;
+  freeList = node;
+}
+
+// Every node of the array on the free list, the first node first out.
+template <class T>
+T* ChainFree(T* records, int32_t count) {
+  T* freeList = nullptr;
+  for (int32_t i = count - 1; i >= 0; --i) PushFree(freeList, &records[i]);
+  return freeList;
+}
+
+template <class T>
+T* AllocateRecords(int32_t count) {
+  if (count <= 0) return nullptr;
+  void* block = AllocateAligned(SaturatingArraySize(static_cast<size_t>(count), sizeof(T)));
+  if (block == nullptr) return nullptr;
+  T* records = static_cast<T*>(block);
+  for (int32_t i = 0; i < count; ++i) new (&records[i]) T();
+  return records;
+}
+
+}  // namespace
+
+// ---- PairList
+
+void PairList::Append(ObjectPair* pair) {
+  if (tail == nullptr) {
+    PushFront(pair);
+    return;
+  }
+  pair->link.next = nullptr;
+  pair->link.prevNext = &tail->link.next;
+  tail->link.next = pair;
+  tail = pair;
+}
+
+void PairList::PushFront(ObjectPair* pair) {
+  InsertAtHead<&ObjectPair::link>(head, pair);
+  if (tail == nullptr) tail = pair;
+}
+
+void PairList::Remove(ObjectPair* pair) {
+  if (tail == pair) tail = pair->link.prevNext == &head ? nullptr : PairOfNextField(pair->link.prevNext);
+  Unlink<&ObjectPair::link>(pair);
+}
+
+void PairList::SwapWith(PairList& other) {
+  std::swap(head, other.head);
+  std::swap(tail, other.tail);
+  if (head != nullptr) head->link.prevNext = &head;
+  if (other.head != nullptr) other.head->link.prevNext = &other.head;
+}
+
+// ---- Building and tearing down
+
+CollisionManager* CollisionManager::Create(SimulationContext* context, int32_t maxNumCollisions,
+                                           int32_t maxNumObjectPairs) {
   CollisionManager* store = CreateAligned<CollisionManager>();
   if (store == nullptr) return nullptr;
-  store->maxNumCollisions = maxNumCollisions;
-  store->maxNumObjectPairs = maxNumObjectPairs;
+  store->context = context;
+  store->maxNumCollisions = std::max(maxNumCollisions, 0);
+  store->maxNumObjectPairs = std::max(maxNumObjectPairs, 0);
+  if (!store->Allocate()) {
+    DestroyAligned(store);
+    return nullptr;
+  }
   return store;
+}
+
+bool CollisionManager::Allocate() {
+  const int32_t records = maxNumCollisions;
+  collisionRecords = AllocateRecords<StoredCollision>(records);
+  memberRecords = AllocateRecords<CollisionGroupMember>(records);
+  groupRecords = AllocateRecords<CollisionGroup>(records);
+  pairRecords = AllocateRecords<ObjectPair>(maxNumObjectPairs);
+  if (records > 0 && (collisionRecords == nullptr || memberRecords == nullptr || groupRecords == nullptr)) return false;
+  if (maxNumObjectPairs > 0 && pairRecords == nullptr) return false;
+  // A group holds at most every Collision and every pair; its levels add one null each.
+  tables.bodyCapacity = 2 * records + 2;
+  tables.contactSetCapacity = 2 * records + 2;
+  tables.entryCapacity = std::max(records, maxNumObjectPairs);
+  tables.pairCapacity = maxNumObjectPairs;
+  tables.bodies = static_cast<DynamicObject**>(AllocateAligned(sizeof(DynamicObject*) * tables.bodyCapacity));
+  tables.contactSets = static_cast<Collision**>(AllocateAligned(sizeof(Collision*) * tables.contactSetCapacity));
+  tables.entries = static_cast<SortEntry*>(AllocateAligned(sizeof(SortEntry) * std::max(tables.entryCapacity, 1)));
+  tables.pairs = static_cast<ObjectPair**>(AllocateAligned(sizeof(ObjectPair*) * std::max(tables.pairCapacity, 1)));
+  if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr) {
+    return false;
+  }
+  freeCollisions = ChainFree(collisionRecords, records);
+  freeMembers = ChainFree(memberRecords, records);
+  freeGroups = ChainFree(groupRecords, records);
+  freePairs = ChainFree(pairRecords, maxNumObjectPairs);
+  return true;
+}
+
+CollisionManager::~CollisionManager() {
+  FreeAligned(collisionRecords);
+  FreeAligned(memberRecords);
+  FreeAligned(groupRecords);
+  FreeAligned(pairRecords);
+  FreeAligned(tables.bodies);
+  FreeAligned(tables.contactSets);
+  FreeAligned(tables.entries);
+  FreeAligned(tables.pairs);
 }
 
 void CollisionManager::Destroy(CollisionManager* store) {
   if (store == nullptr) return;
   store->BeginStep(false);
+  while (store->active.head != nullptr) store->DestroyPair(store->active.head);
+  while (store->pending.head != nullptr) store->DestroyPair(store->pending.head);
   DestroyAligned(store);
 }
 
-bool CollisionManager::HasCollisions(const DynamicObject& body) {
-  // No pair holds a Collision yet.
-  static_cast<void>(body);
-  return false;
+// ---- Records
+
+StoredCollision* CollisionManager::StoreContactSet(ObjectPair& pair, const Collision& contact) {
+  StoredCollision* head = PopFree(freeCollisions);
+  if (head == nullptr) return nullptr;
+  head->collision = contact;
+  head->collision.next = nullptr;
+  InsertAtHead<&StoredCollision::link>(pair.collisions, head);
+  ++numCollisions;
+  for (const Collision* chained = contact.next; chained != nullptr; chained = chained->next) {
+    StoredCollision* record = PopFree(freeCollisions);
+    if (record == nullptr) break;
+    record->collision = *chained;
+    record->collision.next = head->collision.next;
+    head->collision.next = &record->collision;
+    ++numCollisions;
+  }
+  return head;
 }
+
+void CollisionManager::FreeContactSet(ObjectPair& pair, StoredCollision* head) {
+  static_cast<void>(pair);
+  Unlink<&StoredCollision::link>(head);
+  Collision* collision = &head->collision;
+  while (collision != nullptr) {
+    Collision* const next = collision->next;
+    PushFree(freeCollisions, StoredRecordOf(collision));
+    --numCollisions;
+    collision = next;
+  }
+}
+
+void CollisionManager::FreeCollisions(ObjectPair& pair) {
+  while (pair.collisions != nullptr) FreeContactSet(pair, pair.collisions);
+}
+
+CollisionGroup* CollisionManager::TakeGroup() {
+  CollisionGroup* group = PopFree(freeGroups);
+  if (group == nullptr) return nullptr;
+  *group = CollisionGroup();
+  group->context = context;
+  group->owner = this;
+  InsertAtHead<&CollisionGroup::link>(groups, group);
+  return group;
+}
+
+void CollisionManager::ReturnGroup(CollisionGroup* group) {
+  Unlink<&CollisionGroup::link>(group);
+  PushFree(freeGroups, group);
+}
+
+CollisionGroupMember* CollisionManager::TakeMember() { return PopFree(freeMembers); }
+
+void CollisionManager::ReturnMember(CollisionGroupMember* member) {
+  member->body = nullptr;
+  PushFree(freeMembers, member);
+}
+
+void CollisionManager::ReleaseGroup(CollisionGroup* group, bool requeuePairs) {
+  Physics* world = context->physics;
+  while (ObjectPair* pair = group->pairs) {
+    Unlink<&ObjectPair::link>(pair);
+    pair->group = nullptr;
+    if (!requeuePairs) {
+      MakeActive(pair);
+      continue;
+    }
+    // A pushed stack keeps passing its push on while its contacts are carried over.
+    if (pair->HasCollisions() && !pair->bodyA->IsGhost() && !pair->bodyB->IsGhost()) {
+      world->SharePush(pair->bodyA, pair->bodyB);
+    }
+    Queue(pair);
+  }
+  while (CollisionGroupMember* member = group->members) {
+    Unlink<&CollisionGroupMember::link>(member);
+    DynamicObject* body = member->body;
+    if (body->group != nullptr) {
+      body->group = nullptr;
+      body->Release();
+    }
+    ReturnMember(member);
+  }
+  ReturnGroup(group);
+}
+
+// ---- Pairs
+
+ObjectPair* CollisionManager::CreatePair(DynamicObject* a, DynamicObject* b) {
+  ObjectPair* pair = PopFree(freePairs);
+  if (pair == nullptr) return nullptr;
+  *pair = ObjectPair();
+  pair->bodyA = a;
+  pair->bodyB = b;
+  Queue(pair);
+  LinkToBody(pair, a);
+  LinkToBody(pair, b);
+  return pair;
+}
+
+void CollisionManager::DestroyPair(ObjectPair* pair) {
+  TakeOutOfList(pair);
+  FreeCollisions(*pair);
+  UnlinkFromBody(pair, pair->bodyA);
+  UnlinkFromBody(pair, pair->bodyB);
+  pair->bodyA = nullptr;
+  pair->bodyB = nullptr;
+  PushFree(freePairs, pair);
+}
+
+void CollisionManager::TakeOutOfList(ObjectPair* pair) {
+  if ((pair->flags & kPairQueued) != 0) {
+    pending.Remove(pair);
+  } else if ((pair->flags & kPairActive) != 0) {
+    active.Remove(pair);
+  } else if (pair->group != nullptr) {
+    Unlink<&ObjectPair::link>(pair);
+  }
+  pair->flags &= ~(kPairQueued | kPairActive);
+  pair->group = nullptr;
+}
+
+void CollisionManager::Queue(ObjectPair* pair) {
+  pair->flags |= kPairQueued;
+  // Pairs against meshes are tested first: their polygons are gathered once while the cache
+  // is fresh.
+  const CollisionObject* shape = pair->bodyA->collisionObject;
+  if (shape != nullptr && shape->GetType() == kCollisionObjectTypeAABBMesh) {
+    pending.PushFront(pair);
+  } else {
+    pending.Append(pair);
+  }
+}
+
+ObjectPair* CollisionManager::PopPending() {
+  ObjectPair* pair = pending.head;
+  if (pair == nullptr) return nullptr;
+  pending.Remove(pair);
+  pair->flags &= ~kPairQueued;
+  pair->flags |= kPairActive;
+  active.Append(pair);
+  return pair;
+}
+
+void CollisionManager::MovePendingToActive() {
+  while (PopPending() != nullptr) {
+  }
+}
+
+void CollisionManager::MakeActive(ObjectPair* pair) {
+  pair->flags |= kPairActive;
+  active.PushFront(pair);
+}
+
+void CollisionManager::ParkInGroup(ObjectPair* pair, CollisionGroup* group) {
+  InsertAtHead<&ObjectPair::link>(group->pairs, pair);
+  pair->group = group;
+}
+
+// ---- The step
 
 void CollisionManager::BeginStep(bool keepRestingContacts) {
-  static_cast<void>(keepRestingContacts);
-  groups = nullptr;
+  // Last step's pairs in no group wait in the queue; the grouped ones join them.
+  pending.SwapWith(active);
+  for (ObjectPair* pair = pending.head; pair != nullptr; pair = pair->link.next) {
+    pair->flags = (pair->flags & ~kPairActive) | kPairQueued;
+  }
+  while (groups != nullptr) ReleaseGroup(groups, true);
+
+  for (ObjectPair* pair = pending.head; pair != nullptr;) {
+    ObjectPair* const next = pair->link.next;
+    DynamicObject* a = pair->bodyA;
+    DynamicObject* b = pair->bodyB;
+    if (!keepRestingContacts || (a->movingNode == nullptr && b->movingNode == nullptr)) {
+      DestroyPair(pair);
+    } else if (a->HasFlag(kBodyRestCandidate) && b->HasFlag(kBodyRestCandidate) && (pair->flags & kPairChanged) == 0) {
+      // Only pairs between quiet bodies survive; an empty one is simply tested again.
+      if (pair->HasCollisions()) CarryOver(pair);
+    } else {
+      DestroyPair(pair);
+    }
+    pair = next;
+  }
 }
 
-void CollisionManager::BuildGroups(int32_t pass) { CollisionGroup::BuildGroups(*this, pass); }
+void CollisionManager::CarryOver(ObjectPair* pair) {
+  int32_t keptSets = 0;
+  for (StoredCollision* record = pair->collisions; record != nullptr;) {
+    StoredCollision* const next = record->link.next;
+    Collision& head = record->collision;
+    if ((head.flags & kCollisionDisabled) != 0) {
+      FreeContactSet(*pair, record);
+    } else {
+      head.impulse = 0.0f;
+      head.ClearEffectiveMass();
+      head.flags &= ~(kCollisionUnlimitedFriction | kCollisionSolverWorkingBits);
+      ++keptSets;
+    }
+    record = next;
+  }
+  if (keptSets == 0) {
+    DestroyPair(pair);
+    return;
+  }
+  pending.Remove(pair);
+  pair->flags &= ~kPairQueued;
+  CollisionGroup* group = CollisionGroup::LinkPair(*this, *pair);
+  if (group == nullptr) {
+    MakeActive(pair);
+    return;
+  }
+  ParkInGroup(pair, group);
+  group->numCollisions += keptSets;
+}
+
+void CollisionManager::BuildGroups(int32_t pass) {
+  CollisionGroup::BuildGroups(*this);
+  for (CollisionGroup* group = groups; group != nullptr; group = group->link.next) {
+    CollisionGroup::OrderForSolver(*group, pass);
+  }
+}
 
 bool CollisionManager::CountSupports(CollisionGroup& group, const Vec3& gravity) const {
-  static_cast<void>(gravity);
   for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
     member->body->supportCount = 0;
   }
-  return true;
+  const float limit = kSupportNormalDot * Length(gravity);
+  bool allCandidates = true;
+  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next) {
+    for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) {
+      DynamicObject* a = c->objectA;
+      DynamicObject* b = c->objectB;
+      const bool aStill = a->HasFlag(kBodyRestCandidate);
+      const bool bStill = b == nullptr || b->HasFlag(kBodyRestCandidate);
+      if (!aStill || !bStill) allCandidates = false;
+      if ((c->flags & (kCollisionUnlimitedFriction | kCollisionSticking)) == 0 || !(aStill || bStill)) continue;
+      const float along = Dot(c->normal, gravity);
+      if (along < limit) ++a->supportCount;
+      if (b != nullptr && along > -limit) ++b->supportCount;
+    }
+  }
+  return allCandidates;
 }
 
-void CollisionManager::MarkPairsChanged(DynamicObject& body) { static_cast<void>(body); }
+// ---- A body's pairs
 
-void CollisionManager::FreeQuietPairCollisions(DynamicObject& body) { static_cast<void>(body); }
+bool CollisionManager::HasCollisions(const DynamicObject& body) {
+  for (const ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) {
+    if (pair->HasCollisions()) return true;
+  }
+  return false;
+}
 
-void CollisionManager::RequeueParkedPairs(DynamicObject& body) { static_cast<void>(body); }
+void CollisionManager::MarkPairsChanged(DynamicObject& body) {
+  for (ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) pair->flags |= kPairChanged;
+}
 
-void CollisionManager::DestroyPairs(DynamicObject& body) { static_cast<void>(body); }
+void CollisionManager::FreeQuietPairCollisions(DynamicObject& body) {
+  constexpr uint32_t kQuiet = kBodyRestCandidate | kBodyResting;
+  for (ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) {
+    if (pair->bodyA->HasFlag(kQuiet) && pair->bodyB->HasFlag(kQuiet)) FreeCollisions(*pair);
+  }
+}
+
+void CollisionManager::RequeueParkedPairs(DynamicObject& body) {
+  for (ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) {
+    if (pair->group == nullptr) continue;
+    Unlink<&ObjectPair::link>(pair);
+    pair->group = nullptr;
+    Queue(pair);
+  }
+}
+
+void CollisionManager::DestroyPairs(DynamicObject& body) {
+  while (body.pairList != nullptr) DestroyPair(body.pairList);
+}
 
 }  // namespace ZO

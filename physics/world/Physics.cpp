@@ -11,7 +11,6 @@
 
 namespace ZO {
 
-float gravityEpsilon = 0.0f;
 
 namespace {
 
@@ -165,6 +164,10 @@ void Physics::SetGravity(const Vec3* newGravity) {
   gravity = *newGravity;
   gravityMagnitude = std::sqrt(gravity.x * gravity.x + gravity.y * gravity.y + gravity.z * gravity.z);
   gravityEpsilon = gravityMagnitude * kGravityEpsilonScale;
+  if (context != nullptr) {
+    context->gravity = gravity;
+    context->gravityMagnitude = gravityMagnitude;
+  }
 }
 
 void Physics::SetWorldDimensions(const AABB* dimensions) {

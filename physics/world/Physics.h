@@ -14,6 +14,7 @@
 
 #include "foundation/AABB.h"
 #include "foundation/RegisteredList.h"
+#include "solver/ContactKernels.h"
 #include "solver/SolverRoutines.h"
 #include "world/EvictionRanking.h"
 #include "world/MovingList.h"
@@ -24,6 +25,9 @@
 
 #include <cstddef>
 #include <cstdint>
+
+struct ZoCollision;
+struct ZoDynamicObject;
 
 namespace ZO {
 
@@ -53,9 +57,8 @@ constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
 constexpr uint32_t kSpacialDivisionTypeFlagBits = 0x1E0;
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
 
-// |gravity| scaled down: the solver routines treat speeds below it as zero. Kept up to date
-// by SetGravity; one value for the whole process, as there is one world.
-extern float gravityEpsilon;
+// gravityEpsilon (solver/ContactKernels.h) is |gravity| times this, kept up to date by
+// SetGravity.
 constexpr float kGravityEpsilonScale = 1e-5f;
 
 // The sizing settings: world dimensions and the eight limits, one block of 16 words. The
@@ -75,10 +78,13 @@ static_assert(sizeof(WorldSettings) == 16 * 4);
 static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
 static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
 
-// Host callbacks (the flat interface's function pointers, seen with engine types).
-using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(DynamicObject* first, DynamicObject* second);
-using PreProcessCollisionCallBack = uint8_t (*)(Collision* collision);
-using PostProcessCollisionCallBack = void (*)(Collision* collision);
+// Host callbacks, typed as the host declares them: they receive the engine's records under the
+// host's opaque handle names (HostBody, HostCollision), so that each is called through its own type.
+using DynamicVsDynamicCollisionTestCallBack = uint8_t (*)(::ZoDynamicObject* first, ::ZoDynamicObject* second);
+using PreProcessCollisionCallBack = uint8_t (*)(::ZoCollision* collision);
+using PostProcessCollisionCallBack = void (*)(::ZoCollision* collision);
+inline ::ZoDynamicObject* HostBody(DynamicObject* body) { return reinterpret_cast<::ZoDynamicObject*>(body); }
+inline ::ZoCollision* HostCollision(Collision* collision) { return reinterpret_cast<::ZoCollision*>(collision); }
 
 class Physics {
  public:
@@ -136,6 +142,14 @@ class Physics {
   float GetSpacialDivisionMinSize() const { return settings.spacialDivisionMinSize; }
   void SetSpacialDivisionMaxMemory(int32_t value) { StoreSetting(settings.spacialDivisionMaxMemory, value); }
   int32_t GetSpacialDivisionMaxMemory() const { return settings.spacialDivisionMaxMemory; }
+
+  // The host's callbacks (null: none), in force at once.
+  void SetDynamicVsDynamicCollisionTestCallBack(DynamicVsDynamicCollisionTestCallBack f) { dynamicVsDynamicCollisionTestCallBack = f; }
+  DynamicVsDynamicCollisionTestCallBack GetDynamicVsDynamicCollisionTestCallBack() const { return dynamicVsDynamicCollisionTestCallBack; }
+  void SetPreProcessCollisionCallBack(PreProcessCollisionCallBack f) { preProcessCollisionCallBack = f; }
+  PreProcessCollisionCallBack GetPreProcessCollisionCallBack() const { return preProcessCollisionCallBack; }
+  void SetPostProcessCollisionCallBack(PostProcessCollisionCallBack f) { postProcessCollisionCallBack = f; }
+  PostProcessCollisionCallBack GetPostProcessCollisionCallBack() const { return postProcessCollisionCallBack; }
 
   // Options that take effect at once.
   void SetMovementPropagationEnabled(bool enabled) { SetFlag(MovementPropagation, enabled); }
@@ -235,11 +249,15 @@ class Physics {
   // A contact found between two bodies while gathering: each body that can be moved takes a
   // twentieth of the other's push, and one not moving joins the bodies to be woken.
   void TransferPush(DynamicObject* first, DynamicObject* second);
+  // The same share of push without waking anyone, for contacts carried into a new step.
+  void SharePush(DynamicObject* first, DynamicObject* second, bool wake = false);
   // A body from the gathering work list that is not moving. With movement propagation it
   // wakes only if it was pushed harder than its mass and the collision store is less than
   // half full, and is then advanced by the step at once; without, it wakes whenever there
   // is room. Whether it moves now.
   bool WakePushedBody(DynamicObject* body, float dt);
+  // Puts quiet touching bodies to rest while the collision store is nearly full.
+  void MakeCollisionStoreHeadroom();
   // ---- operations collision gathering calls (end)
 
   // Members, in the order of the world's layout.
@@ -270,6 +288,8 @@ class Physics {
   WorldQueries queries{*this};
 
  private:
+  friend class CollisionGathering;  // takes bodies out of the moving list as the pass ends
+
   // Runs once on a freshly constructed instance (Physics.cpp); false when memory ran out, in
   // which case ReleaseEverything still frees whatever was made.
   bool Initialise();
@@ -350,8 +370,6 @@ class Physics {
   // whether it has been still long enough to settle; a settled quiet member is stopped (and
   // may be put to rest), a settled restless one damped.
   bool SettleGroupMember(DynamicObject* body, const RestStep& rest);
-  // Puts quiet touching bodies to rest while the collision store is nearly full.
-  void MakeCollisionStoreHeadroom();
   int32_t StoredCollisionCount() const;
   // After a group's second solve: each member's rest timer, and the whole group set to leave
   // the moving list once every member has settled.
@@ -362,6 +380,8 @@ class Physics {
   void BeginCollisionStep();
   void GatherCollisions(int32_t pass);
   void SolveGroups(int32_t pass, const RestStep& rest);
+  // The slow solver's step for one group: false when the fast solver must take it.
+  bool SolveSlow(CollisionGroup& group, int32_t pass, float dt);
   void EndPass(const RestStep& rest, bool secondPass);
   void PostProcess();
 

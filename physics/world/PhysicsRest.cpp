@@ -79,11 +79,16 @@ void Physics::UpdatePush(DynamicObject* body, float decay) {
 
 void Physics::TransferPush(DynamicObject* first, DynamicObject* second) {
   if ((flags & Gathering) == 0) return;
+  SharePush(first, second, true);
+}
+
+void Physics::SharePush(DynamicObject* first, DynamicObject* second, bool wake) {
   const float firstPush = first->push;
   const float secondPush = second->push;
   for (auto [receiver, giverPush] : {std::pair{second, firstPush}, std::pair{first, secondPush}}) {
     if (receiver->IsInfiniteMass() || receiver->IsMovementDisabled()) continue;
     receiver->push = std::max(receiver->push, kPushTransferShare * giverPush);
+    if (!wake) continue;
     if (receiver->movingNode != nullptr || receiver->HasFlag(kBodyOnWorkList)) continue;
     if (receiver->lastUpdate == static_cast<int32_t>(updateCount)) continue;  // handled in this update
     receiver->workListLink = wokenList;

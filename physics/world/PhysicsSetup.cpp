@@ -116,7 +116,7 @@ void Physics::DestroyCollisionStore() {
 }
 
 bool Physics::RebuildCollisionStore() {
-  CollisionManager* fresh = CollisionManager::Create(settings.maxNumCollisions, settings.maxNumObjectPairs);
+  CollisionManager* fresh = CollisionManager::Create(context, settings.maxNumCollisions, settings.maxNumObjectPairs);
   if (fresh == nullptr) return false;
   DestroyCollisionStore();
   collisionStore = fresh;

@@ -4,11 +4,10 @@
 #include "bodies/DynamicObject.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
+#include "world/CollisionGathering.h"
 #include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
-#include "world/SpaceDivision.h"
-#include "world/SpaceDivisionGrid2D.h"
 
 #include <cmath>
 
@@ -84,42 +83,14 @@ void Physics::BeginCollisionStep() {
   if (collisionStore != nullptr) collisionStore->BeginStep(true);
 }
 
-void Physics::GatherCollisions(int32_t pass) {
-  if (pass == 0) {
-    // The grids file small bodies in cells and large ones in one shared list; querying and
-    // re-filing the small ones first keeps that list short while they look.
-    const uint32_t kind = flags & SpaceDivisionKind;
-    if (kind != 0) {
-      SortMovingListForGrid(movingList,
-                            [kind](const MovingListNode* node) { return GridOrderKey(node->body->worldAABB, kind); });
-    }
-    // Every active body is filed again under the box it sweeps over this step; the pairs it
-    // meets there are found in the same walk once the collision store exists.
-    for (MovingListNode* node = movingList.head; node != nullptr; node = node->link.next) {
-      DynamicObject* body = node->body;
-      body->lastUpdate = static_cast<int32_t>(updateCount);
-      if (body->HasFlag(kBodyRestCandidate) || body->IsCollisionDisabled()) continue;
-      body->CalculateWorldAABB();
-      ReplaceInSpaceDivision(body);
-    }
-  }
-  // Pass 1 re-tests the pairs of the first pass's groups here.
-
-  // Bodies found resting in the last solve leave the moving list together.
-  for (MovingListNode* node = movingList.head; node != nullptr;) {
-    MovingListNode* const next = node->link.next;
-    if (node->body->HasFlag(kBodyResting)) PutAtRestInStep(node->body, false);
-    node = next;
-  }
-  if (collisionStore != nullptr) collisionStore->BuildGroups(pass);
-}
+void Physics::GatherCollisions(int32_t pass) { CollisionGathering::Gather(*this, pass); }
 
 void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
   if (collisionStore == nullptr) return;
   const float dt = rest.dt;
   for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
     // A group too large for the slow solver, or whose slow solve fails, is solved fast.
-    if (slowSolver == nullptr || !slowSolver->Solve(*group, pass, dt)) FastSolver::Solve(*group, pass, dt);
+    if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, collisionStore->GetSolverTables());
     if (pass == 1) DetectGroupRest(*group, rest);
     FastSolver::GroupPostSolve(dt, pass == 1, *group);
   }
@@ -137,11 +108,27 @@ void Physics::EndPass(const RestStep& rest, bool secondPass) {
   }
 }
 
+bool Physics::SolveSlow(CollisionGroup& group, int32_t pass, float dt) {
+  // Until the slow solver's stages exist it takes no group, so that every group is solved fast.
+  return slowSolver != nullptr && slowSolver->Solve(group, pass, dt);
+}
+
 void Physics::PostProcess() {
   flags |= CallbacksRunning;
-  // The post-process callback sees the first Collision of every contact set here, group by
-  // group and then the pairs in no group; joints whose row impulse beat their break force
-  // are marked broken. Without a collision store there is nothing to report.
+  const PostProcessCollisionCallBack callBack = postProcessCollisionCallBack;
+  if (collisionStore != nullptr && callBack != nullptr) {
+    // The first Collision of every contact set: group by group, then the pairs in no group
+    // (ghosts among them). Joints whose row impulse beat their break force are marked broken
+    // here once they exist.
+    for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
+      for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+      }
+    }
+    for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
+      for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+    }
+  }
   EndPostProcessCallbacks();
 }
 

@@ -3,6 +3,8 @@
 // and pass of the update in progress.
 #pragma once
 
+#include "foundation/Vec3.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +27,10 @@ struct SimulationContext {
   int32_t slowSolverMaxNumObjects = 0;
   float timeStep = 0.0f;  // seconds, of the update in progress
   int32_t pass = kNoUpdatePass;
+  // The world's gravity (m/s²) and its length, kept here for the solvers, which lie beneath
+  // the world.
+  Vec3 gravity;
+  float gravityMagnitude = 0.0f;
 };
 
 static_assert(offsetof(SimulationContext, physics) == 0);

@@ -452,6 +452,18 @@ const BodyReading kBodyReadings[] = {
      [](DynamicObject& b, Snapshot& out) { out.Add("value", ToHostUserData(b.userData)); }},
     {"ZoDynamicObject_GetID", [](ZoDynamicObject* b, HostArguments&, Snapshot& out) { out.Add("value", ZoDynamicObject_GetID(b)); },
      [](DynamicObject& b, Snapshot& out) { out.Add("value", b.id); }},
+    {"ZoDynamicObject_InitializeCollisionIterator",
+     [](ZoDynamicObject* b, HostArguments&, Snapshot& out) { out.Add("first", ZoDynamicObject_InitializeCollisionIterator(b)); },
+     [](DynamicObject& b, Snapshot& out) { out.Add("first", b.InitializeCollisionIterator()); }},
+    {"ZoDynamicObject_GetNextCollision",
+     [](ZoDynamicObject* b, HostArguments&, Snapshot& out) {
+       ZoDynamicObject_InitializeCollisionIterator(b);
+       out.Add("next", ZoDynamicObject_GetNextCollision());
+     },
+     [](DynamicObject& b, Snapshot& out) {
+       b.InitializeCollisionIterator();
+       out.Add("next", DynamicObject::GetNextCollision());
+     }},
     {"ZoDynamicObject_IsAllowedToCollideWith",
      [](ZoDynamicObject* b, HostArguments&, Snapshot& out) {
        scene.other->SetUserGroupItemId(3);

@@ -34,6 +34,9 @@ void CaptureWorld(const Physics& world, Snapshot& s) {
     s.Add(std::string(name) + ".spacialDivisionMinSize", settings->spacialDivisionMinSize);
     s.Add(std::string(name) + ".spacialDivisionMaxMemory", settings->spacialDivisionMaxMemory);
   }
+  s.Add("dynamicVsDynamic", reinterpret_cast<const void*>(world.dynamicVsDynamicCollisionTestCallBack));
+  s.Add("preProcess", reinterpret_cast<const void*>(world.preProcessCollisionCallBack));
+  s.Add("postProcess", reinterpret_cast<const void*>(world.postProcessCollisionCallBack));
   s.Add("dynamicObjects", world.GetNumDynamicObjects());
   s.Add("staticObjects", world.GetNumStaticObjects());
   const Physics::BuildCounts& builds = world.GetBuildCounts();
@@ -116,7 +119,20 @@ WorldScene scene;
 
 using WorldOperation = Operation<ZoPhysics, Physics>;
 
+unsigned char PairTest(ZoDynamicObject*, ZoDynamicObject*) { return 1; }
+unsigned char PreProcess(ZoCollision*) { return 1; }
+void PostProcess(ZoCollision*) {}
+
 const WorldOperation kWorldOperations[] = {
+    {"ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot&) { ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(p, PairTest); },
+     [](Physics& p, Snapshot&) { p.SetDynamicVsDynamicCollisionTestCallBack(PairTest); }},
+    {"ZoPhysics_SetPreProcessCollisionCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot&) { ZoPhysics_SetPreProcessCollisionCallBack(p, PreProcess); },
+     [](Physics& p, Snapshot&) { p.SetPreProcessCollisionCallBack(PreProcess); }},
+    {"ZoPhysics_SetPostProcessCollisionCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot&) { ZoPhysics_SetPostProcessCollisionCallBack(p, PostProcess); },
+     [](Physics& p, Snapshot&) { p.SetPostProcessCollisionCallBack(PostProcess); }},
     {"ZoPhysics_SetupSimulation", [](ZoPhysics* p, HostArguments&, Snapshot&) { ZoPhysics_SetupSimulation(p); },
      [](Physics& p, Snapshot&) { p.SetupSimulation(); }, [](Physics& p) { p.SetSpacialDivisionType(2); }},
     {"ZoPhysics_SetGravity", [](ZoPhysics* p, HostArguments& h, Snapshot&) { ZoPhysics_SetGravity(p, h.Vec(kGravity)); },
@@ -177,6 +193,33 @@ const WorldOperation kWorldOperations[] = {
 };
 
 const Reading<ZoPhysics, Physics> kWorldReadings[] = {
+    {"ZoPhysics_GetDynamicVsDynamicCollisionTestCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot& out) {
+       ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(p, PairTest);
+       out.Add("pointer", reinterpret_cast<const void*>(ZoPhysics_GetDynamicVsDynamicCollisionTestCallBack(p)));
+     },
+     [](Physics& p, Snapshot& out) {
+       p.SetDynamicVsDynamicCollisionTestCallBack(PairTest);
+       out.Add("pointer", reinterpret_cast<const void*>(p.GetDynamicVsDynamicCollisionTestCallBack()));
+     }},
+    {"ZoPhysics_GetPreProcessCollisionCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot& out) {
+       ZoPhysics_SetPreProcessCollisionCallBack(p, PreProcess);
+       out.Add("pointer", reinterpret_cast<const void*>(ZoPhysics_GetPreProcessCollisionCallBack(p)));
+     },
+     [](Physics& p, Snapshot& out) {
+       p.SetPreProcessCollisionCallBack(PreProcess);
+       out.Add("pointer", reinterpret_cast<const void*>(p.GetPreProcessCollisionCallBack()));
+     }},
+    {"ZoPhysics_GetPostProcessCollisionCallBack",
+     [](ZoPhysics* p, HostArguments&, Snapshot& out) {
+       ZoPhysics_SetPostProcessCollisionCallBack(p, PostProcess);
+       out.Add("pointer", reinterpret_cast<const void*>(ZoPhysics_GetPostProcessCollisionCallBack(p)));
+     },
+     [](Physics& p, Snapshot& out) {
+       p.SetPostProcessCollisionCallBack(PostProcess);
+       out.Add("pointer", reinterpret_cast<const void*>(p.GetPostProcessCollisionCallBack()));
+     }},
     {"ZoPhysics_GetGravity", [](ZoPhysics* p, HostArguments&, Snapshot& out) { out.Add("pointer", ZoPhysics_GetGravity(p)); },
      [](Physics& p, Snapshot& out) { out.Add("pointer", &p.gravity); }},
     {"ZoPhysics_GetWorldDimensions",

@@ -121,8 +121,11 @@ TEST_F(EvictionTest, WakingManyBodiesIntoAFullListWalksItOncePerUpdate) {
   constexpr int kMovingLimit = 2000;
   physics->SetMaxNumMovingObjects(kMovingLimit);
   std::vector<DynamicObject*> sleepers;
-  for (int i = 0; i < kMovingLimit; ++i) AddSphere(Vec3(static_cast<float>(i % 50), 0, static_cast<float>(i / 50)), true);
-  for (int i = 0; i < 500; ++i) sleepers.push_back(AddSphere(Vec3(static_cast<float>(i), 100, 0), false));
+  // Spaced apart, so that no body touches another and none holds a Collision.
+  for (int i = 0; i < kMovingLimit; ++i) {
+    AddSphere(Vec3(1.5f * static_cast<float>(i % 50), 0, 1.5f * static_cast<float>(i / 50)), true);
+  }
+  for (int i = 0; i < 500; ++i) sleepers.push_back(AddSphere(Vec3(1.5f * static_cast<float>(i), 100, 0), false));
   Step(1.0f / 60.0f);
   int still = 0;
   for (MovingListNode* node = physics->movingList.head; node != nullptr; node = node->link.next) {

@@ -138,9 +138,10 @@ TEST_F(RestTest, ADriftingBodyRestsOnlyInsideTheStillThresholds) {
 // Movement propagation: a contact found while gathering hands each movable body a
 // twentieth of the other's push, and lists a resting receiver once per update for waking.
 TEST_F(RestTest, AContactHandsATwentiethOfThePushToTheBodyTouched) {
+  // Apart, so that the update finds no contact of its own: the contacts are handed in below.
   DynamicObject* mover = AddSphere(Vec3(0, 0, 0), true);
-  DynamicObject* sleeper = AddSphere(Vec3(1, 0, 0), false);
-  DynamicObject* wall = AddSphere(Vec3(-1, 0, 0), false);
+  DynamicObject* sleeper = AddSphere(Vec3(3, 0, 0), false);
+  DynamicObject* wall = AddSphere(Vec3(-3, 0, 0), false);
   wall->SetMovementDisabled(true);
   physics->Update(kStep);  // stamps the moving body with this update
   mover->push = 400.0f;

@@ -1,0 +1,325 @@
+#include "solver/ContactKernels.h"
+
+#include "bodies/DynamicObject.h"
+#include "shapes/Collision.h"
+#include "world/SimulationContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZO {
+
+float gravityEpsilon = 0.0f;
+float biasScale = 1.0f;
+
+namespace {
+
+// Bodies that take impulses: in the moving list, movable, of finite mass; the relaxation
+// kernel also leaves frozen bodies alone.
+constexpr uint32_t kTakesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
+constexpr uint32_t kRelaxedTakesMask = kTakesMask | kBodyFrozen;
+
+// Joint rows: the position error is pushed out at this rate (per second), gently beyond a
+// tenth of the smaller body's size and never faster than the limit below.
+constexpr float kRowErrorRate = 80.0f;
+constexpr float kRowSoftShare = 0.1f;
+constexpr float kRowSoftSlope = 0.1f;
+constexpr float kRowSpeedLimitRadii = 1.5f;
+constexpr float kCalmRowErrorRate = 1.2f;
+// Contacts shallower than this share of the smaller body's size get no push apart.
+constexpr float kSlopShare = 0.02f;
+// A bounce is produced only by an approach faster than this many smaller radii per second,
+// and a penetrating contact bounces only above a tenth of a radius per second.
+constexpr float kBounceSpeedRadii = 2.0f;
+constexpr float kPenetratingBounceRadii = 0.1f;
+// Soft rows close their error gently, and never open faster than half a radius per second.
+constexpr float kSoftClosingRate = 0.7f;
+constexpr float kSoftOpeningRate = 0.25f;
+constexpr float kSoftSpeedRadii = 0.5f;
+// Penetration is pushed out at this rate beyond the slop, much more gently beyond the slop
+// again; the depth counted is at most a tenth of |gravity|.
+constexpr float kPushOutRate = 50.0f;
+constexpr float kPushOutSoftSlope = 0.02f;
+constexpr float kPushOutDepthPerGravity = 0.1f;
+constexpr float kClosingRate = 0.7f;
+// A contact sliding slower than this share of the smaller radius per second sticks.
+constexpr float kStickingSpeedRadii = 0.001f;
+
+float ReferenceRadius(const Collision& c) {
+  const DynamicObject* b = c.objectB;
+  return b == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, b->boundingRadius);
+}
+
+Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
+  return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
+}
+
+Vec3 RelativeVelocity(const Collision& c) {
+  Vec3 v = VelocityAt(*c.objectA, c.position);
+  if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, c.position);
+  return v;
+}
+
+bool Takes(const DynamicObject* body, uint32_t mask) {
+  return body != nullptr && (body->flags & mask) == kBodyInMovingList;
+}
+
+bool BTakes(const Collision& c, uint32_t mask) {
+  return (c.flags & kCollisionSideBNoImpulse) == 0 && Takes(c.objectB, mask);
+}
+
+// The angular velocity a body gains per unit impulse along a direction at offset r from its
+// centre of mass, and the inverse mass it shows along that direction.
+struct Response {
+  Vec3 angular;
+  float inverseMass;
+};
+
+Response ResponseOf(const DynamicObject& body, const Vec3& r, const Vec3& direction, float angularScale) {
+  const Vec3 angular = Rotate(Cross(r, direction), body.worldInverseInertia);
+  return {angular, body.inverseMass + angularScale * Dot(direction, Cross(angular, r))};
+}
+
+float LighterMass(const Collision& c) {
+  return c.objectB != nullptr ? std::min(c.objectA->mass, c.objectB->mass) : c.objectA->mass;
+}
+
+void Push(DynamicObject& body, const Vec3& direction, const Vec3& angular, float impulse, float angularScale) {
+  body.linearVelocity += direction * (impulse * body.inverseMass);
+  body.angularVelocity += angular * (impulse * angularScale);
+  body.accumulatedImpulse += std::fabs(impulse);
+}
+
+// Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
+// cone allows it, else slides at the cone's limit; frictionScale scales what is applied.
+void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale) {
+  if (j > -LighterMass(c) * gravityEpsilon) return;  // too small to carry friction
+  const float R = ReferenceRadius(c);
+  const Vec3 relative = RelativeVelocity(c);
+  const Vec3 sliding = relative - c.normal * Dot(c.normal, relative);
+  const float slidingSpeed = Length(sliding);
+  if (slidingSpeed < kStickingSpeedRadii * R) {
+    c.flags |= kCollisionSticking;
+    return;
+  }
+  const Vec3 tangent = sliding * (1.0f / slidingSpeed);
+  const float s = angularImpulseScale;
+  DynamicObject& a = *c.objectA;
+  Response responseA{};
+  Response responseB{};
+  float k = 0.0f;
+  if (aTakes) {
+    responseA = ResponseOf(a, c.position - a.centreOfMass, tangent, s);
+    k += responseA.inverseMass;
+  }
+  if (bTakes) {
+    responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, tangent, s);
+    k += responseB.inverseMass;
+  }
+  if (!(k > 0.0f)) return;
+  float jt = slidingSpeed / k;
+  if ((c.flags & kCollisionUnlimitedFriction) == 0) {
+    const bool holds = (c.flags & kCollisionSticking) != 0 && slidingSpeed <= R;
+    if (!holds) {
+      const float limit = c.frictionCoefficient * -j;
+      if (jt <= limit) {
+        c.flags |= kCollisionSticking;
+      } else {
+        jt = limit;
+      }
+    }
+  }
+  jt *= frictionScale;
+  if (aTakes) Push(a, tangent, responseA.angular, -jt, s);
+  if (bTakes) Push(*c.objectB, tangent, responseB.angular, jt, s);
+}
+
+// A row that only turns the bodies (rotation limits and locks).
+void ApplyRotationOnly(float e, Collision& c, bool aTakes, bool bTakes, float scale) {
+  DynamicObject& a = *c.objectA;
+  const Vec3 rA = c.position - a.centreOfMass;
+  Vec3 angularA, angularB;
+  float k = 0.0f;
+  if (aTakes) {
+    angularA = Rotate(Cross(rA, c.normal), a.worldInverseInertia);
+    k += Dot(c.normal, Cross(angularA, rA));
+  }
+  if (bTakes) {
+    const Vec3 rB = c.position - c.objectB->centreOfMass;
+    angularB = Rotate(Cross(rB, c.normal), c.objectB->worldInverseInertia);
+    k += Dot(c.normal, Cross(angularB, rB));
+  }
+  if (!(k != 0.0f)) return;
+  const float j = e / k * scale;
+  if (j >= 0.0f && (c.flags & kCollisionTwoSided) == 0) return;
+  c.impulse += -j;
+  if (aTakes) a.angularVelocity += angularA * -j;
+  if (bTakes) c.objectB->angularVelocity += angularB * j;
+}
+
+// Whether a body falls freely in the step: it moves and nothing holds it.
+bool Falls(const DynamicObject* body) { return body != nullptr && Takes(body, kTakesMask); }
+
+// The separation speed for a bounce found part way through the step, at fraction t, with an
+// approach speed of approach. The velocity the solver leaves is applied over the whole step from
+// the start pose, so the bodies end the step apart by the start gap plus that speed times dt:
+// a bounce term that grew with t would send them back higher than they came. The speed is
+// chosen instead so that the rebound climbs (under the gravity that pulls the two together,
+// stepped as the bodies are stepped: velocity first, then position) to the restitution squared
+// times the height of the fall, wherever in the step the impact fell.
+float ReboundSpeed(const Collision& c, float approach, float dt) {
+  const SimulationContext* context = c.objectA->context;
+  const Vec3 gravity = context != nullptr ? context->gravity : Vec3();
+  // The pull (per unit mass) that closes the gap: gravity acts on each body that falls freely.
+  const float fallsA = Falls(c.objectA) ? 1.0f : 0.0f;
+  const float fallsB = Falls(c.objectB) ? 1.0f : 0.0f;
+  const float pull = -Dot(gravity, c.normal) * (fallsA - fallsB);
+  const float e = c.restitution;
+  const float startGap = c.time * approach * dt;
+  // Height of the fall (times the pull) and the rebound it allows: the stepped fall from rest
+  // to the start gap with the approach speed, and the stepped climb from the end of the step.
+  const float fall = pull * startGap + 0.5f * approach * approach - 0.5f * pull * approach * dt;
+  const float climb = e * e * fall - pull * startGap;
+  if (!(climb > 0.0f)) return 0.0f;
+  const float halfPullStep = 0.5f * pull * dt;
+  return -halfPullStep + std::sqrt(halfPullStep * halfPullStep + 2.0f * climb);
+}
+
+}  // namespace
+
+void PrepareContact(float dt, Collision& c) {
+  const float R = ReferenceRadius(c);
+  c.bias = 0.0f;
+  if ((c.flags & kCollisionTwoSided) != 0) {
+    if ((c.flags & kCollisionDisabled) != 0) return;
+    float b = std::clamp(c.intersectingDepth, -2.0f * R, 2.0f * R);
+    if ((c.flags & kCollisionRestingSlow) != 0) {
+      c.bias = kCalmRowErrorRate * b;
+      return;
+    }
+    b *= kRowErrorRate;
+    const float soft = kRowSoftShare * R;
+    float fastest = Length(c.objectA->linearVelocity);
+    if (c.objectB != nullptr) fastest = std::max(fastest, Length(c.objectB->linearVelocity));
+    const float limit = kRowSpeedLimitRadii * R + 2.0f * fastest;
+    if (b > soft) {
+      b = std::min(soft + (b - soft) * kRowSoftSlope, limit);
+    } else if (b < -soft) {
+      b = std::max(-soft + (b + soft) * kRowSoftSlope, -limit);
+    }
+    c.bias = b;
+    return;
+  }
+  if ((c.flags & (kCollisionDisabled | kCollisionRestingSlow)) != 0) return;
+
+  const float vn = Dot(c.normal, RelativeVelocity(c));  // negative while approaching
+  const float slop = kSlopShare * R;
+  const float depth = c.intersectingDepth;
+  if ((c.flags & kCollisionSoftContact) != 0) {
+    if (depth <= 0.0f) {
+      c.bias = kSoftClosingRate * depth / dt;
+    } else {
+      c.bias = std::min(kSoftOpeningRate * depth / dt, kSoftSpeedRadii * R);
+      c.flags |= kCollisionPositionalBias;
+    }
+    return;
+  }
+  if (depth <= 0.0f) {
+    // A contact found on the way: the bodies may still close the gap they had at the start,
+    // which they cross by the contact's time within the step.
+    float b = vn * c.time + slop / dt;
+    if (b > 0.0f) b = 0.0f;
+    const float rebound = -vn * c.restitution;
+    c.bias = rebound < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
+    c.restitution = 0.0f;
+    return;
+  }
+  c.restitution *= vn;
+  if (c.restitution > -kPenetratingBounceRadii * R) c.restitution = 0.0f;  // too slow to bounce
+  const SimulationContext* context = c.objectA->context;
+  const float gravityMagnitude = context != nullptr ? context->gravityMagnitude : 0.0f;
+  float x = std::min(depth - slop, kPushOutDepthPerGravity * gravityMagnitude);
+  if (x >= 0.0f) {
+    c.flags |= kCollisionPositionalBias;
+    x *= kPushOutRate;
+    c.bias = x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope;
+  } else {
+    c.bias = kClosingRate * x / dt;
+  }
+}
+
+float ContactVelocityError(float dt, Collision& c) {
+  static_cast<void>(dt);
+  const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
+  return c.restitution + (Dot(c.normal, RelativeVelocity(c)) - scale * c.bias);
+}
+
+void ApplyContactImpulse(float e, Collision& c) {
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) return;  // a one-sided contact never pulls
+  const bool bTakes = BTakes(c, kTakesMask);
+  DynamicObject& a = *c.objectA;
+  if ((c.flags & kCollisionRotationOnly) != 0) {
+    ApplyRotationOnly(e, c, true, bTakes, 1.0f);
+    return;
+  }
+  const float s = angularImpulseScale;
+  // The effective masses of the step, worked out on first use.
+  float* cache = c.effectiveMass;
+  if (cache[3] == 0.0f) {
+    const Response response = ResponseOf(a, c.position - a.centreOfMass, c.normal, s);
+    cache[0] = response.angular.x;
+    cache[1] = response.angular.y;
+    cache[2] = response.angular.z;
+    cache[3] = response.inverseMass;
+  }
+  float k = cache[3];
+  if (bTakes) {
+    if (cache[7] == 0.0f) {
+      const Response response = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, c.normal, s);
+      cache[4] = response.angular.x;
+      cache[5] = response.angular.y;
+      cache[6] = response.angular.z;
+      cache[7] = response.inverseMass;
+    }
+    k += cache[7];
+  }
+  const float j = e / k;
+  c.impulse += std::fabs(j);
+  Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
+  if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
+  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f);
+}
+
+void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c) {
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  const bool aTakes = Takes(c.objectA, kRelaxedTakesMask);
+  const bool bTakes = BTakes(c, kRelaxedTakesMask);
+  if (!aTakes && !bTakes) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) return;
+  if ((c.flags & kCollisionRotationOnly) != 0) {
+    ApplyRotationOnly(e, c, aTakes, bTakes, normalScale);
+    return;
+  }
+  const float s = angularImpulseScale;
+  DynamicObject& a = *c.objectA;
+  Response responseA{};
+  Response responseB{};
+  float k = 0.0f;
+  if (aTakes) {
+    responseA = ResponseOf(a, c.position - a.centreOfMass, c.normal, s);
+    k += responseA.inverseMass;
+  }
+  if (bTakes) {
+    responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, c.normal, s);
+    k += responseB.inverseMass;
+  }
+  if (!(k > 0.0f)) return;
+  const float j = e / k * normalScale;
+  c.impulse += std::fabs(j);
+  if (aTakes) Push(a, c.normal, responseA.angular, -j, s);
+  if (bTakes) Push(*c.objectB, c.normal, responseB.angular, j, s);
+  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, aTakes, bTakes, frictionScale);
+}
+
+}  // namespace ZO

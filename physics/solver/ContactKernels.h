@@ -1,0 +1,33 @@
+// ContactKernels: the per-Collision routines both solvers are built from. PrepareContact turns
+// a new contact or joint row into a target separation speed (bias) and a restitution term;
+// ContactVelocityError says how far the bodies' present motion is from that target; the two
+// impulse kernels apply the normal impulse that closes the gap and, for contacts, a friction
+// impulse inside the friction cone. The kernels keep no state: everything lives in the
+// Collision and the bodies.
+#pragma once
+
+namespace ZO {
+
+struct Collision;
+
+// |gravity| × 1e-5, kept by the world whenever its gravity is set: normal impulses below the
+// lighter body's mass times this carry no friction.
+extern float gravityEpsilon;
+
+// Multiplies the bias of Collisions whose bias is a positional correction. 1 except inside
+// the fast solver's relaxation sweeps.
+extern float biasScale;
+
+// Bias and restitution term of a Collision stored in a step of dt seconds.
+void PrepareContact(float dt, Collision& collision);
+// Target separation speed minus the present one along the normal (negative: approaching too
+// fast). dt is not used.
+float ContactVelocityError(float dt, Collision& collision);
+// Applies the impulse that removes the error: body A always takes it, body B when it can
+// move. One-sided contacts never pull; friction follows unless the Collision has none.
+void ApplyContactImpulse(float error, Collision& collision);
+// The same for the relaxation sweeps: a frozen body takes no impulse, the effective masses are
+// worked out anew, and the normal and friction impulses are scaled.
+void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, Collision& collision);
+
+}  // namespace ZO

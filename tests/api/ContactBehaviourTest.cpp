@@ -1,0 +1,222 @@
+// Bodies meeting the floor and each other, as a host sees them: resting, bouncing, sliding,
+// colliding and not tunnelling, each checked against the physics it should follow.
+#include "SimulationHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <vector>
+
+namespace sim {
+namespace {
+
+// The heights a ball dropped from dropHeight (its bottom above the floor) reaches at the top of
+// each flight after a bounce, the ball and the floor both of the given restitution.
+struct Bounce {
+  float firstRebound = 0.0f;
+  std::vector<float> peaks;
+};
+
+class ContactBehaviourTest : public SimulationHost {
+ protected:
+  // A fresh world with a floor of the given restitution and the ball dropped onto it.
+  Bounce DropBall(float dropHeight, float ballRestitution, float floorRestitution, float seconds);
+};
+
+// How deep a resting body may sit in what holds it: the solver pushes nothing apart until a
+// contact is deeper than 2 % of the smaller body's size (its box half-diagonal), and closes
+// shallower contacts towards that depth.
+float RestingAllowance(float boundingRadius) { return 0.02f * boundingRadius + 1e-3f; }
+
+TEST_F(ContactBehaviourTest, ASphereAndABoxDroppedOnTheFloorComeToRestOnItAndSleep) {
+  AddFloor();
+  ZoDynamicObject* sphere = AddSphere(V(-2, 1.5f, 0), 0.5f);
+  ZoDynamicObject* box = AddBox(V(2, 1.5f, 0));
+  const float sphereRadius = std::sqrt(3.0f) * 0.5f;  // the half-diagonal of its box
+  const float boxRadius = std::sqrt(3.0f) * 0.5f;
+  float lowestSphere = 10.0f;
+  float lowestBox = 10.0f;
+  for (int step = 0; step < 600; ++step) {
+    Run(1);
+    lowestSphere = std::min(lowestSphere, Height(sphere));
+    lowestBox = std::min(lowestBox, Height(box));
+  }
+  // Never deeper than the allowance, not even on landing.
+  EXPECT_GT(lowestSphere, 0.5f - RestingAllowance(sphereRadius));
+  EXPECT_GT(lowestBox, 0.5f - RestingAllowance(boxRadius));
+  EXPECT_NEAR(Height(sphere), 0.5f, RestingAllowance(sphereRadius));
+  EXPECT_NEAR(Height(box), 0.5f, RestingAllowance(boxRadius));
+  EXPECT_EQ(ZoDynamicObject_IsInMovingList(sphere), 0) << "the sphere should have gone to sleep";
+  EXPECT_EQ(ZoDynamicObject_IsInMovingList(box), 0) << "the box should have gone to sleep";
+
+  // Asleep they do not move at all, and the world has nothing left to solve.
+  const ZoFrame sphereFrame = *ZoDynamicObject_GetFrame(sphere);
+  const ZoFrame boxFrame = *ZoDynamicObject_GetFrame(box);
+  Run(120);
+  EXPECT_EQ(std::memcmp(&sphereFrame, ZoDynamicObject_GetFrame(sphere), sizeof(ZoFrame)), 0);
+  EXPECT_EQ(std::memcmp(&boxFrame, ZoDynamicObject_GetFrame(box), sizeof(ZoFrame)), 0);
+  EXPECT_EQ(ZoDynamicObject_InitializeCollisionIterator(box), nullptr) << "a sleeping body keeps no contacts";
+}
+
+TEST_F(ContactBehaviourTest, ABodyRestingOnTheFloorDoesNotJitter) {
+  AddFloor();
+  ZoDynamicObject* box = AddBox(V(0, 0.6f, 0));
+  ZoDynamicObject_SetRestTimeMultiplier(box, 0.0f);  // never sleeps: the contact keeps working
+  Run(120);
+  float lowest = 10.0f;
+  float highest = -10.0f;
+  float fastest = 0.0f;
+  for (int step = 0; step < 240; ++step) {
+    Run(1);
+    lowest = std::min(lowest, Height(box));
+    highest = std::max(highest, Height(box));
+    fastest = std::max(fastest, std::fabs(SpeedY(box)));
+  }
+  EXPECT_LT(highest - lowest, 1e-3f) << "the resting box moves visibly";
+  EXPECT_LT(fastest, 0.05f);
+}
+
+Bounce ContactBehaviourTest::DropBall(float dropHeight, float ballRestitution, float floorRestitution, float seconds) {
+  Restart();
+  AddFloor(0.0f, floorRestitution);
+  Bounce result;
+  const float radius = 0.5f;
+  ZoDynamicObject* ball = AddSphere(V(0, dropHeight + radius, 0), radius, ballRestitution);
+  // Measured is the contact alone: no sleep, and none of the damping a solver adds to bodies
+  // that take large impulses in stacks.
+  ZoDynamicObject_SetRestTimeMultiplier(ball, 0.0f);
+  ZoDynamicObject_SetAllDampingDisabled(ball, 1);
+  float previousSpeed = 0.0f;
+  const int steps = static_cast<int>(seconds / kStep);
+  for (int step = 0; step < steps; ++step) {
+    Run(1);
+    const float speed = SpeedY(ball);
+    if (previousSpeed > 0.0f && speed <= 0.0f) result.peaks.push_back(Height(ball) - radius);
+    previousSpeed = speed;
+  }
+  if (!result.peaks.empty()) result.firstRebound = result.peaks.front();
+  return result;
+}
+
+TEST_F(ContactBehaviourTest, TheFirstReboundFollowsTheCombinedRestitutionWhereverInTheStepTheImpactFalls) {
+  struct BounceCase {
+    float ballRestitution;
+    float floorRestitution;
+  };
+  // The contact takes the mean of the two sides.
+  for (BounceCase c : {BounceCase{0.8f, 0.8f}, {1.0f, 0.6f}, {0.5f, 0.5f}}) {
+    const float e = 0.5f * (c.ballRestitution + c.floorRestitution);
+    // Drop heights a little apart, so that the impact falls at many fractions of a step.
+    for (int offset = 0; offset < 8; ++offset) {
+      const float drop = 2.0f + 0.031f * static_cast<float>(offset);
+      const Bounce bounce = DropBall(drop, c.ballRestitution, c.floorRestitution, 2.0f);
+      // Semi-implicit steps and the step-sized position error of a swept contact allow a few
+      // percent of the drop.
+      EXPECT_NEAR(bounce.firstRebound, e * e * drop, 0.05f * drop) << "e " << e << ", drop " << drop;
+    }
+  }
+}
+
+TEST_F(ContactBehaviourTest, ABallWithoutRestitutionDoesNotBounce) {
+  for (int offset = 0; offset < 4; ++offset) {
+    const Bounce bounce = DropBall(2.0f + 0.037f * static_cast<float>(offset), 0.0f, 0.0f, 2.0f);
+    EXPECT_LT(bounce.firstRebound, 0.01f);
+  }
+}
+
+TEST_F(ContactBehaviourTest, ABallBouncingAgainAndAgainNeverRisesAboveItsDropHeight) {
+  for (float e : {0.9f, 1.0f}) {
+    for (int offset = 0; offset < 8; ++offset) {
+      const float drop = 3.0f + 0.029f * static_cast<float>(offset);
+      const Bounce bounce = DropBall(drop, e, e, 12.0f);
+      ASSERT_GE(bounce.peaks.size(), 4u) << "e " << e;
+      for (float peak : bounce.peaks) EXPECT_LE(peak, drop * 1.001f) << "e " << e << ", drop " << drop;
+    }
+  }
+}
+
+// A box on a slope (a static box turned by the slope angle about z), sliding down its x axis.
+float DownhillSpeed(ZoDynamicObject* box, float angle) {
+  const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(box);
+  return -(v.x * std::cos(angle) + v.y * std::sin(angle));
+}
+
+TEST_F(ContactBehaviourTest, ABoxOnASlopeBelowTheFrictionAngleComesToRestWhereItWasPut) {
+  // Both friction factors 1: the contact's coefficient is 0.4 (a friction angle of 21.8°).
+  for (float degrees : {5.0f, 10.0f, 15.0f}) {
+    Restart();
+    const float angle = degrees * 3.14159265f / 180.0f;
+    AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));
+    const ZoVec3 up = V(-std::sin(angle), std::cos(angle), 0);
+    ZoDynamicObject* box = AddBox(V(up.x * 1.5f, up.y * 1.5f, 0));
+    const ZoFrame frame = TurnedAboutZ(*ZoDynamicObject_GetPosition(box), angle);
+    ZoDynamicObject_SetFrame(box, &frame);
+    const ZoVec3 start = *ZoDynamicObject_GetPosition(box);
+    Run(300);
+    const ZoVec3 end = *ZoDynamicObject_GetPosition(box);
+    // While the box settles the solver's corner-by-corner impulses let it creep a little
+    // before it is found still and put to rest.
+    EXPECT_LT(std::hypot(end.x - start.x, end.y - start.y), 0.05f) << degrees << " degrees";
+    EXPECT_EQ(ZoDynamicObject_IsInMovingList(box), 0) << degrees << " degrees: the box should be asleep";
+  }
+}
+
+TEST_F(ContactBehaviourTest, ABoxOnASlopeAboveTheFrictionAngleSlidesWithTheCoulombAcceleration) {
+  constexpr float kMu = 0.4f;
+  for (float degrees : {30.0f, 40.0f, 50.0f}) {
+    Restart();
+    const float angle = degrees * 3.14159265f / 180.0f;
+    AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));
+    const ZoVec3 up = V(-std::sin(angle), std::cos(angle), 0);
+    ZoDynamicObject* box = AddBox(V(up.x * 1.5f, up.y * 1.5f, 0));
+    const ZoFrame frame = TurnedAboutZ(*ZoDynamicObject_GetPosition(box), angle);
+    ZoDynamicObject_SetFrame(box, &frame);
+    Run(30);
+    const float speedBefore = DownhillSpeed(box, angle);
+    Run(60);
+    const float speedAfter = DownhillSpeed(box, angle);
+    const float expected = kGravity * (std::sin(angle) - kMu * std::cos(angle));
+    const float measured = (speedAfter - speedBefore) / (60 * kStep);
+    // Within 10 %: the friction of each corner is limited by that corner's share of the load.
+    EXPECT_NEAR(measured, expected, 0.1f * expected) << degrees << " degrees";
+  }
+}
+
+TEST_F(ContactBehaviourTest, TwoEqualSpheresMeetingHeadOnKeepTheirMomentumAndExchangeVelocitiesWhenElastic) {
+  for (float e : {0.0f, 0.5f, 1.0f}) {
+    Restart();
+    const ZoVec3 noGravity = V(0, 0, 0);
+    ZoPhysics_SetGravity(physics, &noGravity);
+    ZoDynamicObject* left = AddSphere(V(-2, 0, 0), 0.5f, e);
+    ZoDynamicObject* right = AddSphere(V(2, 0, 0), 0.5f, e);
+    const ZoVec3 towards = V(4, 0, 0);
+    const ZoVec3 back = V(-4, 0, 0);
+    ZoDynamicObject_SetLinearVelocity(left, &towards);
+    ZoDynamicObject_SetLinearVelocity(right, &back);
+    Run(60);
+    const float vLeft = ZoDynamicObject_GetLinearVelocity(left)->x;
+    const float vRight = ZoDynamicObject_GetLinearVelocity(right)->x;
+    EXPECT_NEAR(vLeft + vRight, 0.0f, 0.01f) << "momentum is lost at restitution " << e;
+    EXPECT_NEAR(vRight - vLeft, 8.0f * e, 0.4f) << "separation speed at restitution " << e;
+    if (e == 1.0f) {
+      EXPECT_NEAR(vLeft, -4.0f, 0.2f);
+      EXPECT_NEAR(vRight, 4.0f, 0.2f);
+    }
+    EXPECT_LE(ZoDynamicObject_GetPosition(left)->x, ZoDynamicObject_GetPosition(right)->x - 0.9f) << "they passed";
+  }
+}
+
+TEST_F(ContactBehaviourTest, ASmallFastSphereDoesNotPassThroughAThinPlate) {
+  AddStaticBox(Placed(V(0, 0, 0)), V(5, 0.025f, 5));
+  for (float speed : {20.0f, 100.0f, 400.0f}) {
+    ZoDynamicObject* ball = AddSphere(V(0, 3, 0), 0.1f);
+    const ZoVec3 down = V(0, -speed, 0);
+    ZoDynamicObject_SetLinearVelocity(ball, &down);
+    Run(60);
+    EXPECT_GT(Height(ball), 0.0f) << speed << " m/s went through the plate";
+    ZoPhysics_RemoveDynamicObject(physics, ball);
+  }
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,114 @@
+// A small host for the simulation tests: a world, static boxes, bodies of each kind and a way
+// to step it, all through the public header as a game would use it.
+#pragma once
+
+#include "ZoPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace sim {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kGravity = 9.81f;
+
+inline ZoVec3 V(float x, float y, float z) { return ZoVec3{x, y, z, 0.0f}; }
+
+inline ZoFrame Placed(ZoVec3 position) {
+  ZoFrame frame = {{{V(1, 0, 0), V(0, 1, 0), V(0, 0, 1)}}, position};
+  return frame;
+}
+
+// A frame turned by angle (radians) about the z axis: rows are the images of x, y and z.
+inline ZoFrame TurnedAboutZ(ZoVec3 position, float angle) {
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  ZoFrame frame = {{{V(c, s, 0), V(-s, c, 0), V(0, 0, 1)}}, position};
+  return frame;
+}
+
+inline bool Finite(const ZoVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class SimulationHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ZoPhysics_GetInstance(), nullptr) << "a previous test left a world behind";
+    ZoPhysics_CreateInstance();
+    physics = ZoPhysics_GetInstance();
+    ASSERT_NE(physics, nullptr);
+  }
+  void TearDown() override { ZoPhysics_DestroyInstance(); }
+  // A new, empty world in place of the present one.
+  void Restart() {
+    ZoPhysics_DestroyInstance();
+    ZoPhysics_CreateInstance();
+    physics = ZoPhysics_GetInstance();
+  }
+
+  // An immovable box of the given half extents placed by frame; its internal body takes the
+  // restitution and friction factors.
+  ZoStaticObject* AddStaticBox(const ZoFrame& frame, ZoVec3 halfExtent, float restitution = 0.0f,
+                               float friction = 1.0f) {
+    const ZoAABB box = {V(0, 0, 0), halfExtent};
+    ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
+    ZoCollisionObjectCombo_InitialiseAsABox2(shape, &box);
+    ZoStaticObject* object = ZoStaticObject_CreateNew();
+    ZoStaticObject_Initialise(object, shape);
+    ZoStaticObject_SetFrame(object, &frame);
+    ZoDynamicObject* body = ZoStaticObject_GetDynamicObject(object);
+    ZoDynamicObject_SetRestitution(body, restitution);
+    ZoDynamicObject_SetFriction(body, friction);
+    ZoPhysics_AddStaticObject(physics, object);
+    ZoCollisionObjectCombo_Release(shape);
+    ZoStaticObject_Release(object);
+    return object;
+  }
+  // The floor: a static box whose top face is at height top.
+  ZoStaticObject* AddFloor(float top = 0.0f, float restitution = 0.0f, float friction = 1.0f) {
+    return AddStaticBox(Placed(V(0, top - 1.0f, 0)), V(50, 1, 50), restitution, friction);
+  }
+
+  ZoDynamicObject* Register(ZoDynamicObject* body, ZoVec3 position) {
+    ZoDynamicObject_SetPosition(body, &position);
+    ZoPhysics_AddDynamicObject(physics, body, 1);
+    ZoDynamicObject_Release(body);  // the world keeps it
+    return body;
+  }
+  ZoDynamicObject* AddSphere(ZoVec3 position, float radius = 0.5f, float restitution = 0.0f) {
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    const ZoVec3 centre = V(0, 0, 0);
+    ZoDynamicObject_InitialiseAsASphere(body, &centre, radius);
+    ZoDynamicObject_SetRestitution(body, restitution);
+    return Register(body, position);
+  }
+  ZoDynamicObject* AddBox(ZoVec3 position, ZoVec3 halfExtent = V(0.5f, 0.5f, 0.5f)) {
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    const ZoAABB box = {V(0, 0, 0), halfExtent};
+    ZoDynamicObject_InitialiseAsABox(body, &box);
+    return Register(body, position);
+  }
+  // A convex hull of a box's eight corners with its top four pulled in: a squat frustum.
+  ZoDynamicObject* AddHull(ZoVec3 position, float size = 0.5f) {
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    std::vector<ZoVec3> points;
+    for (int i = 0; i < 8; ++i) {
+      const float top = (i & 4) != 0 ? 0.6f : 1.0f;
+      points.push_back(V((i & 1 ? 1.0f : -1.0f) * size * top, (i & 4 ? 1.0f : -1.0f) * size,
+                         (i & 2 ? 1.0f : -1.0f) * size * top));
+    }
+    ZoDynamicObject_InitialiseFromPointList(body, points.data(), static_cast<int>(points.size()));
+    return Register(body, position);
+  }
+
+  void Run(int steps, float dt = kStep) {
+    for (int i = 0; i < steps; ++i) ZoPhysics_Update(physics, dt);
+  }
+  static float Height(ZoDynamicObject* body) { return ZoDynamicObject_GetPosition(body)->y; }
+  static float SpeedY(ZoDynamicObject* body) { return ZoDynamicObject_GetLinearVelocity(body)->y; }
+
+  ZoPhysics* physics = nullptr;
+};
+
+}  // namespace sim

@@ -1,0 +1,66 @@
+// Tight limits: a world whose pools are far too small for its scene degrades as documented
+// (contacts dropped, pairs not made, bodies left at rest) and never faults or produces NaN.
+#include "SimulationHost.h"
+
+#include <vector>
+
+namespace sim {
+namespace {
+
+using SimulationLimitsTest = SimulationHost;
+
+struct Limits {
+  int collisions;
+  int pairs;
+  int moving;
+};
+
+TEST_F(SimulationLimitsTest, PoolsFarTooSmallDegradeWithoutFaultOrNaN) {
+  for (Limits limits : {Limits{64, 8, 1}, Limits{64, 8, 1024}, Limits{64, 8192, 1024}, Limits{4096, 8, 1024},
+                        Limits{4096, 8192, 3}, Limits{0, 0, 0}}) {
+    Restart();
+    ZoPhysics_SetMaxNumMovingObjects(physics, limits.moving);
+    ZoPhysics_SetMaxNumObjectPairs(physics, limits.pairs);
+    ZoPhysics_SetMaxNumCollisions(physics, limits.collisions);
+    AddFloor();
+    std::vector<ZoDynamicObject*> bodies;
+    for (int i = 0; i < 40; ++i) {
+      const ZoVec3 at = V(static_cast<float>(i % 4) - 1.5f, 0.5f + static_cast<float>(i / 16) * 1.02f,
+                          static_cast<float>((i / 4) % 4) - 1.5f);
+      bodies.push_back(i % 2 == 0 ? AddSphere(at) : AddBox(at));
+    }
+    for (int step = 0; step < 180; ++step) {
+      Run(1);
+      int moving = 0;
+      for (ZoDynamicObject* body : bodies) moving += ZoDynamicObject_IsInMovingList(body);
+      ASSERT_LE(moving, std::max(limits.moving, 0)) << "more bodies move than the list holds";
+    }
+    for (ZoDynamicObject* body : bodies) {
+      ASSERT_TRUE(Finite(*ZoDynamicObject_GetPosition(body))) << limits.collisions << "/" << limits.pairs;
+      ASSERT_TRUE(Finite(*ZoDynamicObject_GetLinearVelocity(body))) << limits.collisions << "/" << limits.pairs;
+    }
+  }
+}
+
+// A store of 64 Collisions keeps all 64 free for the bodies still moving: with movement
+// propagation on, a body is put to rest as soon as it stores one, and the one moving body left
+// to the list is the newest.
+TEST_F(SimulationLimitsTest, AStoreOfSixtyFourPutsEveryTouchingBodyToRestAndTheNextStillMoves) {
+  ZoPhysics_SetMovementPropagationEnabled(physics, 1);
+  ZoPhysics_SetMaxNumMovingObjects(physics, 1);
+  ZoPhysics_SetMaxNumObjectPairs(physics, 8);
+  ZoPhysics_SetMaxNumCollisions(physics, 64);
+  AddFloor();
+  ZoDynamicObject* first = AddBox(V(-2, 0.5f, 0));
+  Run(2);
+  EXPECT_EQ(ZoDynamicObject_IsInMovingList(first), 0) << "touching the floor, it went to rest at once";
+  EXPECT_NEAR(Height(first), 0.5f, 0.02f);
+  ZoDynamicObject* second = AddSphere(V(2, 3, 0));
+  EXPECT_EQ(ZoDynamicObject_IsInMovingList(second), 1) << "the list has room again";
+  Run(60);
+  EXPECT_NEAR(Height(second), 0.5f, 0.05f) << "the second falls and stops on the floor";
+  EXPECT_NEAR(Height(first), 0.5f, 0.02f) << "the resting body stays where it was";
+}
+
+}  // namespace
+}  // namespace sim
