@@ -1,6 +1,7 @@
 #include "narrowphase/PairContext.h"
 
 #include "shapes/Collision.h"
+#include "shapes/CollisionObject.h"
 
 namespace ZO {
 
@@ -30,12 +31,14 @@ int ReportSolidContact(const PairContext& context, float time, float depth, cons
 }
 
 int ReportLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
-                      uint32_t attributeA, uint32_t attributeB) {
+                      uint32_t segment) {
+  const bool linesAreObjectA = context.objectA->GetType() == kCollisionObjectTypeLineList;
+  const uint32_t linesFirst = linesAreObjectA == (context.swapped == 0) ? 1 : 0;
   Collision contact;
   contact.Clear();
   contact.InitialiseContact(LINE_CONTACT, 0.0f, fraction, position, normal);
-  contact.attributeA = attributeA;
-  contact.attributeB = attributeB;
+  contact.attributeA = linesAreObjectA ? segment : linesFirst;
+  contact.attributeB = linesAreObjectA ? linesFirst : segment;
   return ReportContact(contact, context);
 }
 

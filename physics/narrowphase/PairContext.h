@@ -50,10 +50,11 @@ int ReportContact(Collision& collision, const PairContext& context);
 int ReportSolidContact(const PairContext& context, float time, float depth, const Vec3& position, const Vec3& normal);
 
 // Builds one contact where a line-list segment enters a solid at the start pose (depth: the
-// fraction along the segment; normal from objectA towards objectB) and reports it. The two
-// attributes carry the segment index and the marker that tells the world which side the
-// line list is on.
+// fraction along the segment; normal from objectA towards objectB) and reports it. The
+// segment's index goes with the line list's side, where the world looks for it whichever
+// order the pair comes in; the solid's side carries 1 when the line list is the caller's
+// first shape, else 0.
 int ReportLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
-                      uint32_t attributeA, uint32_t attributeB);
+                      uint32_t segment);
 
 }  // namespace ZO

@@ -303,8 +303,7 @@ int CollideSphereLineList(const Frame& frame0, const Frame& frame1, PairContext&
     const LineSegment& segment = lines.lines[j];
     SweptHit hit;
     if (!SweptPointSphere(segment.start, segment.end, c0, sphere.radius, hit)) continue;
-    result = ReportLineContact(context, hit.time, hit.point, hit.normal, static_cast<uint32_t>(j),
-                               context.swapped != 0 ? 1 : 0);
+    result = ReportLineContact(context, hit.time, hit.point, hit.normal, static_cast<uint32_t>(j));
     if (AsksToStop(result)) return result;
   }
   return result;
