@@ -44,6 +44,11 @@ using PairRoutine = int (*)(const Frame& frame0, const Frame& frame1, PairContex
 // towards the first again; then hands the contact to the callback and returns its result.
 int ReportContact(Collision& collision, const PairContext& context);
 
+// As ReportContact for a contact with the polygons of a mesh: where the routine's objectB is
+// the world's polygon cache, the contact names the mesh the polygons came from instead. The
+// callback's result is not used: every polygon contact is reported.
+void ReportPolygonContact(Collision& collision, const PairContext& context);
+
 // Builds one contact between solid shapes in the routine's working space (normal from
 // objectB towards objectA; time 0 and a depth for a contact present at the start, the touch
 // time and depth 0 for a swept one) and reports it.
@@ -56,5 +61,12 @@ int ReportSolidContact(const PairContext& context, float time, float depth, cons
 // first shape, else 0.
 int ReportLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
                       uint32_t segment);
+
+// The same two for a contact with a polygon of a mesh, which carries the polygon's attribute
+// on the mesh's side.
+void ReportPolygonSolidContact(const PairContext& context, float time, float depth, const Vec3& position,
+                               const Vec3& normal, uint32_t polygonAttribute);
+void ReportPolygonLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
+                              uint32_t segment, uint32_t polygonAttribute);
 
 }  // namespace ZO

@@ -50,37 +50,8 @@ std::vector<PairType> SolidPairs(const Shapes& s) {
 const CollisionObjectSimple& Child(const CollisionObjectCombo& combo) { return *combo.GetCollisionObject(0); }
 float Size(const CollisionObjectCombo& combo) { return Length(combo.GetAABB()->extent); }
 
-// The furthest reach of a simple shape along a unit direction, in its own space.
-float Support(const CollisionObjectSimple& shape, const Vec3& d) {
-  switch (shape.GetType()) {
-    case kCollisionObjectTypeSphere: {
-      const auto& sphere = static_cast<const CollisionObjectSphere&>(shape);
-      return Dot(sphere.centre, d) + sphere.radius;
-    }
-    case kCollisionObjectTypeCapsule: {
-      const auto& capsule = static_cast<const CollisionObjectCapsule&>(shape);
-      return std::max(Dot(capsule.pointA, d), Dot(capsule.pointB, d)) + capsule.radius;
-    }
-    case kCollisionObjectTypeCylinder: {
-      const auto& cylinder = static_cast<const CollisionObjectCylinder&>(shape);
-      const float along = Dot(GetNormalised(cylinder.pointB - cylinder.pointA), d);
-      return std::max(Dot(cylinder.pointA, d), Dot(cylinder.pointB, d)) +
-             cylinder.radius * std::sqrt(std::max(0.0f, 1.0f - along * along));
-    }
-    default: {
-      const ConvexHull& hull = *static_cast<const CollisionObjectConvex&>(shape).hull;
-      float furthest = -3.4e38f;
-      for (const Vec3& v : hull.vertices) furthest = std::max(furthest, Dot(v, d));
-      return furthest;
-    }
-  }
-}
-
-// How far the two shapes' projections on a unit direction overlap (B's furthest reach along
-// it less A's least), with A placed by pose.
 float OverlapAlong(const PairType& pair, const Frame& pose, const Vec3& direction) {
-  const float lowestA = Dot(pose.position, direction) - Support(Child(*pair.first), InverseRotate(-direction, pose));
-  return Support(Child(*pair.second), direction) - lowestA;
+  return NarrowPhase::OverlapAlong(Child(*pair.first), pose, Child(*pair.second), direction);
 }
 
 // A's pose against B: a random turn, pushed along a random direction until the two overlap
