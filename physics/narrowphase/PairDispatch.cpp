@@ -2,6 +2,7 @@
 
 #include "foundation/Assert.h"
 #include "narrowphase/ConvexCollisions.h"
+#include "narrowphase/CylinderCollisions.h"
 #include "narrowphase/LineListCollisions.h"
 #include "narrowphase/PolygonCollisions.h"
 #include "narrowphase/SphereCollisions.h"
@@ -28,19 +29,21 @@ constexpr PairTestEntry Swapped(PairRoutine routine) { return {routine, kPairTes
 }  // namespace
 
 // Rows: the type of a child of the first combo; columns: the type of a child of the second.
-// The capsule and cylinder routines other than the sphere's come later.
+// The capsule routines other than the sphere's come later.
 const PairTestEntry PairTestTable[25] = {
     // 0 convex
-    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), kNone, Swapped(CollideSphereConvex), kNone,
+    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), kNone, Swapped(CollideSphereConvex),
+    Swapped(CollideCylinderConvex),
     // 1 line list
-    Natural(CollideLineListConvex), kNone, kNone, Swapped(CollideSphereLineList), kNone,
+    Natural(CollideLineListConvex), kNone, kNone, Swapped(CollideSphereLineList), Swapped(CollideCylinderLineList),
     // 2 capsule
     kNone, kNone, kNone, Swapped(CollideSphereCapsule), kNone,
     // 3 sphere
     Natural(CollideSphereConvex), Natural(CollideSphereLineList), Natural(CollideSphereCapsule),
     Natural(CollideSphereSphere), Natural(CollideSphereCylinder),
     // 4 cylinder
-    kNone, kNone, kNone, Swapped(CollideSphereCylinder), kNone,
+    Natural(CollideCylinderConvex), Natural(CollideCylinderLineList), kNone, Swapped(CollideSphereCylinder),
+    Natural(CollideCylinderCylinder),
 };
 
 const PairRoutine PolygonTestTable[5] = {CollideConvexWithPolygons, CollideLineListWithPolygons,
