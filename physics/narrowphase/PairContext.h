@@ -54,6 +54,13 @@ void ReportPolygonContact(Collision& collision, const PairContext& context);
 // time and depth 0 for a swept one) and reports it.
 int ReportSolidContact(const PairContext& context, float time, float depth, const Vec3& position, const Vec3& normal);
 
+// Where a contact of a ball (or a capsule's axis) with a rounded feature sits: in the middle of
+// their overlap along the normal, `featureReach` being how far the feature's surface lies
+// from `featurePoint` along it.
+inline Vec3 MiddleOfOverlap(const Vec3& featurePoint, const Vec3& normal, float featureReach, float depth) {
+  return featurePoint + normal * (featureReach - depth * 0.5f);
+}
+
 // Builds one contact where a line-list segment enters a solid at the start pose (depth: the
 // fraction along the segment; normal from objectA towards objectB) and reports it. The
 // segment's index goes with the line list's side, where the world looks for it whichever

@@ -1,6 +1,7 @@
 #include "narrowphase/PairDispatch.h"
 
 #include "foundation/Assert.h"
+#include "narrowphase/CapsuleCollisions.h"
 #include "narrowphase/ConvexCollisions.h"
 #include "narrowphase/CylinderCollisions.h"
 #include "narrowphase/LineListCollisions.h"
@@ -29,21 +30,22 @@ constexpr PairTestEntry Swapped(PairRoutine routine) { return {routine, kPairTes
 }  // namespace
 
 // Rows: the type of a child of the first combo; columns: the type of a child of the second.
-// The capsule routines other than the sphere's come later.
 const PairTestEntry PairTestTable[25] = {
     // 0 convex
-    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), kNone, Swapped(CollideSphereConvex),
-    Swapped(CollideCylinderConvex),
+    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), Swapped(CollideCapsuleConvex),
+    Swapped(CollideSphereConvex), Swapped(CollideCylinderConvex),
     // 1 line list
-    Natural(CollideLineListConvex), kNone, kNone, Swapped(CollideSphereLineList), Swapped(CollideCylinderLineList),
+    Natural(CollideLineListConvex), kNone, Swapped(CollideCapsuleLineList), Swapped(CollideSphereLineList),
+    Swapped(CollideCylinderLineList),
     // 2 capsule
-    kNone, kNone, kNone, Swapped(CollideSphereCapsule), kNone,
+    Natural(CollideCapsuleConvex), Natural(CollideCapsuleLineList), Natural(CollideCapsuleCapsule),
+    Swapped(CollideSphereCapsule), Natural(CollideCapsuleCylinder),
     // 3 sphere
     Natural(CollideSphereConvex), Natural(CollideSphereLineList), Natural(CollideSphereCapsule),
     Natural(CollideSphereSphere), Natural(CollideSphereCylinder),
     // 4 cylinder
-    Natural(CollideCylinderConvex), Natural(CollideCylinderLineList), kNone, Swapped(CollideSphereCylinder),
-    Natural(CollideCylinderCylinder),
+    Natural(CollideCylinderConvex), Natural(CollideCylinderLineList), Swapped(CollideCapsuleCylinder),
+    Swapped(CollideSphereCylinder), Natural(CollideCylinderCylinder),
 };
 
 const PairRoutine PolygonTestTable[5] = {CollideConvexWithPolygons, CollideLineListWithPolygons,

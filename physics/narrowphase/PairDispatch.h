@@ -27,8 +27,8 @@ bool MotionTest(const Frame& frame0, const Frame& frame1);
 constexpr int32_t kPairTestSwapped = 2;
 // The pair routines of simple shape types 0 to 4 (index 5 · type of the first + type of the
 // second). Each routine has one natural order, named by its name; the other order runs it
-// with the shapes exchanged. A missing routine is a pair that never collides (two line lists)
-// or one not handled yet.
+// with the shapes exchanged. The one missing routine is a pair that never collides: two line
+// lists.
 struct PairTestEntry {
   PairRoutine routine;
   int32_t flags;

@@ -20,18 +20,13 @@ namespace {
 // they give no start-pose contact.
 constexpr float kCoincidentSquared = 0.0001f;
 constexpr float kOnAxisDistance = 0.0001f;
+// Below this the cylinder has no axis to speak of.
+constexpr float kNoAxisLength = 1e-12f;
 // An end-plane crossing must begin and end at least this far off the plane.
 constexpr float kPlaneCrossingMargin = 0.0001f;
 
 const CollisionObjectSphere& SphereA(const PairContext& context) {
   return *static_cast<const CollisionObjectSphere*>(context.objectA);
-}
-
-// Where a ball of radius `sphereRadius` overlapping a feature along `normal` meets it: the
-// middle of the overlap, `featureReach` being how far the other shape's surface lies from
-// `featurePoint` along the normal.
-Vec3 MiddleOfOverlap(const Vec3& featurePoint, const Vec3& normal, float featureReach, float depth) {
-  return featurePoint + normal * (featureReach - depth * 0.5f);
 }
 
 // The point of a ball's surface that faces along −normal: with the ball's centre at the
@@ -95,18 +90,16 @@ int CollideSphereCapsule(const Frame& frame0, const Frame& frame1, PairContext& 
   return 0;
 }
 
-int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context) {
-  const CollisionObjectSphere& sphere = SphereA(context);
-  const CollisionObjectCylinder& cylinder = *static_cast<const CollisionObjectCylinder*>(context.objectB);
-  const float r = sphere.radius;
+int BallAgainstCylinder(const Vec3& c0, const Vec3& c1, float r, const CollisionObjectCylinder& cylinder,
+                        const PairContext& context) {
   const float R = cylinder.radius;
   const Vec3& endA = cylinder.pointA;
   const Vec3& endB = cylinder.pointB;
   const Vec3 axis = endB - endA;
   const float length = Length(axis);
+  if (!(length > kNoAxisLength)) return 0;  // a cylinder without an axis has no side or caps
   const Vec3 unitAxis = axis / length;
   const float reach = R + r;
-  const Vec3 c0 = TransformPoint(sphere.centre, frame0);
 
   // The centre against the axis: its foot, the radial offset from it and the height above A.
   const Vec3 foot = endA + axis * (Dot(c0 - endA, axis) / (length * length));
@@ -144,8 +137,17 @@ int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext&
     }
   }
 
-  if (context.moving == 0) return 0;
-  const Vec3 c1 = TransformPoint(sphere.centre, frame1);
+  int result = 0;
+  if (context.moving != 0) SweepBallAgainstCylinder(c0, c1, r, cylinder, context, result);
+  return result;
+}
+
+bool SweepBallAgainstCylinder(const Vec3& c0, const Vec3& c1, float r, const CollisionObjectCylinder& cylinder,
+                              const PairContext& context, int& result) {
+  const float R = cylinder.radius;
+  const Vec3& endA = cylinder.pointA;
+  const Vec3& endB = cylinder.pointB;
+  const Vec3 unitAxis = GetNormalised(endB - endA);
   const Vec3 path = c1 - c0;
   struct End {
     const Vec3& centre;
@@ -160,20 +162,31 @@ int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext&
     const float time = startHeight / (startHeight - endHeight);
     const Vec3 point = c0 + path * time - end.outward * r;
     if (LengthSquared(point - end.centre) < R * R) {
-      return ReportSolidContact(context, time, 0.0f, point, end.outward);
+      result = ReportSolidContact(context, time, 0.0f, point, end.outward);
+      return true;
     }
   }
   SweptHit hit;
-  if (SweptPointCylinder(c0, c1, endA, endB, reach, hit)) {
-    return ReportSwept(context, hit, hit.point + hit.normal * R);
+  if (SweptPointCylinder(c0, c1, endA, endB, R + r, hit)) {
+    result = ReportSwept(context, hit, hit.point + hit.normal * R);
+    return true;
   }
   for (const End& end : ends) {
     if (!(Dot(path, end.outward) < 0.0f)) continue;
     if (SweptSphereCircle(c0, c1, end.centre, end.outward, R, r, hit)) {
-      return ReportSwept(context, hit, BallSurfacePoint(hit.point, hit.normal, r));
+      result = ReportSwept(context, hit, BallSurfacePoint(hit.point, hit.normal, r));
+      return true;
     }
   }
-  return 0;
+  return false;
+}
+
+int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const CollisionObjectSphere& sphere = SphereA(context);
+  const Vec3 c0 = TransformPoint(sphere.centre, frame0);
+  const Vec3 c1 = context.moving != 0 ? TransformPoint(sphere.centre, frame1) : c0;
+  return BallAgainstCylinder(c0, c1, sphere.radius, *static_cast<const CollisionObjectCylinder*>(context.objectB),
+                             context);
 }
 
 int CollideSphereConvex(const Frame& frame0, const Frame& frame1, PairContext& context) {

@@ -24,10 +24,14 @@ TEST(PairDispatchTest, EveryRoutineServesBothOrdersOfItsPair) {
       EXPECT_NE(entry.flags & kPairTestSwapped, mirror.flags & kPairTestSwapped) << a << " " << b;
     }
   }
-  // two line lists never collide
-  EXPECT_EQ(PairTestTable[5 * kCollisionObjectTypeLineList + kCollisionObjectTypeLineList].routine, nullptr);
-  // every shape kind has its routine against polygons
-  for (int a = 0; a < 5; ++a) EXPECT_NE(PolygonTestTable[a], nullptr) << a;
+  // every pair of simple shapes has its routine, except two line lists, which never collide
+  for (int a = 0; a < 5; ++a) {
+    for (int b = 0; b < 5; ++b) {
+      const bool twoLineLists = a == kCollisionObjectTypeLineList && b == kCollisionObjectTypeLineList;
+      EXPECT_EQ(PairTestTable[5 * a + b].routine == nullptr, twoLineLists) << a << " " << b;
+    }
+    EXPECT_NE(PolygonTestTable[a], nullptr) << a;
+  }
 }
 
 // ReportContact as the dispatcher uses it: a routine run exchanged reports in the caller's
@@ -106,8 +110,6 @@ TEST(PairDispatchTest, ChildrenMeetInListOrderAndAbsentPairsCostNothing) {
   EXPECT_EQ(contacts[1].collisionObjectB, ball->GetCollisionObject(0));
   EXPECT_EQ(contacts[0].collisionObjectA, ball->GetCollisionObject(0));
 
-  // a capsule against a capsule has no routine yet: nothing is reported, nothing breaks
-  EXPECT_TRUE(CollideAt(*capsule, Translation(Vec3(0, 0.5f, 0)), *capsule).empty());
   // line lists never meet line lists
   const Combo twoLists = LineListCombo({{Vec3(-1, 0, 0), Vec3(1, 0, 0)}}, 2);
   const Combo oneList = LineListCombo({{Vec3(0, -1, 0), Vec3(0, 1, 0)}});
