@@ -209,7 +209,8 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
       if (!moving) continue;
       SweptHit hit;
       if (!SweptEdgeEdge(aInB0[startA], aInB0[endA], aInB1[startA], aInB1[endA], startB, endB, hit)) continue;
-      if (Dot(hit.normal, referenceB.normal) < 0.0f) hit.normal = -hit.normal;
+      // the swept normal already points back the way A came, which may be round the edge of
+      // B's face from behind it
       result = ReportSolidContact(context, hit.time, 0.0f, hit.point, hit.normal);
       if (AsksToStop(result)) return result;
     }
