@@ -62,9 +62,12 @@ std::vector<PairType> SolidPairs(const Shapes& s) {
           {"hull-hull", s.hull.get(), s.largeHull.get(), true}};
 }
 
-// Each pair draws its poses from its own generator, so that the pairs do not share luck.
+// Each pair draws its poses from its own generator, so that the pairs do not share luck: seeded
+// by its name, the same with every compiler and library.
 std::mt19937 GeneratorFor(uint32_t seed, const PairType& pair) {
-  return std::mt19937(seed + static_cast<uint32_t>(std::hash<std::string>()(pair.name) % 1000u));
+  uint32_t hash = 2166136261u;
+  for (const char* c = pair.name; *c != '\0'; ++c) hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+  return std::mt19937(seed + hash % 1000u);
 }
 
 const CollisionObjectSimple& Child(const CollisionObjectCombo& combo) { return *combo.GetCollisionObject(0); }
@@ -118,7 +121,8 @@ TEST(ContactPropertiesTest, StartPoseContactsLieInTheOverlapWithUnitNormalsFromS
     std::mt19937 generator = GeneratorFor(11, pair);
     int contactsSeen = 0;
     std::uniform_real_distribution<float> overlap(0.0f, 0.08f);
-    for (int trial = 0; trial < 600; ++trial) {
+    // few random poses of two boxes overlap them at all, so many are drawn
+    for (int trial = 0; trial < 1500; ++trial) {
       const Frame pose = ShallowPose(generator, *pair.first, *pair.second, overlap(generator));
       const std::vector<Collision> contacts = CollideAt(*pair.first, pose, *pair.second);
       const float deepest = DeepestDepth(contacts);
