@@ -29,6 +29,9 @@ constexpr float kOnTheAxisSquared = 0.0001f;
 constexpr float kShortNormal = 0.0001f;
 // Below this a shape has no axis to speak of.
 constexpr float kNoAxisLength = 1e-12f;
+// An axis shorter than this (squared) is not clipped against the rims: a ball of its radius
+// about either end covers what it could add.
+constexpr float kShortestRimClipSquared = 1e-10f;
 
 const CollisionObjectCapsule& CapsuleA(const PairContext& context) {
   return *static_cast<const CollisionObjectCapsule*>(context.objectA);
@@ -165,7 +168,7 @@ class AxisClipping {
     const Mat33 basis = BasisFromNormal(cylinderUnit);
     const Vec3 direction = InverseRotate(end - start, basis);
     const float directionSquared = LengthSquared(direction);
-    if (!(directionSquared > 0.0f)) return;
+    if (!(directionSquared > kShortestRimClipSquared)) return;  // the quartic's scale would overflow
     const Vec3 startOffset = InverseRotate(start - centre, basis);
     const Vec3 nearest = startOffset - direction * (Dot(startOffset, direction) / directionSquared);
     float roots[4];

@@ -86,6 +86,35 @@ TEST(CapsuleCollisionsTest, ACapsuleOnABoxTouchesWithItsEndsOrItsSegment) {
   EXPECT_TRUE(Has(contacts, Vec3(2, 0.5f, 2), GetNormalised(fromCorner), 0.3f - Length(fromCorner)));
 }
 
+TEST(CapsuleCollisionsTest, AnEndFallingOntoACornerOfABoxTouchesItOnTheWay) {
+  // upright, its lower end ball coming down past the box's corner (2, 0.5, 2), 0.1 outside it
+  // along x and z: the ball meets the corner when its centre is 0.2646 above it
+  const Combo box = BoxCombo(Vec3(2, 0.5f, 2));
+  const Combo capsule = CapsuleCombo(Vec3(0, 0, 0), Vec3(0, 1.6f, 0), 0.3f);
+  const std::vector<Collision> contacts =
+      Collide(*capsule, Translation(Vec3(2.1f, 2.0f, 2.1f)), Translation(Vec3(2.1f, 0.0f, 2.1f)), *box);
+  ASSERT_EQ(contacts.size(), 1u);
+  const float above = std::sqrt(0.09f - 0.02f);
+  EXPECT_NEAR(contacts[0].time, (2.0f - 0.5f - above) / 2.0f, kTolerance);
+  EXPECT_TRUE(VecNear(contacts[0].normal, Vec3(0.1f, above, 0.1f) / 0.3f, kTolerance)) << contacts[0].normal;
+  EXPECT_EQ(contacts[0].intersectingDepth, 0.0f);
+}
+
+TEST(CapsuleCollisionsTest, ACapsuleWhoseEndsCoincideMeetsACylinderAsItsBall) {
+  const Combo cylinder = CylinderCombo(Vec3(0, 0, 0), Vec3(0, 1, 0), 0.5f);
+  const Combo point = CapsuleCombo(Vec3(0.1f, 0, 0), Vec3(0.1f, 0, 0), 0.3f);
+  const Combo ball = SphereCombo(Vec3(0.1f, 0, 0), 0.3f);
+  for (const Vec3& at : {Vec3(0, 1.2f, 0), Vec3(0.6f, 0.5f, 0.1f), Vec3(0.5f, 1.1f, 0)}) {
+    const std::vector<Collision> asCapsule = CollideAt(*point, Translation(at), *cylinder);
+    const std::vector<Collision> asBall = CollideAt(*ball, Translation(at), *cylinder);
+    ASSERT_EQ(asCapsule.size(), 1u) << at;
+    ASSERT_EQ(asBall.size(), 1u) << at;
+    EXPECT_TRUE(VecNear(asCapsule[0].position, asBall[0].position, kTolerance)) << at;
+    EXPECT_TRUE(VecNear(asCapsule[0].normal, asBall[0].normal, kTolerance)) << at;
+    EXPECT_NEAR(asCapsule[0].intersectingDepth, asBall[0].intersectingDepth, kTolerance) << at;
+  }
+}
+
 TEST(CapsuleCollisionsTest, ACapsuleStandingOnACylindersTopIsPushedUpByTheDepthItsEndIsSunk) {
   const Combo cylinder = CylinderCombo(Vec3(0, 0, 0), Vec3(0, 1, 0), 1.0f);
   const Combo capsule = CapsuleCombo(Vec3(0, 0, 0), Vec3(0, 2, 0), 0.3f);

@@ -170,6 +170,23 @@ TEST(CylinderCollisionsTest, CylindersClosingInOneStepTouchAtTheRightTime) {
   }
 }
 
+TEST(CylinderCollisionsTest, ACylinderWithoutAnAxisTouchesNothing) {
+  // its ends given twice: a disk that faces no way, with no side and no caps
+  const Combo flat = CylinderCombo(Vec3(0, 0, 0), Vec3(0, 0, 0), 0.5f);
+  const Combo box = BoxCombo(Vec3(1, 1, 1));
+  const Combo post = CylinderCombo(Vec3(0, -1, 0), Vec3(0, 1, 0), 0.5f);
+  const Combo capsule = CapsuleCombo(Vec3(-1, 0, 0), Vec3(1, 0, 0), 0.5f);
+  const Combo ball = SphereCombo(Vec3(), 0.5f);
+  const Combo rays = LineListCombo({{Vec3(0, 2, 0), Vec3(0, -2, 0)}, {Vec3(2, 0, 0), Vec3(-2, 0, 0)}});
+  const Frame overlapping = Translation(Vec3(0.2f, 0.3f, 0.1f));
+  const Frame moving = Translation(Vec3(0.2f, 3.0f, 0.1f));
+  for (const CollisionObjectCombo* other : {box.get(), post.get(), capsule.get(), ball.get(), rays.get()}) {
+    EXPECT_TRUE(CollideAt(*flat, overlapping, *other).empty()) << other->GetCollisionObject(0)->GetType();
+    EXPECT_TRUE(CollideAt(*other, Inverse(overlapping), *flat).empty()) << other->GetCollisionObject(0)->GetType();
+    EXPECT_TRUE(Collide(*flat, moving, overlapping, *other).empty()) << other->GetCollisionObject(0)->GetType();
+  }
+}
+
 TEST(CylinderCollisionsTest, LineSegmentsEnterThroughTheCapsOrTheSide) {
   const Combo cylinder = CylinderCombo(Vec3(0, 0, 0), Vec3(0, 2, 0), 0.5f);
   const Combo lines = LineListCombo({{Vec3(0.1f, 4, 0), Vec3(0.1f, 1, 0)},     // down the axis into cap B
