@@ -156,7 +156,12 @@ class MeshReader {
       uint8_t innerNode[kOldInnerEntryBytes];
       stream.ReadOrWrite(innerNode, sizeof(innerNode));
     }
-    return !stream.IsCorrupt() && BuildMeshTree(tree);
+    if (stream.IsCorrupt() || !BuildMeshTree(tree)) return false;
+    // Leaf boxes that are each finite can still be too far apart for the boxes that hold them.
+    for (const AABB& box : tree.boxes) {
+      if (!IsUsableBox(box)) return false;
+    }
+    return true;
   }
 
   CollisionObjectAABBMesh& mesh;

@@ -479,6 +479,12 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                      {"a negative old leaf count", Put<int32_t>(oldLeavesAt, -1)},
                      {"an old leaf naming the degenerate polygon", Put<int32_t>(oldLeavesAt + 8 + 32, 40)},
                      {"an old leaf box that is not a number", Put(oldLeavesAt + 8, kNaN)},
+                     // each finite, but the box holding both is not
+                     {"old leaf boxes too far apart for one box",
+                      [&](std::vector<uint8_t>& bytes) {
+                        Put(oldLeavesAt + 8, 3e38f)(bytes);
+                        Put(oldLeavesAt + 8 + 36, -3e38f)(bytes);
+                      }},
                      {"old inner nodes cut short", CutTo(old.size() - 1)}},
                     path);
 }
