@@ -10,6 +10,8 @@ namespace {
 // Below this the two closest-approach heights (or axis projections) of a segment are taken
 // as equal: the lines are parallel, or the segment has no length.
 constexpr float kParallelSpan = 0.0001f;
+// A segment shorter than kParallelSpan has no direction.
+constexpr float kNoDirectionSquared = kParallelSpan * kParallelSpan;
 
 float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
@@ -36,7 +38,16 @@ struct SegmentPair {
     startHeight = Dot(a0 - b0, planeNormal);
     endHeight = Dot(a1 - b0, planeNormal);
   }
-  bool Parallel() const { return std::fabs(endHeight - startHeight) < kParallelSpan; }
+  // The heights differ by |first × second|²: the lines are parallel when that is small next to
+  // the segments' own lengths (short segments are not parallel just for being short), and at
+  // most kParallelSpan, so that long segments keep their closest points. A segment too short
+  // to have a direction is taken as parallel, and so as a point.
+  bool Parallel() const {
+    const float firstSquared = LengthSquared(first);
+    const float secondSquared = LengthSquared(second);
+    if (firstSquared < kNoDirectionSquared || secondSquared < kNoDirectionSquared) return true;
+    return std::fabs(endHeight - startHeight) < kParallelSpan * std::min(1.0f, firstSquared * secondSquared);
+  }
   float FirstFraction() const { return startHeight / (startHeight - endHeight); }
 };
 
@@ -45,7 +56,7 @@ struct SegmentPair {
 float SecondFraction(const Vec3& p, const Vec3& b0, const Vec3& b1, const Vec3& second, float degenerate) {
   const float fromStart = Dot(b0 - p, second);
   const float fromEnd = Dot(b1 - p, second);
-  if (std::fabs(fromEnd - fromStart) < kParallelSpan) return degenerate;
+  if (std::fabs(fromEnd - fromStart) < kNoDirectionSquared) return degenerate;  // its squared length
   return fromStart / (fromStart - fromEnd);
 }
 

@@ -21,19 +21,10 @@ constexpr float kEdgeCrossingGapSlack = 0.01f;
 // unit normals reaches.
 constexpr float kNoOpposingDot = 2.0f;
 
-// The four vertex buffers of the pair under test: A's vertices in B's space and B's in A's,
-// at the start and at the end of the step. Hulls never have more vertices than they hold,
-// and only one pair is tested at a time.
-Vec3 aInB0[kConvexMaxVertices];
-Vec3 aInB1[kConvexMaxVertices];
-Vec3 bInA0[kConvexMaxVertices];
-Vec3 bInA1[kConvexMaxVertices];
-
-void TransformVertices(const ConvexHull& hull, const Frame& frame, Vec3* out) {
-  const int32_t count = hull.GetVertexCount();
-  const Vec3* vertices = hull.vertices.data;
-  for (int32_t i = 0; i < count; ++i) out[i] = TransformPoint(vertices[i], frame);
-}
+Vec3* const aInB0 = hullVertexBuffers.aInB0;
+Vec3* const aInB1 = hullVertexBuffers.aInB1;
+Vec3* const bInA0 = hullVertexBuffers.bInA0;
+Vec3* const bInA1 = hullVertexBuffers.bInA1;
 
 bool InFrontOfFace(const ConvexHull& hull, int32_t face, const Vec3& point) {
   const ConvexFace& record = hull.GetFace(face);
@@ -65,12 +56,20 @@ bool ContainsWithin(const ConvexHull& hull, const Vec3& point, float slack) {
   return true;
 }
 
-bool Usable(const ConvexHull* hull) {
+}  // namespace
+
+HullVertexBuffers hullVertexBuffers;
+
+bool UsableHull(const ConvexHull* hull) {
   return hull != nullptr && hull->GetFaceCount() > 0 && hull->GetVertexCount() > 0 &&
          hull->GetVertexCount() <= kConvexMaxVertices;
 }
 
-}  // namespace
+void TransformVertices(const ConvexHull& hull, const Frame& frame, Vec3* out) {
+  const int32_t count = hull.GetVertexCount();
+  const Vec3* vertices = hull.vertices.data;
+  for (int32_t i = 0; i < count; ++i) out[i] = TransformPoint(vertices[i], frame);
+}
 
 void FindSeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, float& best, int32_t& face,
                         int32_t& point) {
@@ -94,6 +93,16 @@ void FindSeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t coun
       point = lowestPoint;
     }
   }
+}
+
+bool SeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, FaceOutline& face) {
+  float separation = kNoSeparation;
+  int32_t index = kNoFace;
+  int32_t unusedPoint = 0;
+  FindSeparatingFace(hull, points, count, separation, index, unusedPoint);
+  if (index == kNoFace) return false;
+  face = FaceOutline::OfHull(hull, index);
+  return true;
 }
 
 void CollideVerticesWithFace(const ConvexHull& hull, int32_t face, int32_t count, const Vec3* starts, const Vec3* ends,
@@ -125,7 +134,7 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
   const ConvexHull* hullA = static_cast<const CollisionObjectConvex*>(context.objectA)->hull;
   const ConvexHull* hullB = static_cast<const CollisionObjectConvex*>(context.objectB)->hull;
   // an empty hull (never built, or too large to use) has nothing to collide with
-  if (!Usable(hullA) || !Usable(hullB)) return 0;
+  if (!UsableHull(hullA) || !UsableHull(hullB)) return 0;
   const ConvexHull& a = *hullA;
   const ConvexHull& b = *hullB;
   const int32_t countA = a.GetVertexCount();
@@ -200,7 +209,8 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
       if (!moving) continue;
       SweptHit hit;
       if (!SweptEdgeEdge(aInB0[startA], aInB0[endA], aInB1[startA], aInB1[endA], startB, endB, hit)) continue;
-      if (Dot(hit.normal, referenceB.normal) < 0.0f) hit.normal = -hit.normal;
+      // the swept normal already points back the way A came, which may be round the edge of
+      // B's face from behind it
       result = ReportSolidContact(context, hit.time, 0.0f, hit.point, hit.normal);
       if (AsksToStop(result)) return result;
     }

@@ -3,17 +3,36 @@
 #pragma once
 
 #include "foundation/Frame.h"
+#include "narrowphase/FaceOutline.h"
 #include "narrowphase/PairContext.h"
+#include "shapes/CollisionObjectConvex.h"
 
 #include <cstdint>
 
 namespace ZO {
 
-struct ConvexHull;
 
 // What FindSeparatingFace starts from: no face yet, and any value beats the best.
 constexpr float kNoSeparation = -3.4028235e38f;
 constexpr int32_t kNoFace = -1;
+
+// The vertex buffers of the pair under test, shared by the routines with a hull side: a
+// hull's vertices in the other shape's space at the start and at the end of the step, and the
+// other hull's in its space. Hulls never have more vertices than they hold, and only one pair
+// is tested at a time.
+struct HullVertexBuffers {
+  Vec3 aInB0[kConvexMaxVertices];
+  Vec3 aInB1[kConvexMaxVertices];
+  Vec3 bInA0[kConvexMaxVertices];
+  Vec3 bInA1[kConvexMaxVertices];
+};
+extern HullVertexBuffers hullVertexBuffers;
+
+// Whether the narrow phase can use the hull: built, with faces, and no more vertices than the
+// buffers hold.
+bool UsableHull(const ConvexHull* hull);
+// Every vertex of the hull moved by the frame, into out.
+void TransformVertices(const ConvexHull& hull, const Frame& frame, Vec3* out);
 
 // For each face of the hull in order, the smallest height of the points above its plane
 // (the first point reaching it counts); where that beats `best` strictly, best, face and
@@ -22,6 +41,10 @@ constexpr int32_t kNoFace = -1;
 // A hull without faces leaves face at kNoFace.
 void FindSeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, float& best, int32_t& face,
                         int32_t& point);
+
+// The face FindSeparatingFace picks for the points, as the curved shapes' face tests take it;
+// false for a hull without faces.
+bool SeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, FaceOutline& face);
 
 // Turns the points (in the hull's space, at the start and at the end of the step) that lie
 // under the face, at the start or (when moving) by the end, into contacts inside the face:

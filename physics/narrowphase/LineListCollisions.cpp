@@ -20,8 +20,7 @@ int CollideLineListConvex(const Frame& frame0, const Frame& frame1, PairContext&
       Vec3 entry;
       if (!hull->SegmentEntersFace(f, start, end, fraction, entry)) continue;
       // the line's normal points into the solid, from the line list towards the convex
-      result = ReportLineContact(context, fraction, entry, -hull->GetFace(f).normal, static_cast<uint32_t>(j),
-                                 context.swapped != 0 ? 0 : 1);
+      result = ReportLineContact(context, fraction, entry, -hull->GetFace(f).normal, static_cast<uint32_t>(j));
       if (AsksToStop(result)) return result;
     }
   }

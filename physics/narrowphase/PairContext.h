@@ -44,16 +44,36 @@ using PairRoutine = int (*)(const Frame& frame0, const Frame& frame1, PairContex
 // towards the first again; then hands the contact to the callback and returns its result.
 int ReportContact(Collision& collision, const PairContext& context);
 
+// As ReportContact for a contact with the polygons of a mesh: where the routine's objectB is
+// the world's polygon cache, the contact names the mesh the polygons came from instead. The
+// callback's result is not used: every polygon contact is reported.
+void ReportPolygonContact(Collision& collision, const PairContext& context);
+
 // Builds one contact between solid shapes in the routine's working space (normal from
 // objectB towards objectA; time 0 and a depth for a contact present at the start, the touch
 // time and depth 0 for a swept one) and reports it.
 int ReportSolidContact(const PairContext& context, float time, float depth, const Vec3& position, const Vec3& normal);
 
+// Where a contact of a ball (or a capsule's axis) with a rounded feature sits: in the middle of
+// their overlap along the normal, `featureReach` being how far the feature's surface lies
+// from `featurePoint` along it.
+inline Vec3 MiddleOfOverlap(const Vec3& featurePoint, const Vec3& normal, float featureReach, float depth) {
+  return featurePoint + normal * (featureReach - depth * 0.5f);
+}
+
 // Builds one contact where a line-list segment enters a solid at the start pose (depth: the
-// fraction along the segment; normal from objectA towards objectB) and reports it. The two
-// attributes carry the segment index and the marker that tells the world which side the
-// line list is on.
+// fraction along the segment; normal from objectA towards objectB) and reports it. The
+// segment's index goes with the line list's side, where the world looks for it whichever
+// order the pair comes in; the solid's side carries 1 when the line list is the caller's
+// first shape, else 0.
 int ReportLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
-                      uint32_t attributeA, uint32_t attributeB);
+                      uint32_t segment);
+
+// The same two for a contact with a polygon of a mesh, which carries the polygon's attribute
+// on the mesh's side.
+void ReportPolygonSolidContact(const PairContext& context, float time, float depth, const Vec3& position,
+                               const Vec3& normal, uint32_t polygonAttribute);
+void ReportPolygonLineContact(const PairContext& context, float fraction, const Vec3& position, const Vec3& normal,
+                              uint32_t segment, uint32_t polygonAttribute);
 
 }  // namespace ZO

@@ -1,9 +1,13 @@
 #include "narrowphase/PairDispatch.h"
 
 #include "foundation/Assert.h"
+#include "narrowphase/CapsuleCollisions.h"
 #include "narrowphase/ConvexCollisions.h"
+#include "narrowphase/CylinderCollisions.h"
 #include "narrowphase/LineListCollisions.h"
+#include "narrowphase/PolygonCollisions.h"
 #include "narrowphase/SphereCollisions.h"
+#include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectComplex.h"
 
@@ -26,23 +30,27 @@ constexpr PairTestEntry Swapped(PairRoutine routine) { return {routine, kPairTes
 }  // namespace
 
 // Rows: the type of a child of the first combo; columns: the type of a child of the second.
-// The capsule and cylinder routines other than the sphere's come later.
 const PairTestEntry PairTestTable[25] = {
     // 0 convex
-    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), kNone, Swapped(CollideSphereConvex), kNone,
+    Natural(CollideConvexConvex), Swapped(CollideLineListConvex), Swapped(CollideCapsuleConvex),
+    Swapped(CollideSphereConvex), Swapped(CollideCylinderConvex),
     // 1 line list
-    Natural(CollideLineListConvex), kNone, kNone, Swapped(CollideSphereLineList), kNone,
+    Natural(CollideLineListConvex), kNone, Swapped(CollideCapsuleLineList), Swapped(CollideSphereLineList),
+    Swapped(CollideCylinderLineList),
     // 2 capsule
-    kNone, kNone, kNone, Swapped(CollideSphereCapsule), kNone,
+    Natural(CollideCapsuleConvex), Natural(CollideCapsuleLineList), Natural(CollideCapsuleCapsule),
+    Swapped(CollideSphereCapsule), Natural(CollideCapsuleCylinder),
     // 3 sphere
     Natural(CollideSphereConvex), Natural(CollideSphereLineList), Natural(CollideSphereCapsule),
     Natural(CollideSphereSphere), Natural(CollideSphereCylinder),
     // 4 cylinder
-    kNone, kNone, kNone, Swapped(CollideSphereCylinder), kNone,
+    Natural(CollideCylinderConvex), Natural(CollideCylinderLineList), Swapped(CollideCapsuleCylinder),
+    Swapped(CollideSphereCylinder), Natural(CollideCylinderCylinder),
 };
 
-// The routines against polygons come with the polygon tests.
-const PairRoutine PolygonTestTable[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+const PairRoutine PolygonTestTable[5] = {CollideConvexWithPolygons, CollideLineListWithPolygons,
+                                         CollideCapsuleWithPolygons, CollideSphereWithPolygons,
+                                         CollideCylinderWithPolygons};
 
 bool MotionTest(const Frame& frame0, const Frame& frame1) {
   const float radius = pairReferenceRadius;
@@ -125,33 +133,30 @@ AABB PolygonQueryBox(const CollisionObjectCombo& combo, const Frame& frame0, con
 void CollideComboWithPolygons(CollisionObjectCachedPolyData* polygonCache, const CollisionObjectCombo& combo,
                               const Frame& frame0, const Frame& frame1, CollisionObjectComplex& mesh,
                               ContactCallback callback, void* userData, void* gatherArgument, bool swapped) {
-  const int32_t count = combo.GetNumCollisionObjects();
-  // A combo none of whose children has a polygon routine costs nothing: no polygons are
-  // gathered for it.
-  bool anyRoutine = false;
-  for (int32_t i = 0; i < count && !anyRoutine; ++i) {
-    anyRoutine = PolygonTestTable[combo.GetCollisionObject(i)->GetType()] != nullptr;
-  }
-  if (!anyRoutine || polygonCache == nullptr) return;
-
+  if (polygonCache == nullptr) return;  // a world without a cache has no mesh pairs
   PairContext context;
   context.callback = callback;
   context.userData = userData;
   context.moving = MotionTest(frame0, frame1) ? 1 : 0;
-  context.swapped = swapped ? 1 : 0;
-  if (swapped) context.backFrame = Inverse(frame0);
-  // Still to come with the polygon cache's definition: the cache as objectB, the mesh as its
-  // source object, no routine calls when it gathered nothing, and emptying it afterwards.
   mesh.CachePolygonsInAABB(*polygonCache, PolygonQueryBox(combo, frame0, frame1, context.moving != 0),
                            gatherArgument);
-  for (int32_t i = 0; i < count; ++i) {
-    CollisionObjectSimple* child = combo.GetCollisionObject(i);
-    const PairRoutine routine = PolygonTestTable[child->GetType()];
-    if (routine == nullptr) continue;
-    context.reserved = 0;
-    context.objectA = child;
-    routine(frame0, frame1, context);
+  if (polygonCache->FirstPolygon() != nullptr) {
+    context.swapped = swapped ? 1 : 0;
+    context.objectB = polygonCache;
+    polygonCache->sourceObject = &mesh;
+    if (swapped) context.backFrame = Inverse(frame0);
+    const int32_t count = combo.GetNumCollisionObjects();
+    for (int32_t i = 0; i < count; ++i) {
+      CollisionObjectSimple* child = combo.GetCollisionObject(i);
+      ZO_ASSERT(IsSimpleCollisionObjectType(child->GetType()));
+      context.reserved = 0;
+      context.objectA = child;
+      PolygonTestTable[child->GetType()](frame0, frame1, context);
+    }
   }
+  // The cache serves the next mesh pair; it names no mesh between pairs.
+  polygonCache->Empty();
+  polygonCache->sourceObject = nullptr;
 }
 
 }  // namespace ZO

@@ -27,14 +27,14 @@ bool MotionTest(const Frame& frame0, const Frame& frame1);
 constexpr int32_t kPairTestSwapped = 2;
 // The pair routines of simple shape types 0 to 4 (index 5 · type of the first + type of the
 // second). Each routine has one natural order, named by its name; the other order runs it
-// with the shapes exchanged. A missing routine is a pair that never collides (two line lists)
-// or one not handled yet.
+// with the shapes exchanged. The one missing routine is a pair that never collides: two line
+// lists.
 struct PairTestEntry {
   PairRoutine routine;
   int32_t flags;
 };
 extern const PairTestEntry PairTestTable[25];
-// The routines of a simple shape (by type) against the polygons of a mesh.
+// The routines of a simple shape (by type) against the polygons of a mesh; every type has one.
 extern const PairRoutine PolygonTestTable[5];
 
 // Tests two collision objects of a pair for contacts at the start pose and, when moving, over
@@ -54,8 +54,10 @@ void CollideComboPair(const CollisionObjectCombo& comboA, const Frame& frame0, c
 // grown to hold it at the end too when moving.
 AABB PolygonQueryBox(const CollisionObjectCombo& combo, const Frame& frame0, const Frame& frame1, bool moving);
 
-// Every child of the combo against the mesh's polygons near it. With swapped set the combo is
-// the caller's second shape, and the frames place it in the mesh's space.
+// Every child of the combo against the mesh's polygons near it: the mesh gathers those that
+// touch the combo's box over the step into the world's cache, each child is tested against
+// them, and the cache is emptied again. Contacts name the mesh, not the cache. With swapped
+// set the combo is the caller's second shape, and the frames place it in the mesh's space.
 void CollideComboWithPolygons(CollisionObjectCachedPolyData* polygonCache, const CollisionObjectCombo& combo,
                               const Frame& frame0, const Frame& frame1, CollisionObjectComplex& mesh,
                               ContactCallback callback, void* userData, void* gatherArgument, bool swapped);

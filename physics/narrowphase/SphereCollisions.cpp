@@ -2,6 +2,7 @@
 
 #include "narrowphase/ClosestPoints.h"
 #include "narrowphase/ConvexCollisions.h"
+#include "narrowphase/RoundFaceContacts.h"
 #include "narrowphase/SweptTests.h"
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectConvex.h"
@@ -19,28 +20,17 @@ namespace {
 // they give no start-pose contact.
 constexpr float kCoincidentSquared = 0.0001f;
 constexpr float kOnAxisDistance = 0.0001f;
-// A normal from a feature to the centre shorter than this falls back to the face normal.
-constexpr float kShortNormal = 0.0001f;
+// Below this the cylinder has no axis to speak of.
+constexpr float kNoAxisLength = 1e-12f;
 // An end-plane crossing must begin and end at least this far off the plane.
 constexpr float kPlaneCrossingMargin = 0.0001f;
-// Edges that the path's touch point lies inside are swept with this much extra radius, so
-// that a path grazing the face next to an edge still marks the edge.
-constexpr float kInsideEdgeSweepMargin = 0.001f;
 
 const CollisionObjectSphere& SphereA(const PairContext& context) {
   return *static_cast<const CollisionObjectSphere*>(context.objectA);
 }
 
-// Where a ball of radius `sphereRadius` overlapping a feature along `normal` meets it: the
-// middle of the overlap, `featureReach` being how far the other shape's surface lies from
-// `featurePoint` along the normal.
-Vec3 MiddleOfOverlap(const Vec3& featurePoint, const Vec3& normal, float featureReach, float depth) {
-  return featurePoint + normal * (featureReach - depth * 0.5f);
-}
-
 // The point of a ball's surface that faces along −normal: with the ball's centre at the
-// touch it is the touch point; the convex's swept contacts take it at the start pose instead,
-// where the solver, working on the start of the step, pushes the ball.
+// touch it is the touch point.
 Vec3 BallSurfacePoint(const Vec3& centre, const Vec3& normal, float radius) { return centre - normal * radius; }
 
 int ReportSwept(const PairContext& context, const SweptHit& hit, const Vec3& position) {
@@ -100,18 +90,16 @@ int CollideSphereCapsule(const Frame& frame0, const Frame& frame1, PairContext& 
   return 0;
 }
 
-int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context) {
-  const CollisionObjectSphere& sphere = SphereA(context);
-  const CollisionObjectCylinder& cylinder = *static_cast<const CollisionObjectCylinder*>(context.objectB);
-  const float r = sphere.radius;
+int BallAgainstCylinder(const Vec3& c0, const Vec3& c1, float r, const CollisionObjectCylinder& cylinder,
+                        const PairContext& context) {
   const float R = cylinder.radius;
   const Vec3& endA = cylinder.pointA;
   const Vec3& endB = cylinder.pointB;
   const Vec3 axis = endB - endA;
   const float length = Length(axis);
+  if (!(length > kNoAxisLength)) return 0;  // a cylinder without an axis has no side or caps
   const Vec3 unitAxis = axis / length;
   const float reach = R + r;
-  const Vec3 c0 = TransformPoint(sphere.centre, frame0);
 
   // The centre against the axis: its foot, the radial offset from it and the height above A.
   const Vec3 foot = endA + axis * (Dot(c0 - endA, axis) / (length * length));
@@ -149,8 +137,17 @@ int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext&
     }
   }
 
-  if (context.moving == 0) return 0;
-  const Vec3 c1 = TransformPoint(sphere.centre, frame1);
+  int result = 0;
+  if (context.moving != 0) SweepBallAgainstCylinder(c0, c1, r, cylinder, context, result);
+  return result;
+}
+
+bool SweepBallAgainstCylinder(const Vec3& c0, const Vec3& c1, float r, const CollisionObjectCylinder& cylinder,
+                              const PairContext& context, int& result) {
+  const float R = cylinder.radius;
+  const Vec3& endA = cylinder.pointA;
+  const Vec3& endB = cylinder.pointB;
+  const Vec3 unitAxis = GetNormalised(endB - endA);
   const Vec3 path = c1 - c0;
   struct End {
     const Vec3& centre;
@@ -165,20 +162,31 @@ int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext&
     const float time = startHeight / (startHeight - endHeight);
     const Vec3 point = c0 + path * time - end.outward * r;
     if (LengthSquared(point - end.centre) < R * R) {
-      return ReportSolidContact(context, time, 0.0f, point, end.outward);
+      result = ReportSolidContact(context, time, 0.0f, point, end.outward);
+      return true;
     }
   }
   SweptHit hit;
-  if (SweptPointCylinder(c0, c1, endA, endB, reach, hit)) {
-    return ReportSwept(context, hit, hit.point + hit.normal * R);
+  if (SweptPointCylinder(c0, c1, endA, endB, R + r, hit)) {
+    result = ReportSwept(context, hit, hit.point + hit.normal * R);
+    return true;
   }
   for (const End& end : ends) {
     if (!(Dot(path, end.outward) < 0.0f)) continue;
     if (SweptSphereCircle(c0, c1, end.centre, end.outward, R, r, hit)) {
-      return ReportSwept(context, hit, BallSurfacePoint(hit.point, hit.normal, r));
+      result = ReportSwept(context, hit, BallSurfacePoint(hit.point, hit.normal, r));
+      return true;
     }
   }
-  return 0;
+  return false;
+}
+
+int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const CollisionObjectSphere& sphere = SphereA(context);
+  const Vec3 c0 = TransformPoint(sphere.centre, frame0);
+  const Vec3 c1 = context.moving != 0 ? TransformPoint(sphere.centre, frame1) : c0;
+  return BallAgainstCylinder(c0, c1, sphere.radius, *static_cast<const CollisionObjectCylinder*>(context.objectB),
+                             context);
 }
 
 int CollideSphereConvex(const Frame& frame0, const Frame& frame1, PairContext& context) {
@@ -186,111 +194,20 @@ int CollideSphereConvex(const Frame& frame0, const Frame& frame1, PairContext& c
   const ConvexHull* hullPointer = static_cast<const CollisionObjectConvex*>(context.objectB)->hull;
   if (hullPointer == nullptr) return 0;
   const ConvexHull& hull = *hullPointer;
-  const float r = sphere.radius;
-  const Vec3 c0 = TransformPoint(sphere.centre, frame0);
+  BallPass ball;
+  ball.start = TransformPoint(sphere.centre, frame0);
+  ball.radius = sphere.radius;
+  ball.moving = context.moving != 0;
+  if (ball.moving) ball.end = TransformPoint(sphere.centre, frame1);
+  ball.family = kFamilyBall;
+  ball.markEdgesUnderneath = false;
+  ball.sweepOnlyAcrossThePlane = false;
 
-  float separation = kNoSeparation;
-  int32_t faceIndex = kNoFace;
-  int32_t unusedPoint = 0;
-  FindSeparatingFace(hull, &c0, 1, separation, faceIndex, unusedPoint);
-  if (faceIndex == kNoFace) return 0;  // a hull left empty
-  const ConvexFace& face = hull.GetFace(faceIndex);
-  const ConvexFaceCorner* corners = hull.GetCorners(faceIndex);
-  const int32_t cornerCount = face.vertexCount;
-  const Vec3& n = face.normal;
-  const Vec3* vertices = hull.vertices.data;
-  auto corner = [&](int32_t i) -> const Vec3& { return vertices[corners[i].vertexIndex]; };
-  auto previous = [&](int32_t i) { return i == 0 ? cornerCount - 1 : i - 1; };
-  auto next = [&](int32_t i) { return i + 1 == cornerCount ? 0 : i + 1; };
-
-  // Edge i runs from corner i to corner i + 1; vertex i is corner i.
-  bool edgeMarked[kConvexMaxVertices] = {};
-  bool vertexMarked[kConvexMaxVertices] = {};
-  bool anyMarked = false;
-  bool inside = false;
-  int result = 0;
-
-  if (separation >= -r && separation <= r) {
-    // the squared radius of the circle in which the ball cuts the face plane
-    const float circleSquared = r * r - separation * separation;
-    inside = true;
-    bool allEdgesVisited = true;
-    for (int32_t i = 0; i < cornerCount; ++i) {
-      const Vec3& start = corner(i);
-      const Vec3& end = corner(next(i));
-      const Vec3& edgeNormal = corners[i].edgeNormal;
-      const float outside = Dot(edgeNormal, start - c0);  // > 0 when the centre is beyond the edge
-      if (outside * std::fabs(outside) > circleSquared) {
-        // the circle does not reach this edge's line: the ball misses the face
-        inside = false;
-        allEdgesVisited = false;
-        break;
-      }
-      if (outside < 0.0f) continue;
-      inside = false;
-      const Vec3 edge = start - end;
-      if (!(Dot(edge, c0 - end) >= 0.0f && Dot(edge, start - c0) >= 0.0f)) continue;
-      const Vec3 nearest = c0 - n * separation + edgeNormal * outside;
-      const Vec3 toCentre = c0 - nearest;
-      const float distance = Length(toCentre);
-      result = ReportSolidContact(context, 0.0f, r - distance, nearest,
-                                  distance > kShortNormal ? toCentre / distance : n);
-      edgeMarked[i] = true;
-      anyMarked = true;
-    }
-    if (allEdgesVisited) {
-      for (int32_t i = 0; i < cornerCount; ++i) {
-        const Vec3 toCentre = c0 - corner(i);
-        const float distanceSquared = LengthSquared(toCentre);
-        if (distanceSquared > r * r) continue;
-        vertexMarked[i] = true;
-        anyMarked = true;
-        if (inside || edgeMarked[previous(i)] || edgeMarked[i]) continue;
-        const float distance = std::sqrt(distanceSquared);
-        result = ReportSolidContact(context, 0.0f, r - distance, corner(i),
-                                    distance > kShortNormal ? toCentre / distance : n);
-      }
-    }
-    if (inside) result = ReportSolidContact(context, 0.0f, r - separation, c0 - n * separation, n);
-  }
-
-  if (context.moving == 0) return result;
-  const Vec3 c1 = TransformPoint(sphere.centre, frame1);
-  const Vec3 path = c1 - c0;
-  // heights of the ball's lowest point above the face plane at the start and the end
-  const float startHeight = Dot(n, c0) - face.planeDistance - r;
-  const float endHeight = Dot(n, c1) - face.planeDistance - r;
-  if (startHeight == endHeight) return result;
-  const float planeTime = startHeight / (startHeight - endHeight);
-  const Vec3 centreAtPlane = c0 + path * planeTime;
-  bool faceSweepAllowed = !inside && !anyMarked;
-
-  for (int32_t i = 0; i < cornerCount; ++i) {
-    const float outside = Dot(corners[i].edgeNormal, corner(i) - centreAtPlane);
-    const float radius = outside < 0.0f ? r + kInsideEdgeSweepMargin : r;
-    SweptHit hit;
-    if (!edgeMarked[i] && SweptPointCylinder(c0, c1, corner(i), corner(next(i)), radius, hit)) {
-      edgeMarked[i] = true;
-      if (outside >= 0.0f) {
-        result = ReportSwept(context, hit, BallSurfacePoint(c0, hit.normal, r));
-        faceSweepAllowed = false;
-      }
-    } else if (outside > 0.0f) {
-      faceSweepAllowed = false;
-    }
-  }
-  if (endHeight < 0.0f && startHeight > 0.0f && faceSweepAllowed) {
-    result = ReportSolidContact(context, planeTime, 0.0f, BallSurfacePoint(c0, n, r), n);
-    inside = true;
-  }
-  for (int32_t i = 0; i < cornerCount; ++i) {
-    if (vertexMarked[i]) continue;
-    SweptHit hit;
-    if (!SweptPointSphere(c0, c1, corner(i), r, hit)) continue;
-    if (inside || edgeMarked[previous(i)] || edgeMarked[i]) continue;
-    result = ReportSwept(context, hit, BallSurfacePoint(c0, hit.normal, r));
-  }
-  return result;
+  FaceOutline face;
+  if (!SeparatingFace(hull, &ball.start, 1, face)) return 0;  // a hull left empty
+  ReportingFaceSink sink(context);
+  BallAgainstFace(face, ball, sink, nullptr);
+  return sink.result;
 }
 
 int CollideSphereLineList(const Frame& frame0, const Frame& frame1, PairContext& context) {
@@ -303,8 +220,7 @@ int CollideSphereLineList(const Frame& frame0, const Frame& frame1, PairContext&
     const LineSegment& segment = lines.lines[j];
     SweptHit hit;
     if (!SweptPointSphere(segment.start, segment.end, c0, sphere.radius, hit)) continue;
-    result = ReportLineContact(context, hit.time, hit.point, hit.normal, static_cast<uint32_t>(j),
-                               context.swapped != 0 ? 1 : 0);
+    result = ReportLineContact(context, hit.time, hit.point, hit.normal, static_cast<uint32_t>(j));
     if (AsksToStop(result)) return result;
   }
   return result;

@@ -7,6 +7,8 @@
 
 namespace ZO {
 
+class CollisionObjectCylinder;
+
 int CollideSphereSphere(const Frame& frame0, const Frame& frame1, PairContext& context);
 int CollideSphereCapsule(const Frame& frame0, const Frame& frame1, PairContext& context);
 int CollideSphereCylinder(const Frame& frame0, const Frame& frame1, PairContext& context);
@@ -16,5 +18,15 @@ int CollideSphereConvex(const Frame& frame0, const Frame& frame1, PairContext& c
 // objectB is a line list: each segment that enters the sphere at its start pose gives a line
 // contact. A callback result of 0 stops the remaining segments.
 int CollideSphereLineList(const Frame& frame0, const Frame& frame1, PairContext& context);
+
+// A ball of `radius` whose centre runs from c0 to c1 (read only when moving) against the
+// cylinder, all in the cylinder's space: the start pose and, when nothing is found there and
+// the pair moves, the sweep. Returns the last callback result (or 0).
+int BallAgainstCylinder(const Vec3& c0, const Vec3& c1, float radius, const CollisionObjectCylinder& cylinder,
+                        const PairContext& context);
+// Only the sweep: the first of the end disks, the side and the rims that the ball touches.
+// True when it reported a touch (result: the callback's).
+bool SweepBallAgainstCylinder(const Vec3& c0, const Vec3& c1, float radius, const CollisionObjectCylinder& cylinder,
+                              const PairContext& context, int& result);
 
 }  // namespace ZO

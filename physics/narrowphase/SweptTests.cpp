@@ -68,18 +68,8 @@ bool SweptSphereCircle(const Vec3& c0, const Vec3& c1, const Vec3& circleCentre,
   const float nearestFraction = Dot(startOffset, direction) / directionSquared;
   const Vec3 nearest = startOffset - direction * nearestFraction;  // the path line's point nearest the centre
 
-  // With p(s) = nearest + direction·s (nearest ⊥ direction):
-  // (|p|² − R² − r²)² + 4R²·(p_z² − r²) = 0, divided by |direction|⁴.
-  const float circleRadiusSquared = circleRadius * circleRadius;
-  const float offsetTerm = LengthSquared(nearest) - circleRadiusSquared - radiusSquared;
-  const float fourRSquared = 4.0f * circleRadiusSquared;
-  const float inverseSquared = 1.0f / directionSquared;
-  const float quadratic = (2.0f * offsetTerm + fourRSquared * direction.z * direction.z * inverseSquared) * inverseSquared;
-  const float linear = 2.0f * fourRSquared * nearest.z * direction.z * inverseSquared * inverseSquared;
-  const float constant = (offsetTerm * offsetTerm + fourRSquared * (nearest.z * nearest.z - radiusSquared)) *
-                         inverseSquared * inverseSquared;
   float roots[4];
-  const int rootCount = SolveQuartic(0.0f, quadratic, linear, constant, roots);
+  const int rootCount = LineMeetsTorus(nearest, direction, circleRadius, sphereRadius, roots);
 
   bool found = false;
   float bestTime = 0.0f;
@@ -102,6 +92,22 @@ bool SweptSphereCircle(const Vec3& c0, const Vec3& c1, const Vec3& circleCentre,
   const Vec3 nearestCirclePoint = circleCentre + Rotate(radial, basis) * circleRadius;
   hit = {bestTime, centreAtTouch, GetNormalised(centreAtTouch - nearestCirclePoint)};
   return true;
+}
+
+int LineMeetsTorus(const Vec3& nearest, const Vec3& direction, float circleRadius, float tubeRadius, float roots[4]) {
+  // With p(s) = nearest + direction·s (nearest ⊥ direction):
+  // (|p|² − R² − r²)² + 4R²·(p_z² − r²) = 0, divided by |direction|⁴.
+  const float directionSquared = LengthSquared(direction);
+  const float tubeRadiusSquared = tubeRadius * tubeRadius;
+  const float circleRadiusSquared = circleRadius * circleRadius;
+  const float offsetTerm = LengthSquared(nearest) - circleRadiusSquared - tubeRadiusSquared;
+  const float fourRSquared = 4.0f * circleRadiusSquared;
+  const float inverseSquared = 1.0f / directionSquared;
+  const float quadratic = (2.0f * offsetTerm + fourRSquared * direction.z * direction.z * inverseSquared) * inverseSquared;
+  const float linear = 2.0f * fourRSquared * nearest.z * direction.z * inverseSquared * inverseSquared;
+  const float constant = (offsetTerm * offsetTerm + fourRSquared * (nearest.z * nearest.z - tubeRadiusSquared)) *
+                         inverseSquared * inverseSquared;
+  return SolveQuartic(0.0f, quadratic, linear, constant, roots);
 }
 
 bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0, const Vec3& q1,

@@ -30,6 +30,12 @@ bool SweptPointCylinder(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Ve
 bool SweptSphereCircle(const Vec3& c0, const Vec3& c1, const Vec3& circleCentre, const Vec3& circleNormal,
                        float circleRadius, float sphereRadius, SweptHit& hit);
 
+// Where the line nearest + direction·s meets the torus about a circle: in the circle's frame
+// (origin at its centre, z along its normal), with `nearest` the line's point nearest the
+// centre (so nearest · direction = 0), the real s at which the line lies tubeRadius from the
+// circle of circleRadius. Returns how many (0 to 4); direction must not be zero.
+int LineMeetsTorus(const Vec3& nearest, const Vec3& direction, float circleRadius, float tubeRadius, float roots[4]);
+
 // An edge moving linearly from a0–b0 to a1–b1 crossing the fixed edge q0–q1: point is the
 // point of the moving edge, in its start pose, that meets the fixed edge; the normal is
 // across both edges and points against the motion (from the fixed edge towards the side the

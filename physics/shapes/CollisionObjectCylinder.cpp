@@ -10,22 +10,6 @@
 
 namespace ZO {
 
-namespace {
-// Where the segment crosses the plane through `capCentre` across `axis` from the side the
-// signs ask for (outsideSign > 0: from beyond the plane along the axis), inside the disk.
-bool IntersectSegmentWithCap(const Vec3& start, const Vec3& end, const Vec3& capCentre, const Vec3& axis,
-                             float radius, float outsideSign, Vec3& hit) {
-  const float startSide = Dot(start - capCentre, axis) * outsideSign;
-  const float endSide = Dot(end - capCentre, axis) * outsideSign;
-  if (!(startSide > 0.0f && endSide < 0.0f)) return false;
-  const Vec3 point = start + (end - start) * (startSide / (startSide - endSide));
-  // The rim itself belongs to the side, not to the cap.
-  if (!(LengthSquared(point - capCentre) < radius * radius)) return false;
-  hit = point;
-  return true;
-}
-}  // namespace
-
 CollisionObjectCylinder* CollisionObjectCylinder::CreateNew() { return CreateAligned<CollisionObjectCylinder>(); }
 
 void CollisionObjectCylinder::Initialise(const Vec3& pointAIn, const Vec3& pointBIn, float radiusIn) {
@@ -46,10 +30,11 @@ bool CollisionObjectCylinder::TestLineForCollision(const Vec3& start, const Vec3
   bool taken = false;
   Vec3 hit;
   Vec3 normal;
-  if (IntersectSegmentWithCap(start, end, pointB, axis, radius, 1.0f, hit)) {
+  float fraction;
+  if (IntersectSegmentWithDisk(start, end, pointB, axis, radius, fraction, hit)) {
     taken |= AcceptNearerLineHit(start, direction, length, hit, GetNormalised(axis), this, record);
   }
-  if (IntersectSegmentWithCap(start, end, pointA, axis, radius, -1.0f, hit)) {
+  if (IntersectSegmentWithDisk(start, end, pointA, -axis, radius, fraction, hit)) {
     taken |= AcceptNearerLineHit(start, direction, length, hit, -GetNormalised(axis), this, record);
   }
   if (IntersectSegmentWithCylinderSide(start, end, pointA, pointB, radius, hit, normal)) {

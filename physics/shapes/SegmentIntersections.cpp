@@ -84,6 +84,20 @@ bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const 
   return true;
 }
 
+bool IntersectSegmentWithDisk(const Vec3& start, const Vec3& end, const Vec3& centre, const Vec3& outward,
+                              float radius, float& fraction, Vec3& hit) {
+  const float startSide = Dot(start - centre, outward);
+  const float endSide = Dot(end - centre, outward);
+  if (!(startSide > 0.0f && endSide < 0.0f)) return false;
+  const float crossing = startSide / (startSide - endSide);
+  const Vec3 point = start + (end - start) * crossing;
+  // The rim itself belongs to the side, not to the disk.
+  if (!(LengthSquared(point - centre) < radius * radius)) return false;
+  fraction = crossing;
+  hit = point;
+  return true;
+}
+
 bool AcceptNearerLineHit(const Vec3& start, const Vec3& direction, float length, const Vec3& hit,
                          const Vec3& normal, CollisionObject* shape, Collision& record) {
   const float distance = Dot(hit - start, direction);

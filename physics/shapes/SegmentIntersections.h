@@ -28,6 +28,12 @@ bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const 
 bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
                                       float radius, float& fraction, Vec3& hit, Vec3& axisPoint, Vec3& normal);
 
+// Where the segment crosses the plane of the disk (centre, radius) from the side `outward`
+// points to, to the other (both ends strictly off the plane), inside the disk: the
+// crossing's fraction along the segment and the point. `outward` need not be unit.
+bool IntersectSegmentWithDisk(const Vec3& start, const Vec3& end, const Vec3& centre, const Vec3& outward,
+                              float radius, float& fraction, Vec3& hit);
+
 // Takes a hit of a line test into the record if it lies strictly nearer along the line
 // than the record's intersecting depth: the record is initialised afresh (no bodies), with
 // time = distance / length, depth = distance, and `shape` as collision object A.

@@ -133,5 +133,27 @@ TEST(ClosestPointsTest, ClampedPointsAreTheNearestPairOfRandomSegments) {
   }
 }
 
+TEST(ClosestPointsTest, ShortSegmentsAreNotParallelForBeingShort) {
+  // at every scale, two segments crossing at an angle get their true closest points
+  std::mt19937 generator(77);
+  for (float scale : {0.003f, 0.05f, 1.0f, 20.0f}) {
+    for (int trial = 0; trial < 300; ++trial) {
+      auto point = [&] { return PointClouds::OnSphere(generator, 1, scale)[0]; };
+      const Vec3 a0 = point(), a1 = point(), b0 = point(), b1 = point();
+      const float sine = Length(Cross(GetNormalised(a1 - a0), GetNormalised(b1 - b0)));
+      if (sine < 0.05f) continue;  // nearly parallel segments meet in the middle of their overlap
+      Vec3 p, q;
+      ClosestPointsOfSegmentsClamped(a0, a1, b0, b1, p, q);
+      EXPECT_NEAR(Length(p - q), SampledSegmentDistance(a0, a1, b0, b1), 2e-3f * scale) << scale << " trial " << trial;
+    }
+  }
+  // a pair of crossing segments 1 cm long: each one's middle
+  Vec3 p, q;
+  ASSERT_TRUE(ClosestPointsOfSegments(Vec3(-0.005f, 0, 0), Vec3(0.005f, 0, 0), Vec3(0, 0.002f, -0.005f),
+                                      Vec3(0, 0.002f, 0.005f), p, q));
+  EXPECT_TRUE(VecNear(p, Vec3(0, 0, 0), 1e-6f));
+  EXPECT_TRUE(VecNear(q, Vec3(0, 0.002f, 0), 1e-6f));
+}
+
 }  // namespace
 }  // namespace ZO

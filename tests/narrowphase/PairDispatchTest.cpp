@@ -24,8 +24,14 @@ TEST(PairDispatchTest, EveryRoutineServesBothOrdersOfItsPair) {
       EXPECT_NE(entry.flags & kPairTestSwapped, mirror.flags & kPairTestSwapped) << a << " " << b;
     }
   }
-  // two line lists never collide
-  EXPECT_EQ(PairTestTable[5 * kCollisionObjectTypeLineList + kCollisionObjectTypeLineList].routine, nullptr);
+  // every pair of simple shapes has its routine, except two line lists, which never collide
+  for (int a = 0; a < 5; ++a) {
+    for (int b = 0; b < 5; ++b) {
+      const bool twoLineLists = a == kCollisionObjectTypeLineList && b == kCollisionObjectTypeLineList;
+      EXPECT_EQ(PairTestTable[5 * a + b].routine == nullptr, twoLineLists) << a << " " << b;
+    }
+    EXPECT_NE(PolygonTestTable[a], nullptr) << a;
+  }
 }
 
 // ReportContact as the dispatcher uses it: a routine run exchanged reports in the caller's
@@ -104,8 +110,6 @@ TEST(PairDispatchTest, ChildrenMeetInListOrderAndAbsentPairsCostNothing) {
   EXPECT_EQ(contacts[1].collisionObjectB, ball->GetCollisionObject(0));
   EXPECT_EQ(contacts[0].collisionObjectA, ball->GetCollisionObject(0));
 
-  // a capsule against a capsule has no routine yet: nothing is reported, nothing breaks
-  EXPECT_TRUE(CollideAt(*capsule, Translation(Vec3(0, 0.5f, 0)), *capsule).empty());
   // line lists never meet line lists
   const Combo twoLists = LineListCombo({{Vec3(-1, 0, 0), Vec3(1, 0, 0)}}, 2);
   const Combo oneList = LineListCombo({{Vec3(0, -1, 0), Vec3(0, 1, 0)}});
@@ -153,27 +157,81 @@ TEST(PairDispatchTest, SweptBranchesRunOnlyForAMovingPair) {
   EXPECT_TRUE(contacts.empty());
 }
 
-// A mesh stand-in that counts what it is asked for.
+// A mesh stand-in that counts what it is asked for and hands out one polygon when asked to.
 class CountingMesh : public CollisionObjectComplex {
  public:
   CountingMesh() : CollisionObjectComplex(kCollisionObjectTypeAABBMesh) {}
-  void CachePolygonsInAABB(CollisionObjectCachedPolyData&, const AABB&, void*) override { ++gathers; }
+  void CachePolygonsInAABB(CollisionObjectCachedPolyData& cache, const AABB& box, void*) override {
+    ++gathers;
+    lastBox = box;
+    if (!givesPolygon) return;
+    // a square of side 4 in the plane y = 0, facing up, attribute 7
+    CachedPolygon* polygon = cache.AddPolygon(4);
+    polygon->normal = Vec3(0, 1, 0);
+    polygon->attribute = 7;
+    polygon->vertexCount = 4;
+    polygon->polygonIndex = 0;
+    CachedPolygonCorner* corners = CollisionObjectCachedPolyData::GetCorners(polygon);
+    const Vec3 positions[4] = {Vec3(-2, 0, -2), Vec3(-2, 0, 2), Vec3(2, 0, 2), Vec3(2, 0, -2)};
+    const Vec3 inward[4] = {Vec3(1, 0, 0), Vec3(0, 0, -1), Vec3(-1, 0, 0), Vec3(0, 0, 1)};
+    for (int i = 0; i < 4; ++i) corners[i] = {positions[i], inward[i]};
+  }
   void Serialise(StreamBase&, uint32_t*) override {}
   const AABB* GetAABB() const override { return &aabb; }
   bool TestLineForCollision(const Vec3&, const Vec3&, float, Collision&) override { return false; }
   const char* GetFileTag() const override { return nullptr; }
   int gathers = 0;
+  bool givesPolygon = true;
+  AABB lastBox;
 };
 
-TEST(PairDispatchTest, AMeshPairWithoutPolygonRoutinesGathersNothing) {
+TEST(PairDispatchTest, AMeshPairGathersItsPolygonsAndNamesTheMeshInEitherOrder) {
   CountingMesh mesh;
   const Combo ball = SphereCombo(Vec3(), 1.0f);
+  CollisionObjectCachedPolyData& cache = *TestPolygonCache();
   ContactLog log;
-  // either order of the pair; no shape has a polygon routine yet, so the mesh is not asked
-  CollideObjects(nullptr, ball.get(), Frame::Identity(), Frame::Identity(), &mesh, 0, &ContactLog::Receive, &log);
-  CollideObjects(nullptr, &mesh, Frame::Identity(), Frame::Identity(), ball.get(), 0, &ContactLog::Receive, &log);
-  EXPECT_EQ(mesh.gathers, 0);
+  // the ball sunk 0.25 into the square
+  CollideObjects(&cache, ball.get(), Translation(Vec3(0.5f, 0.75f, 0)), Translation(Vec3(0.5f, 0.75f, 0)), &mesh, 0,
+                 &ContactLog::Receive, &log);
+  ASSERT_EQ(log.contacts.size(), 1u);
+  EXPECT_EQ(log.contacts[0].collisionObjectA, ball->GetCollisionObject(0));
+  EXPECT_EQ(log.contacts[0].collisionObjectB, &mesh);  // the mesh, not the cache
+  EXPECT_EQ(log.contacts[0].attributeB, 7u);
+  EXPECT_TRUE(VecNear(log.contacts[0].normal, Vec3(0, 1, 0), 1e-5f));
+  EXPECT_NEAR(log.contacts[0].intersectingDepth, 0.25f, 1e-5f);
+  // the cache is left empty, naming no mesh, for the next pair
+  EXPECT_EQ(cache.FirstPolygon(), nullptr);
+  EXPECT_EQ(cache.sourceObject, nullptr);
+
+  // The mesh first, the ball placed in the mesh's space by the inverse: the same contact in
+  // the ball's space, named mesh first, the attribute on the mesh's side, the normal from
+  // the ball towards the mesh.
+  log.contacts.clear();
+  const Frame meshInBall = Inverse(Translation(Vec3(0.5f, 0.75f, 0)));
+  CollideObjects(&cache, &mesh, meshInBall, meshInBall, ball.get(), 0, &ContactLog::Receive, &log);
+  ASSERT_EQ(log.contacts.size(), 1u);
+  EXPECT_EQ(log.contacts[0].collisionObjectA, &mesh);
+  EXPECT_EQ(log.contacts[0].collisionObjectB, ball->GetCollisionObject(0));
+  EXPECT_EQ(log.contacts[0].attributeA, 7u);
+  EXPECT_EQ(log.contacts[0].attributeB, 0u);
+  EXPECT_TRUE(VecNear(log.contacts[0].normal, Vec3(0, -1, 0), 1e-5f));
+  EXPECT_TRUE(VecNear(log.contacts[0].position, Vec3(0, -0.75f, 0), 1e-5f));  // on the square, below the ball
+  // the query box is the ball's box in the mesh's space
+  EXPECT_TRUE(VecNear(mesh.lastBox.centre, Vec3(0.5f, 0.75f, 0), 1e-5f));
+  EXPECT_EQ(mesh.gathers, 2);
+}
+
+TEST(PairDispatchTest, AMeshWithNoPolygonNearTheComboCallsNoRoutine) {
+  CountingMesh mesh;
+  mesh.givesPolygon = false;
+  // the line list would report whatever it met; with nothing gathered nothing is tested
+  const Combo lines = LineListCombo({{Vec3(0, 5, 0), Vec3(0, -5, 0)}});
+  ContactLog log;
+  CollideObjects(TestPolygonCache(), lines.get(), Frame::Identity(), Frame::Identity(), &mesh, 0,
+                 &ContactLog::Receive, &log);
+  EXPECT_EQ(mesh.gathers, 1);
   EXPECT_TRUE(log.contacts.empty());
+  EXPECT_EQ(TestPolygonCache()->sourceObject, nullptr);
 }
 
 TEST(PairDispatchTest, ThePolygonQueryBoxCoversTheComboOverTheStep) {

@@ -186,9 +186,11 @@ TEST(SphereCollisionsTest, LineSegmentsThroughABallGiveOneLineContactEach) {
   std::vector<Collision> contacts = At(*ball, Vec3(), *lines);
   ASSERT_EQ(contacts.size(), 2u);
   EXPECT_EQ(contacts[0].flags, LINE_CONTACT);
+  // the segment index on the line list's side, where the world reads it; the sphere's side
+  // says the line list came second
+  EXPECT_EQ(contacts[0].attributeB, 0u);
+  EXPECT_EQ(contacts[1].attributeB, 2u);
   EXPECT_EQ(contacts[0].attributeA, 0u);
-  EXPECT_EQ(contacts[1].attributeA, 2u);
-  EXPECT_EQ(contacts[0].attributeB, 0u);  // the sphere is the caller's first shape
   EXPECT_NEAR(contacts[0].intersectingDepth, 2.0f / 6.0f, kTolerance);  // fraction along the segment
   EXPECT_TRUE(VecNear(contacts[0].position, Vec3(-1, 0, 0), kTolerance));
   EXPECT_TRUE(VecNear(contacts[0].normal, Vec3(-1, 0, 0), kTolerance));  // the sphere's outward normal
@@ -200,9 +202,9 @@ TEST(SphereCollisionsTest, LineSegmentsThroughABallGiveOneLineContactEach) {
   contacts = At(*lines, Vec3(), *ball);
   ASSERT_EQ(contacts.size(), 2u);
   EXPECT_TRUE(VecNear(contacts[0].normal, Vec3(1, 0, 0), kTolerance));
-  EXPECT_EQ(contacts[0].attributeA, 1u);  // the marker and the segment index trade places
-  EXPECT_EQ(contacts[0].attributeB, 0u);
-  EXPECT_EQ(contacts[1].attributeB, 2u);
+  EXPECT_EQ(contacts[0].attributeA, 0u);  // the segment index stays with the line list
+  EXPECT_EQ(contacts[1].attributeA, 2u);
+  EXPECT_EQ(contacts[0].attributeB, 1u);  // and the line list came first
 }
 
 }  // namespace

@@ -16,9 +16,11 @@ inline float TerrainHeight(float x, float z) {
   return 2.0f * std::sin(0.11f * x) * std::cos(0.07f * z) + 0.3f * std::sin(1.3f * x + 0.7f * z);
 }
 
-// cells x cells squares of side `spacing` from the origin along +x and +z, two triangles each
-// (2 cells^2 triangles), finished.
-inline CollisionObjectAABBMesh* BumpyGrid(int32_t cells, float spacing) {
+// cells x cells squares of side `spacing` from `origin` along +x and +z, at the heights
+// height(x, z) of their corners (x, z measured from the origin), two triangles each
+// (2 cells^2 triangles, attribute (i + j) % 4 for square i, j), finished.
+template <typename Height>
+CollisionObjectAABBMesh* HeightGrid(int32_t cells, float spacing, const Vec3& origin, Height&& height) {
   CollisionObjectAABBMesh* mesh = CollisionObjectAABBMesh::CreateNew();
   const int32_t side = cells + 1;
   mesh->Initialise(side * side, 2 * cells * cells, 6 * cells * cells);
@@ -26,7 +28,7 @@ inline CollisionObjectAABBMesh* BumpyGrid(int32_t cells, float spacing) {
     for (int32_t i = 0; i < side; ++i) {
       const float x = static_cast<float>(i) * spacing;
       const float z = static_cast<float>(j) * spacing;
-      mesh->AddVertex(Vec3(x, TerrainHeight(x, z), z));
+      mesh->AddVertex(origin + Vec3(x, height(x, z), z));
     }
   }
   for (int32_t j = 0; j < cells; ++j) {
@@ -41,6 +43,17 @@ inline CollisionObjectAABBMesh* BumpyGrid(int32_t cells, float spacing) {
   }
   mesh->FinishedAddingGeometry();
   return mesh;
+}
+
+// The bumpy terrain of TerrainHeight from the origin.
+inline CollisionObjectAABBMesh* BumpyGrid(int32_t cells, float spacing) {
+  return HeightGrid(cells, spacing, Vec3(), [](float x, float z) { return TerrainHeight(x, z); });
+}
+
+// A flat grid at height 0 centred on the origin.
+inline CollisionObjectAABBMesh* FlatGrid(int32_t cells, float spacing) {
+  const float half = 0.5f * static_cast<float>(cells) * spacing;
+  return HeightGrid(cells, spacing, Vec3(-half, 0, -half), [](float, float) { return 0.0f; });
 }
 
 // count triangles of edge up to `size` scattered in a cube of half extent `extent`, finished.

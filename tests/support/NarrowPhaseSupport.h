@@ -1,11 +1,14 @@
 // The narrow phase without a world: combos of one or more shapes, a callback that keeps what
-// it receives, poses, and exact distances from the shapes' surfaces to check contacts
-// against. Free of the test framework so that the benchmarks can use it too.
+// it receives, poses, a polygon cache for mesh pairs, and exact distances from the shapes'
+// surfaces and overlaps along directions to check contacts against. Free of the test
+// framework so that the benchmarks can use it too.
 #pragma once
 
 #include "foundation/Frame.h"
 #include "narrowphase/PairDispatch.h"
 #include "shapes/Collision.h"
+#include "shapes/CollisionObjectAABBMesh.h"
+#include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectConvex.h"
@@ -100,6 +103,30 @@ inline std::vector<Collision> CollideAt(const CollisionObjectCombo& a, const Fra
   return Collide(a, pose, pose, b);
 }
 
+// The stand-in for the world's polygon cache, made once for the process.
+inline CollisionObjectCachedPolyData* TestPolygonCache() {
+  static const Counted<CollisionObjectCachedPolyData> cache(CollisionObjectCachedPolyData::CreateInitialised());
+  return cache.get();
+}
+
+// A combo against a mesh, the combo placed by frame0 and frame1 in the mesh's space; or the
+// mesh first, placed in the combo's space.
+inline std::vector<Collision> CollideWithMesh(const CollisionObjectCombo& a, const Frame& frame0, const Frame& frame1,
+                                              CollisionObjectAABBMesh& mesh, int stopAt = 0) {
+  ContactLog log;
+  log.stopAt = stopAt;
+  CollideObjects(TestPolygonCache(), const_cast<CollisionObjectCombo*>(&a), frame0, frame1, &mesh, 0,
+                 &ContactLog::Receive, &log);
+  return log.contacts;
+}
+inline std::vector<Collision> CollideMeshWith(CollisionObjectAABBMesh& mesh, const Frame& frame0, const Frame& frame1,
+                                              const CollisionObjectCombo& b) {
+  ContactLog log;
+  CollideObjects(TestPolygonCache(), &mesh, frame0, frame1, const_cast<CollisionObjectCombo*>(&b), 0,
+                 &ContactLog::Receive, &log);
+  return log.contacts;
+}
+
 // Sets pairReferenceRadius for one scope and puts the default back afterwards.
 struct ReferenceRadius {
   explicit ReferenceRadius(float radius) { pairReferenceRadius = radius; }
@@ -151,6 +178,78 @@ inline float BoxSignedDistance(const Vec3& halfExtent, const Vec3& p) {
   const Vec3 q = Abs(p) - halfExtent;
   const Vec3 outside(std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f));
   return Length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+}
+
+// The furthest reach of a simple shape along a unit direction, in its own space.
+inline float Support(const CollisionObjectSimple& shape, const Vec3& d) {
+  switch (shape.GetType()) {
+    case kCollisionObjectTypeSphere: {
+      const auto& sphere = static_cast<const CollisionObjectSphere&>(shape);
+      return Dot(sphere.centre, d) + sphere.radius;
+    }
+    case kCollisionObjectTypeCapsule: {
+      const auto& capsule = static_cast<const CollisionObjectCapsule&>(shape);
+      return std::max(Dot(capsule.pointA, d), Dot(capsule.pointB, d)) + capsule.radius;
+    }
+    case kCollisionObjectTypeCylinder: {
+      const auto& cylinder = static_cast<const CollisionObjectCylinder&>(shape);
+      const float along = Dot(GetNormalised(cylinder.pointB - cylinder.pointA), d);
+      return std::max(Dot(cylinder.pointA, d), Dot(cylinder.pointB, d)) +
+             cylinder.radius * std::sqrt(std::max(0.0f, 1.0f - along * along));
+    }
+    default: {
+      const ConvexHull& hull = *static_cast<const CollisionObjectConvex&>(shape).hull;
+      float furthest = -3.4e38f;
+      for (const Vec3& v : hull.vertices) furthest = std::max(furthest, Dot(v, d));
+      return furthest;
+    }
+  }
+}
+
+// How far two shapes' projections on a unit direction (in B's space) overlap: B's furthest
+// reach along it less A's least, A placed in B's space by pose.
+inline float OverlapAlong(const CollisionObjectSimple& a, const Frame& pose, const CollisionObjectSimple& b,
+                          const Vec3& direction) {
+  const float lowestA = Dot(pose.position, direction) - Support(a, InverseRotate(-direction, pose));
+  return Support(b, direction) - lowestA;
+}
+
+// The penetration of two convex shapes (A placed in B's space by pose): the least overlap of
+// their projections over all directions, found by sampling the directions densely and then
+// refining about the best. Negative when the shapes are apart (then minus their distance).
+inline float SampledPenetration(const CollisionObjectSimple& a, const Frame& pose, const CollisionObjectSimple& b) {
+  constexpr int kDirections = 2000;
+  const float golden = 2.3999632f;  // the golden angle spreads the samples evenly
+  float least = 3.4e38f;
+  Vec3 best(0, 1, 0);
+  for (int i = 0; i < kDirections; ++i) {
+    const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / kDirections;
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
+    const Vec3 d(ring * std::cos(golden * i), y, ring * std::sin(golden * i));
+    const float overlap = OverlapAlong(a, pose, b, d);
+    if (overlap < least) {
+      least = overlap;
+      best = d;
+    }
+  }
+  // then shrinking steps about the best direction
+  for (float step = 0.05f; step > 1e-5f; step *= 0.7f) {
+    const Mat33 basis = BasisFromNormal(best);
+    bool improved = true;
+    while (improved) {
+      improved = false;
+      for (const Vec3& offset : {basis.row[0], -basis.row[0], basis.row[1], -basis.row[1]}) {
+        const Vec3 d = GetNormalised(best + offset * step);
+        const float overlap = OverlapAlong(a, pose, b, d);
+        if (overlap < least) {
+          least = overlap;
+          best = d;
+          improved = true;
+        }
+      }
+    }
+  }
+  return least;
 }
 
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

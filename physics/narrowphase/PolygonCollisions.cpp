@@ -1,0 +1,252 @@
+#include "narrowphase/PolygonCollisions.h"
+
+#include "narrowphase/ConvexCollisions.h"
+#include "narrowphase/CylinderFaceContacts.h"
+#include "narrowphase/PolygonContactFilter.h"
+#include "narrowphase/RoundFaceContacts.h"
+#include "narrowphase/SweptTests.h"
+#include "shapes/CollisionObjectCapsule.h"
+#include "shapes/CollisionObjectCylinder.h"
+#include "shapes/CollisionObjectLineList.h"
+#include "shapes/CollisionObjectSphere.h"
+
+#include <cmath>
+
+namespace ZO {
+
+namespace {
+
+const CollisionObjectCachedPolyData& Cache(const PairContext& context) {
+  return *static_cast<const CollisionObjectCachedPolyData*>(context.objectB);
+}
+
+// Calls visit(face, attribute) for every polygon in the cache, in order.
+template <typename Visit>
+void ForEachPolygon(const PairContext& context, Visit&& visit) {
+  const CollisionObjectCachedPolyData& cache = Cache(context);
+  for (const CachedPolygon* polygon = cache.FirstPolygon(); polygon != nullptr; polygon = cache.NextPolygon(polygon)) {
+    visit(FaceOutline::OfPolygon(*polygon), polygon->attribute);
+  }
+}
+
+// A curved shape's test of every polygon in the cache, test(face, sink), its edge and corner
+// contacts held back by the filter until the last polygon has been seen.
+template <typename Test>
+void ForEachPolygonFiltered(const PairContext& context, Test&& test) {
+  polygonContactFilter.Reset();
+  ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
+    PolygonFaceSink sink(context, face, attribute);
+    test(face, sink);
+  });
+  polygonContactFilter.Flush(context);
+}
+
+// Hull edge crossings of a mesh edge that wait for the polygon on the edge's other side.
+constexpr int32_t kPendingCapacity = 32;
+// The crossings a hull edge makes in two polygons are one crossing of their shared edge when
+// the points lie this close (squared) and the normals differ by no more than this (squared).
+constexpr float kSameCrossingSquared = 1e-8f;
+constexpr float kSameCrossingNormalSquared = 0.01f;
+// A crossing must lie this far on either side of the hull edge's triangle to count.
+constexpr float kCrossingMargin = 0.0001f;
+// Below this the mesh edge and the hull edge are parallel: no normal across them.
+constexpr float kParallelEdgesCross = 0.0001f;
+constexpr int32_t kUsedUp = -1;
+
+struct PendingCrossing {
+  Vec3 position;
+  Vec3 normal;
+  Vec3 polygonNormal;
+  Vec3 edgeNormal;  // of the crossed polygon edge, into that polygon
+  int32_t hullEdge;
+  float depth;
+};
+PendingCrossing pendingCrossings[kPendingCapacity];
+int32_t pendingCount = 0;
+
+// A new half of a crossing: reported merged with its partner from another polygon, or kept
+// until the partner comes.
+void AddCrossing(const PairContext& context, const PendingCrossing& crossing, float time, uint32_t attribute) {
+  for (int32_t i = 0; i < pendingCount; ++i) {
+    PendingCrossing& stored = pendingCrossings[i];
+    if (stored.hullEdge != crossing.hullEdge ||
+        LengthSquared(stored.position - crossing.position) > kSameCrossingSquared ||
+        LengthSquared(stored.normal - crossing.normal) > kSameCrossingNormalSquared) {
+      continue;
+    }
+    Vec3 normal = crossing.normal;
+    if (Dot(normal, crossing.polygonNormal) < 0.0f && Dot(normal, stored.polygonNormal) < 0.0f) normal = -normal;
+    float depth = crossing.depth;
+    // A normal that points into either polygon across the shared edge is that polygon's.
+    if (Dot(crossing.edgeNormal, normal) > 0.0f) {
+      normal = crossing.polygonNormal;
+      depth = 0.0f;
+    } else if (Dot(stored.edgeNormal, normal) > 0.0f) {
+      normal = stored.polygonNormal;
+      depth = 0.0f;
+    }
+    ReportPolygonSolidContact(context, time, depth, crossing.position, normal, attribute);
+    stored.hullEdge = kUsedUp;
+    return;
+  }
+  if (pendingCount < kPendingCapacity) pendingCrossings[pendingCount++] = crossing;
+}
+
+// Where the polygon edge start–end crosses the triangle (centre, e0, e1) of a hull edge, with
+// a normal across both edges pointing away from the hull's centre and the depth of the
+// crossing behind the hull edge along it.
+bool EdgeCrossesTriangle(const Vec3& centre, const Vec3& e0, const Vec3& e1, const Vec3& start, const Vec3& end,
+                         Vec3& crossing, Vec3& normal, float& depth) {
+  const Vec3 triangleNormal = Cross(e0 - centre, e1 - centre);
+  const float startSide = Dot(triangleNormal, start - centre);
+  const float endSide = Dot(triangleNormal, end - centre);
+  if (!((startSide > kCrossingMargin && endSide < -kCrossingMargin) ||
+        (startSide < -kCrossingMargin && endSide > kCrossingMargin))) {
+    return false;
+  }
+  const Vec3 point = start + (end - start) * (startSide / (startSide - endSide));
+  // the triangle's edge normals, pointing into it
+  const Vec3 acrossCentreToE0 = Cross(triangleNormal, e0 - centre);
+  const Vec3 acrossHullEdge = Cross(triangleNormal, e1 - e0);
+  const Vec3 acrossE1ToCentre = Cross(triangleNormal, centre - e1);
+  if (!(Dot(acrossCentreToE0, point - centre) >= 0.0f && Dot(acrossHullEdge, point - e0) >= 0.0f &&
+        Dot(acrossE1ToCentre, point - e1) >= 0.0f)) {
+    return false;
+  }
+  const Vec3 across = Cross(end - start, e0 - e1);
+  const float acrossLength = Length(across);
+  if (acrossLength <= kParallelEdgesCross) return false;
+  normal = across / acrossLength;
+  if (Dot(normal, point - centre) < 0.0f) normal = -normal;
+  // distance from the hull edge within the triangle, projected on the normal
+  depth = std::fabs(Dot(acrossHullEdge, normal) * Dot(acrossHullEdge, point - e0)) / LengthSquared(acrossHullEdge);
+  crossing = point;
+  return true;
+}
+
+}  // namespace
+
+int CollideSphereWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const auto& sphere = *static_cast<const CollisionObjectSphere*>(context.objectA);
+  BallPass ball;
+  ball.start = TransformPoint(sphere.centre, frame0);
+  ball.moving = context.moving != 0;
+  if (ball.moving) ball.end = TransformPoint(sphere.centre, frame1);
+  ball.radius = sphere.radius;
+  ball.family = kFamilyBall;
+  ForEachPolygonFiltered(context, [&](const FaceOutline& face, FaceContactSink& sink) {
+    BallAgainstFace(face, ball, sink, nullptr);
+  });
+  return 0;
+}
+
+int CollideCapsuleWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const CapsulePasses capsule(*static_cast<const CollisionObjectCapsule*>(context.objectA), frame0, frame1,
+                              context.moving != 0, false);
+  ForEachPolygonFiltered(context, [&](const FaceOutline& face, FaceContactSink& sink) {
+    CapsuleAgainstFace(face, capsule, sink);
+  });
+  return 0;
+}
+
+int CollideLineListWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  static_cast<void>(frame1);  // segments only ever meet the mesh at the start pose
+  const auto& lines = *static_cast<const CollisionObjectLineList*>(context.objectA);
+  const int32_t lineCount = lines.GetNumLines();
+  ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
+    for (int32_t j = 0; j < lineCount; ++j) {
+      const Vec3 start = TransformPoint(lines.lines[j].start, frame0);
+      const Vec3 end = TransformPoint(lines.lines[j].end, frame0);
+      const float startHeight = face.Height(start);
+      const float endHeight = face.Height(end);
+      // only through the front
+      if (!(endHeight < 0.0f && startHeight >= 0.0f)) continue;
+      const float fraction = startHeight / (startHeight - endHeight);
+      const Vec3 entry = start + (end - start) * fraction;
+      if (!face.Contains(entry)) continue;
+      ReportPolygonLineContact(context, fraction, entry, -face.normal, static_cast<uint32_t>(j), attribute);
+    }
+  });
+  return 0;
+}
+
+int CollideCylinderWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const CylinderPass cylinder =
+      CylinderPass::Of(*static_cast<const CollisionObjectCylinder*>(context.objectA), frame0, frame1, context);
+  ForEachPolygonFiltered(context, [&](const FaceOutline& face, FaceContactSink& sink) {
+    CylinderAgainstFace(face, cylinder, sink);
+  });
+  return 0;
+}
+
+int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
+  const ConvexHull* hullPointer = static_cast<const CollisionObjectConvex*>(context.objectA)->hull;
+  if (!UsableHull(hullPointer)) return 0;
+  const ConvexHull& hull = *hullPointer;
+  const bool moving = context.moving != 0;
+  const int32_t vertexCount = hull.GetVertexCount();
+  Vec3* const starts = hullVertexBuffers.aInB0;
+  Vec3* const ends = hullVertexBuffers.aInB1;
+  TransformVertices(hull, frame0, starts);
+  if (moving) TransformVertices(hull, frame1, ends);
+  const Vec3 centre = TransformPoint(hull.centre, frame0);
+  pendingCount = 0;
+
+  ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
+    const Vec3& n = face.normal;
+    const float centreHeight = face.Height(centre);
+    bool anyInFront = false;
+    bool anyBehind = false;
+    // Vertices under the polygon: where the way in from the centre enters its back side...
+    for (int32_t k = 0; k < vertexCount; ++k) {
+      const float height = face.Height(starts[k]);
+      anyInFront = anyInFront || height > 0.0f;
+      anyBehind = anyBehind || height < 0.0f;
+      if (!(height < 0.0f && centreHeight >= 0.0f)) continue;
+      const Vec3 through = centre + (starts[k] - centre) * (centreHeight / (centreHeight - height));
+      if (face.Contains(through)) ReportPolygonSolidContact(context, 0.0f, -height, starts[k], n, attribute);
+    }
+    // ...or, moving, where a vertex passes through it during the step.
+    if (moving) {
+      for (int32_t k = 0; k < vertexCount; ++k) {
+        const float startHeight = face.Height(starts[k]);
+        const float endHeight = face.Height(ends[k]);
+        anyInFront = anyInFront || endHeight > 0.0f;
+        anyBehind = anyBehind || endHeight < 0.0f;
+        if (!(endHeight < 0.0f && startHeight >= 0.0f)) continue;
+        const float time = startHeight / (startHeight - endHeight);
+        if (face.Contains(starts[k] + (ends[k] - starts[k]) * time)) {
+          ReportPolygonSolidContact(context, time, 0.0f, starts[k], n, attribute);
+        }
+      }
+    }
+    if (!(anyInFront && anyBehind)) return;  // the hull stays on one side of the plane
+
+    // Hull edges against the polygon's edges.
+    const int32_t edgeCount = hull.GetEdgeCount();
+    for (int32_t h = 0; h < edgeCount; ++h) {
+      const ConvexEdge& hullEdge = hull.edges[h];
+      const Vec3& e0 = starts[hullEdge.vertexA];
+      const Vec3& e1 = starts[hullEdge.vertexB];
+      for (int32_t i = 0; i < face.cornerCount; ++i) {
+        const Vec3& start = face.Corner(i);
+        const Vec3& end = face.Corner(face.Next(i));
+        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f};
+        if (EdgeCrossesTriangle(centre, e0, e1, start, end, crossing.position, crossing.normal, crossing.depth)) {
+          AddCrossing(context, crossing, 0.0f, attribute);
+          continue;
+        }
+        if (!moving) continue;
+        SweptHit hit;
+        if (!SweptEdgeEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA], start, end, hit)) continue;
+        crossing.position = hit.point;
+        crossing.normal = hit.normal;
+        AddCrossing(context, crossing, hit.time, attribute);
+      }
+    }
+  });
+  pendingCount = 0;  // halves without a partner cross the mesh's border: no contact
+  return 0;
+}
+
+}  // namespace ZO
