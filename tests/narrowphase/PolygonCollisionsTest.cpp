@@ -191,6 +191,32 @@ TEST(PolygonCollisionsTest, AnUprightCylinderAcrossASharedEdgeStandsOnlyOnTheTri
   EXPECT_EQ(onTheDiagonal, 4);
 }
 
+TEST(PolygonCollisionsTest, ATiltedCapTouchesAtItsDeepestRimPointWhicheverTriangleHoldsItsCentre) {
+  Mesh quad = TwoTriangles();
+  const Combo cylinder = CylinderCombo(Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0), 0.4f);
+  // Leaning towards −x, its lowest rim point 0.05 below the face: the lower cap's centre over
+  // the triangle x + z > 0, that rim point over the other one, and the chord where the cap
+  // leaves the face crossing the diagonal they share.
+  const Frame tilt = Pose(Vec3(0, 0, 1), 0.3f, Vec3());
+  const Vec3 capCentre = TransformPoint(Vec3(0, -0.5f, 0), tilt);
+  const Vec3 lowestRim = TransformPoint(Vec3(-0.4f, -0.5f, 0), tilt);
+  for (const Vec3& capCentreOver : {Vec3(0.15f, 0, 0.05f), Vec3(0.3f, 0, -0.1f)}) {
+    Frame pose = tilt;
+    pose.position = capCentreOver - Vec3(capCentre.x, 0, capCentre.z) + Vec3(0, -0.05f - lowestRim.y, 0);
+    const Vec3 rim = TransformPoint(Vec3(-0.4f, -0.5f, 0), pose);
+    ASSERT_LT(rim.x + rim.z, 0.0f);
+    ASSERT_NEAR(rim.y, -0.05f, kTolerance);
+    const std::vector<Collision> contacts = On(*cylinder, pose, *quad);
+    ASSERT_FALSE(contacts.empty());
+    EXPECT_TRUE(AllNormalsAre(contacts, kUp));
+    const auto deepest = std::max_element(contacts.begin(), contacts.end(), [](const Collision& a, const Collision& b) {
+      return a.intersectingDepth < b.intersectingDepth;
+    });
+    EXPECT_NEAR(deepest->intersectingDepth, 0.05f, kTolerance) << "cap centre over " << capCentreOver;
+    EXPECT_TRUE(VecNear(deepest->position, rim, 1e-3f)) << deepest->position << " not at " << rim;
+  }
+}
+
 TEST(PolygonCollisionsTest, ACylinderOnItsSideRestsOnItsCapsDeepestRimPoints) {
   Mesh grid(MeshBuilders::FlatGrid(4, 1.0f));
   const Combo cylinder = CylinderCombo(Vec3(-0.8f, 0, 0), Vec3(0.8f, 0, 0), 0.4f);
