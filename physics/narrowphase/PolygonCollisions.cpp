@@ -60,6 +60,7 @@ struct PendingCrossing {
   Vec3 edgeNormal;  // of the crossed polygon edge, into that polygon
   int32_t hullEdge;
   float depth;
+  float edgeDepth;  // how far the hull edge reaches behind the polygon's plane
 };
 PendingCrossing pendingCrossings[kPendingCapacity];
 int32_t pendingCount = 0;
@@ -77,13 +78,15 @@ void AddCrossing(const PairContext& context, const PendingCrossing& crossing, fl
     Vec3 normal = crossing.normal;
     if (Dot(normal, crossing.polygonNormal) < 0.0f && Dot(normal, stored.polygonNormal) < 0.0f) normal = -normal;
     float depth = crossing.depth;
-    // A normal that points into either polygon across the shared edge is that polygon's.
+    // A normal that points into either polygon across the shared edge is that polygon's, and
+    // the contact is as deep as the hull edge reaches behind it: a hull edge piercing the mesh
+    // through an inner edge rests on the surface as the hull's corners there do.
     if (Dot(crossing.edgeNormal, normal) > 0.0f) {
       normal = crossing.polygonNormal;
-      depth = 0.0f;
+      depth = crossing.edgeDepth;
     } else if (Dot(stored.edgeNormal, normal) > 0.0f) {
       normal = stored.polygonNormal;
-      depth = 0.0f;
+      depth = stored.edgeDepth;
     }
     ReportPolygonSolidContact(context, time, depth, crossing.position, normal, attribute);
     stored.hullEdge = kUsedUp;
@@ -231,8 +234,9 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
       for (int32_t i = 0; i < face.cornerCount; ++i) {
         const Vec3& start = face.Corner(i);
         const Vec3& end = face.Corner(face.Next(i));
-        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f};
+        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f, 0.0f};
         if (EdgeCrossesTriangle(centre, e0, e1, start, end, crossing.position, crossing.normal, crossing.depth)) {
+          crossing.edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
           AddCrossing(context, crossing, 0.0f, attribute);
           continue;
         }

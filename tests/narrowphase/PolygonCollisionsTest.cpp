@@ -281,8 +281,9 @@ TEST(PolygonCollisionsTest, ABoxOnAFlatMeshTouchesAsItWouldOnABox) {
       EXPECT_NE(found, meshContacts.end()) << trial << " corner " << expected;
     }
     // Anything more lies on the mesh where the box's edges cross its inner edges, with the same
-    // normal: as deep as the corners for a lower edge, and with no depth of its own where an
-    // upright edge pierces the mesh (its normal, across both edges, leans into a polygon).
+    // normal and as deep as the corners: a lower edge lies that deep, and an upright edge that
+    // pierces the mesh (its normal, across both edges, leans into a polygon) reaches that deep
+    // behind it. A shallower contact there would hold the box up off its resting depth.
     EXPECT_TRUE(AllNormalsAre(meshContacts, kUp)) << trial;
     for (const Collision& m : meshContacts) {
       if (std::fabs(m.position.y + sink) < kTolerance) {
@@ -290,7 +291,7 @@ TEST(PolygonCollisionsTest, ABoxOnAFlatMeshTouchesAsItWouldOnABox) {
         continue;
       }
       EXPECT_NEAR(m.position.y, 0.0f, kTolerance) << trial;
-      EXPECT_TRUE(std::fabs(m.intersectingDepth - sink) < kTolerance || m.intersectingDepth == 0.0f) << trial;
+      EXPECT_NEAR(m.intersectingDepth, sink, kTolerance) << trial;
     }
   }
 }
