@@ -296,6 +296,28 @@ TEST(PolygonCollisionsTest, ABoxOnAFlatMeshTouchesAsItWouldOnABox) {
   }
 }
 
+TEST(PolygonCollisionsTest, APeakOfTheMeshUnderAHullFacePushesTheHullUpAsDeepAsItReaches) {
+  // a low peak 0.05 high in the middle of a 4 x 4 square, under a box whose bottom face sits at
+  // 0.03: the peak pokes 0.02 into the face, far from the box's edges and corners
+  Mesh peak(MeshBuilders::HeightGrid(2, 2.0f, Vec3(-2, 0, -2), [](float x, float z) {
+    return x == 2.0f && z == 2.0f ? 0.05f : 0.0f;
+  }));
+  const Combo box = BoxCombo(Vec3(0.5f, 0.5f, 0.5f));
+  const std::vector<Collision> contacts = On(*box, Pose(kUp, 0.3f, Vec3(0, 0.53f, 0)), *peak);
+  ASSERT_FALSE(contacts.empty());
+  const auto deepest = std::max_element(contacts.begin(), contacts.end(), [](const Collision& a, const Collision& b) {
+    return a.intersectingDepth < b.intersectingDepth;
+  });
+  // how far the box reaches below the peak along the normal of a polygon there
+  EXPECT_NEAR(deepest->intersectingDepth, 0.02f / deepest->normal.y, kTolerance);
+  EXPECT_TRUE(VecNear(deepest->position, Vec3(0, 0.05f, 0), kTolerance)) << deepest->position;
+  EXPECT_GT(deepest->normal.y, 0.999f) << deepest->normal;  // the peak's polygons slope by 1.4 degrees
+  // once, though six polygons share the peak
+  EXPECT_EQ(std::count_if(contacts.begin(), contacts.end(),
+                          [](const Collision& c) { return VecNear(c.position, Vec3(0, 0.05f, 0), kTolerance); }),
+            1);
+}
+
 // A shape resting on a flat mesh of small triangles and sliding across it, over the edges its
 // triangles share: what normals its contacts have on the way. The curved shapes hold their
 // edge and corner contacts back until every polygon has been seen, and the filter drops those
