@@ -131,7 +131,6 @@ void StandingOnFace(const FaceOutline& face, const Vec3& crossing, const Axis& a
     lean = GetNormalised(Cross(n, hinge));
     if (upright > 0.0f) lean = -lean;  // towards where the upper end leans
   }
-  const float tiltTimesUpright = Length(Cross(n, axis.unit)) * uprightMagnitude;
   // The cross-section is an ellipse of half axes radius along the hinge and radius/|q| along
   // the lean.
   const float stretched = radius / uprightMagnitude;
@@ -142,18 +141,25 @@ void StandingOnFace(const FaceOutline& face, const Vec3& crossing, const Axis& a
                            crossing - lean * (cosine * stretched) - hinge * (sine * radius)};
   Vec3 sideStart[3], sideEnd[3];
   bool kept[3];
+  bool whole = true;  // the face holds the whole triangle
   for (int32_t k = 0; k < 3; ++k) {
     sideStart[k] = corners[k];
     sideEnd[k] = corners[(k + 1) % 3];
-    int32_t unusedA, unusedB;
-    kept[k] = ClipSegmentToFace(face, sideStart[k], sideEnd[k], unusedA, unusedB);
+    int32_t cutA, cutB;
+    kept[k] = ClipSegmentToFace(face, sideStart[k], sideEnd[k], cutA, cutB);
+    whole = whole && kept[k] && cutA < 0 && cutB < 0;
   }
   // Each point of the ellipse lies on the side line of a rim point: its depth is that rim
-  // point's depth below the face, the lower cap centre's plus the rise of the rim towards the
-  // lean (an upright cylinder's rim lies level with its cap centre).
+  // point's depth below the face, the lower cap centre's plus the drop of the rim towards the
+  // lean. A nearly upright cylinder's rim is taken as level with its cap centre, except where
+  // the face holds all three points: there a rim tipped by one degree lies deeper on one side
+  // than on the other by about as much as a resting body sinks in, and unless the contacts show
+  // it nothing stands the cylinder back up and it creeps over. Where the face holds only some
+  // of the points, the others lying beyond its edges, the level depth keeps the part that is
+  // held from letting the cylinder sink towards the part that is not.
+  const bool levelRim = uprightMagnitude > kUprightAxis && !whole;
   auto report = [&](const Vec3& point) {
-    const float depth =
-        uprightMagnitude > kUprightAxis ? capDepth : capDepth + Dot(point - crossing, lean) * tiltTimesUpright;
+    const float depth = levelRim ? capDepth : capDepth + upright * Dot(point - crossing, axis.unit);
     sink.FaceContact(0.0f, depth, point, n);
   };
   for (int32_t k = 0; k < 3; ++k) {

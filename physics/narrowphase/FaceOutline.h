@@ -54,6 +54,11 @@ struct FaceOutline {
   float Height(const Vec3& p) const { return Dot(normal, p) - planeDistance; }
   // How far p lies beyond edge i's line, out of the face (negative on the face's side).
   float Outside(int32_t i, const Vec3& p) const { return Dot(EdgeNormal(i), Corner(i) - p); }
+  // Whether a normal leaving corner i points into the face's own corner (between the two edges
+  // that meet there): then the face itself, not an edge beyond it, is what is touched.
+  bool NormalWithinCorner(int32_t i, const Vec3& direction) const {
+    return Dot(direction, EdgeNormal(i)) >= 0.0f && Dot(direction, EdgeNormal(Previous(i))) >= 0.0f;
+  }
   // Whether a point of the plane lies inside the face; its edges count as inside.
   bool Contains(const Vec3& p) const {
     for (int32_t i = 0; i < cornerCount; ++i) {

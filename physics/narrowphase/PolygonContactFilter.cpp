@@ -77,9 +77,7 @@ void PolygonContactFilter::AddCornerContact(float time, float depth, const FaceO
   CornerContact contact{depth, time, attribute, 0, matchCorner, position, normal, Vec3()};
   if (bend) {
     const int32_t previous = face.Previous(corner);
-    const Vec3& leavingEdgeNormal = face.EdgeNormal(corner);
-    const Vec3& arrivingEdgeNormal = face.EdgeNormal(previous);
-    if (Dot(normal, leavingEdgeNormal) >= 0.0f && Dot(normal, arrivingEdgeNormal) >= 0.0f) {
+    if (face.NormalWithinCorner(corner, normal)) {
       // The normal lies within the polygon's corner: the polygon itself is what is touched.
       contact.normal = face.normal;
       contact.flags |= kTurnedToFace;
@@ -93,7 +91,7 @@ void PolygonContactFilter::AddCornerContact(float time, float depth, const FaceO
       const struct {
         const Vec3& direction;
         const Vec3& edgeNormal;
-      } edges[2] = {{towardsNext, leavingEdgeNormal}, {towardsPrevious, arrivingEdgeNormal}};
+      } edges[2] = {{towardsNext, face.EdgeNormal(corner)}, {towardsPrevious, face.EdgeNormal(previous)}};
       for (const auto& edge : edges) {
         if (!(Dot(normal, edge.direction) > 0.0f)) continue;
         if (Dot(normal, edge.edgeNormal) >= 0.0f) {

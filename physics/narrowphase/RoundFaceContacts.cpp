@@ -31,6 +31,23 @@ bool InOuterHalf(const BallPass& ball, const Vec3& direction) {
   return ball.otherEnd == nullptr || Dot(ball.start - *ball.otherEnd, direction) >= 0.0f;
 }
 
+// Where a contact that stands for the face lies, for the capsule's axis point axisPoint: at a
+// start-pose contact, the face's plane under that point, as deep as the capsule dips below the
+// plane there; at a swept one, the capsule's lowest point there. A point of the face ahead of a
+// rolling capsule, or an edge running alongside it, touches the capsule's surface where that
+// surface moves down towards the face as it turns; the dip below the axis is where it presses
+// on the face and does not move along the normal while rolling.
+void UnderAxis(const FaceOutline& face, const Vec3& axisPoint, float radius, float time, Vec3& position,
+               float& depth) {
+  if (time == 0.0f) {
+    const float height = face.Height(axisPoint);
+    position = axisPoint - face.normal * height;
+    depth = radius - height;
+  } else {
+    position = axisPoint - face.normal * radius;
+  }
+}
+
 }  // namespace
 
 void BallAgainstFace(const FaceOutline& face, const BallPass& ball, FaceContactSink& sink, bool* cornersMarked) {
@@ -199,7 +216,13 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     if (Dot(face.EdgeNormal(i), normal) >= 0.0f) {
       // Not across the edge, over the face: the face's own normal serves where it is close.
       sink.CoveredEdge(i, kFamilyBody);
-      if (Dot(normal, n) > kNearlyTheFaceNormal) sink.FaceContact(time, depth, position, n);
+      if (Dot(normal, n) > kNearlyTheFaceNormal) {
+        if (capsule.faceContactsUnderAxis) {
+          const Vec3 axisPoint = time == 0.0f ? onSegment : position + normal * r;
+          UnderAxis(face, axisPoint, r, time, position, depth);
+        }
+        sink.FaceContact(time, depth, position, n);
+      }
     } else {
       sink.EdgeContact(time, depth, i, position, normal, kFamilyBody);
     }
@@ -210,17 +233,33 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     if (cornersMarked[i]) continue;
     const Vec3& corner = face.Corner(i);
     Vec3 foot;
+    float time = 0.0f;
+    float depth = 0.0f;
+    Vec3 position, normal, axisPoint;
     if (ProjectPointOnSegment(corner, a0, b0, foot) && LengthSquared(foot - corner) < r * r) {
       const Vec3 towardsAxis = foot - corner;
       const float distance = Length(towardsAxis);
+      depth = r - distance;
+      position = corner;
       // a corner on the axis itself has no direction to leave by but the face's
-      sink.CornerContact(0.0f, r - distance, i, true, corner, distance > kShortNormal ? towardsAxis / distance : n);
+      normal = distance > kShortNormal ? towardsAxis / distance : n;
+      axisPoint = foot;
     } else if (capsule.moving) {
       SweptHit hit;
       const Vec3 pathEnd = PathEndSeenFromStart(corner, *capsule.frame0, *capsule.frame1);
       if (!SweptPointCylinder(corner, pathEnd, a0, b0, r, hit)) continue;
-      sink.CornerContact(hit.time, 0.0f, i, true, hit.point + hit.normal * r, -hit.normal);
+      time = hit.time;
+      position = hit.point + hit.normal * r;
+      normal = -hit.normal;
+      axisPoint = hit.point;
+    } else {
+      continue;
     }
+    // the polygon contact filter gives such a corner contact the face's normal
+    if (capsule.faceContactsUnderAxis && face.NormalWithinCorner(i, normal)) {
+      UnderAxis(face, axisPoint, r, time, position, depth);
+    }
+    sink.CornerContact(time, depth, i, true, position, normal);
   }
 }
 
@@ -237,6 +276,7 @@ CapsulePasses::CapsulePasses(const CollisionObjectCapsule& capsule, const Frame&
   segment.frame0 = &frame0;
   segment.frame1 = &frame1;
   segment.turnEdgeNormalsToFront = hullFace;
+  segment.faceContactsUnderAxis = !hullFace;
   endA.start = segment.start0;
   endA.end = segment.start1;
   endA.radius = capsule.radius;

@@ -47,6 +47,10 @@ struct CapsuleSegmentPass {
   const Frame* frame1;
   // A hull's face turns each start-pose edge contact's normal to its front; a polygon's does not.
   bool turnEdgeNormalsToFront;
+  // On a polygon, an edge or corner contact that stands for the face (its normal becomes the
+  // face's) is placed where the capsule dips deepest below the face's plane there, under the
+  // axis, and is as deep as that dip; see CapsuleSegmentAgainstFace.
+  bool faceContactsUnderAxis;
 };
 
 // The capsule's segment through the face, against the face's edges and against its corners

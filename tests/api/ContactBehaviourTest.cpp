@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -243,6 +244,38 @@ TEST_F(ContactBehaviourTest, ABoxAwakeOnASlopeBelowTheFrictionAngleDoesNotCreep)
   }
 }
 
+// How fast a body turns, about any axis.
+float TurnRate(ZoDynamicObject* body) {
+  const ZoVec3 w = *ZoDynamicObject_GetAngularVelocity(body);
+  return std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+}
+// How far a body's y axis leans from the vertical (radians).
+float Lean(ZoDynamicObject* body) {
+  return std::acos(std::clamp(ZoDynamicObject_GetFrame(body)->rotation.row[1].y, -1.0f, 1.0f));
+}
+
+// A body standing on the floor pushed along x at 4 m/s and watched for 48 steps.
+struct Sliding {
+  float speedBefore = 0.0f;   // once the contacts have taken up the push
+  float deceleration = 0.0f;  // over the 48 steps
+  float fastestNormal = 0.0f;
+  float mostLean = 0.0f;  // radians of its y axis from the vertical
+};
+Sliding PushAlongTheFloor(ZoDynamicObject* body) {
+  const ZoVec3 push = V(4, 0, 0);
+  ZoDynamicObject_SetLinearVelocity(body, &push);
+  for (int step = 0; step < 6; ++step) ZoPhysics_Update(ZoPhysics_GetInstance(), kStep);
+  Sliding slide;
+  slide.speedBefore = ZoDynamicObject_GetLinearVelocity(body)->x;
+  for (int step = 0; step < 48; ++step) {
+    ZoPhysics_Update(ZoPhysics_GetInstance(), kStep);
+    slide.fastestNormal = std::max(slide.fastestNormal, std::fabs(ZoDynamicObject_GetLinearVelocity(body)->y));
+    slide.mostLean = std::max(slide.mostLean, Lean(body));
+  }
+  slide.deceleration = (slide.speedBefore - ZoDynamicObject_GetLinearVelocity(body)->x) / (48 * kStep);
+  return slide;
+}
+
 TEST_F(ContactBehaviourTest, ABoxSlidingOnAFlatFloorSlowsAtTheCoulombRateAndStaysOnIt) {
   // Friction coefficient 0.4: a box pushed along the floor slows at 0.4 g until it stops, keeps
   // to its line and does not hop.
@@ -251,23 +284,55 @@ TEST_F(ContactBehaviourTest, ABoxSlidingOnAFlatFloorSlowsAtTheCoulombRateAndStay
   ZoDynamicObject* box = AddBox(V(0, 0.5f, 0));
   ZoDynamicObject_SetRestTimeMultiplier(box, 0.0f);
   Run(30);
-  const ZoVec3 push = V(4, 0, 0);
-  ZoDynamicObject_SetLinearVelocity(box, &push);
-  Run(6);  // the contacts take up the push
-  const float speedBefore = ZoDynamicObject_GetLinearVelocity(box)->x;
-  float fastestNormal = 0.0f;
-  for (int step = 0; step < 48; ++step) {
-    Run(1);
-    fastestNormal = std::max(fastestNormal, std::fabs(SpeedY(box)));
-  }
+  const Sliding slide = PushAlongTheFloor(box);
   const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(box);
-  const float deceleration = (speedBefore - v.x) / (48 * kStep);
-  EXPECT_NEAR(deceleration, kMu * kGravity, 0.05f * kMu * kGravity);
-  EXPECT_LT(fastestNormal, 0.01f) << "the sliding box hops";
-  EXPECT_LT(std::fabs(v.z), 0.02f * speedBefore) << "it leaves its line";
+  EXPECT_NEAR(slide.deceleration, kMu * kGravity, 0.05f * kMu * kGravity);
+  EXPECT_LT(slide.fastestNormal, 0.01f) << "the sliding box hops";
+  EXPECT_LT(std::fabs(v.z), 0.02f * slide.speedBefore) << "it leaves its line";
   Run(60);
   EXPECT_LT(std::hypot(ZoDynamicObject_GetLinearVelocity(box)->x, ZoDynamicObject_GetLinearVelocity(box)->z), kStillSpeed)
       << "it should have stopped";
+}
+
+TEST_F(ContactBehaviourTest, AnUprightCylinderAwakeOnTheFloorStandsStillAndSlidesWithoutHopping) {
+  // A squat cylinder (radius 0.5, 0.8 tall) standing on its flat end: its weight sits over the
+  // middle of that end, so it stands as a box does, also when put down leaning on its rim by
+  // a few degrees (it falls back flat) or pushed along the floor (friction coefficient 0.4,
+  // whose torque about the centre of mass is a third of what would tip it).
+  constexpr float kHalfLength = 0.4f, kRadius = 0.5f;
+  for (float leanDegrees : {0.0f, 1.0f, 3.0f}) {
+    SCOPED_TRACE(std::to_string(leanDegrees) + " degrees");
+    Restart();
+    AddFloor();
+    const float lean = leanDegrees * 3.14159265f / 180.0f;
+    // the lowest rim point on the floor
+    const float height = kHalfLength * std::cos(lean) + kRadius * std::sin(lean);
+    ZoDynamicObject* cylinder = AddCylinder(V(0.3f, height, -0.2f), V(0, 1, 0), kHalfLength, kRadius);
+    const ZoFrame leaning = TurnedAboutZ(V(0.3f, height, -0.2f), lean);
+    ZoDynamicObject_SetFrame(cylinder, &leaning);
+    ZoDynamicObject_SetRestTimeMultiplier(cylinder, 0.0f);
+    Run(60);  // it settles flat into the contact allowance
+    float fastestTurn = 0.0f, fastestNormal = 0.0f;
+    for (int step = 0; step < 120; ++step) {
+      Run(1);
+      fastestTurn = std::max(fastestTurn, TurnRate(cylinder));
+      fastestNormal = std::max(fastestNormal, std::fabs(SpeedY(cylinder)));
+    }
+    EXPECT_LT(fastestTurn, kStillTurn) << "it rocks or spins";
+    EXPECT_LT(fastestNormal, kStillSpeed) << "it bobs";
+    EXPECT_LT(Lean(cylinder), 0.002f) << "it should stand flat";
+  }
+
+  constexpr float kMu = 0.4f;
+  Restart();
+  AddFloor();
+  ZoDynamicObject* cylinder = AddCylinder(V(0, kHalfLength, 0), V(0, 1, 0), kHalfLength, kRadius);
+  ZoDynamicObject_SetRestTimeMultiplier(cylinder, 0.0f);
+  Run(30);
+  const Sliding slide = PushAlongTheFloor(cylinder);
+  EXPECT_NEAR(slide.deceleration, kMu * kGravity, 0.05f * kMu * kGravity);
+  EXPECT_LT(slide.fastestNormal, 0.01f) << "the sliding cylinder hops";
+  EXPECT_LT(slide.mostLean, 0.01f) << "the sliding cylinder rocks";
 }
 
 TEST_F(ContactBehaviourTest, TwoEqualSpheresMeetingHeadOnKeepTheirMomentumAndExchangeVelocitiesWhenElastic) {
