@@ -4,6 +4,7 @@
 #include "foundation/Memory.h"
 #include "world/SpaceDivisionGeometry.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -60,6 +61,7 @@ bool SpaceDivisionOctree::Initialise(float minSize, int32_t maxMemory, const AAB
   const int32_t cellsWanted = static_cast<int32_t>(wanted);
   levels = HighestSetBit(static_cast<uint32_t>(cellsWanted)) + 1;
   cellsPerAxis = 1 << levels;
+  ZO_ASSERT(levels <= kMaxLevels);
 
   float rootSide = minSize * static_cast<float>(levels);
   if (worldSide > rootSide) rootSide = worldSide;
@@ -315,38 +317,59 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
   int32_t centre[3];
   CellOf(box->centre, centre);
-  int32_t lowest[3];
-  int32_t highest[3];
+  BoxQuery query;
+  query.callback = callback;
+  query.context = context;
   for (int axis = 0; axis < 3; ++axis) {
     const int32_t reach = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
-    lowest[axis] = centre[axis] - reach;
-    highest[axis] = centre[axis] + reach;
+    const int32_t lowest = centre[axis] - reach;
+    const int32_t highest = centre[axis] + reach;
+    for (int level = 0; level < levels; ++level) {
+      // Arithmetic shifts: a range reaching below the root floors to negative nodes.
+      query.lowest[level][axis] = (lowest >> level) - kBoxQueryMarginNodes;
+      query.highest[level][axis] = (highest >> level) + kBoxQueryMarginNodes;
+    }
   }
   const int32_t rootCoordinates[3] = {0, 0, 0};
-  VisitBox(&root, levels, rootCoordinates, lowest, highest, callback, context);
+  VisitBox(&root, levels, rootCoordinates, query);
 }
 
-void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t lowest[3],
-                                   const int32_t highest[3], SpaceDivisionCallback callback, void* context) {
+void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
   for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
     SpaceDivisionObject* next = object->divisionNext;
-    callback(object, context);
+    query.callback(object, query.context);
     object = next;
   }
   if (node->childCount == 0) return;
   const int childLevel = level - 1;
-  for (int octant = 0; octant < 8; ++octant) {
-    Node* child = GetChild(node, octant);
+  const int32_t* lowest = query.lowest[childLevel];
+  const int32_t* highest = query.highest[childLevel];
+  // The octants near the box, one bit each: octant bits 2, 1 and 0 are the child's halves on
+  // x, y and z, and these masks hold the octants in the lower half of each axis.
+  constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
+  uint32_t near = 0xFF;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int32_t lower = coordinates[axis] * 2;
+    if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
+    if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
+  }
+  if (!node->full) {
+    const CompactNode* compact = static_cast<const CompactNode*>(node);
+    const int octant = compact->childOctant;
+    if ((near >> octant & 1u) == 0) return;
+    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
+                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
+    VisitBox(compact->child, childLevel, childCoordinates, query);
+    return;
+  }
+  const FullNode* full = static_cast<const FullNode*>(node);
+  for (; near != 0; near &= near - 1) {
+    const int octant = std::countr_zero(near);
+    const Node* child = full->children[octant];
     if (child == nullptr) continue;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    bool near = true;
-    for (int axis = 0; axis < 3 && near; ++axis) {
-      // Arithmetic shifts: a range reaching below the root floors to negative nodes.
-      near = childCoordinates[axis] >= (lowest[axis] >> childLevel) - kBoxQueryMarginNodes &&
-             childCoordinates[axis] <= (highest[axis] >> childLevel) + kBoxQueryMarginNodes;
-    }
-    if (near) VisitBox(child, childLevel, childCoordinates, lowest, highest, callback, context);
+    VisitBox(child, childLevel, childCoordinates, query);
   }
 }
 
