@@ -26,14 +26,14 @@ constexpr int32_t kMinimumArenaBytes = kFullNodeWords * 4;
 constexpr int32_t kLargestArenaBytes = 1 << 30;
 // A root that would have no size (a flat world and no minimum size) gets this side instead.
 constexpr float kFallbackRootSide = 1.0f;
-// Rounding the half extent up by almost a cell keeps a box reaching into a cell from being
-// cut short by the conversion to whole cells.
-constexpr float kReachRoundUp = 0.99f;
-// An object stored at level l reaches beyond its node by less than half a node there (and
-// half a cell more, as its cell is its centre rounded), so the nodes one beyond the query's
-// cell range at that level cover it. The range is shifted to the level as a whole: shifting
-// its centre and reach apart would lose up to a node on each and need a wider margin.
-constexpr int32_t kBoxQueryMarginNodes = 1;
+// A box query visits the nodes that may hold an object overlapping the box. An object filed in
+// a node at level l (2^l cells a side) reaches less than half a node, 2^(l-1) cells, from its
+// centre on every axis (at level 0 half a cell, counted as a whole one), and its centre lies
+// within half a cell of the centre of the cell it is filed by. The cell of its centre therefore
+// lies within the box's reach, that half node and half a cell of the box's centre; a little
+// more is allowed for the rounding of the cell coordinates.
+constexpr float kCentreCellRounding = 0.5f;
+constexpr float kCellCoordinateSlack = 0.25f;
 // Objects reach up to half a node beyond their node, so a segment is tested against the
 // node's cube grown to three times its half size.
 constexpr float kSegmentReachFactor = 3.0f;
@@ -315,19 +315,31 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 // ---- Queries
 
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
-  int32_t centre[3];
-  CellOf(box->centre, centre);
   BoxQuery query;
   query.callback = callback;
   query.context = context;
+  const int32_t lastCell = cellsPerAxis - 1;
   for (int axis = 0; axis < 3; ++axis) {
-    const int32_t reach = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
-    const int32_t lowest = centre[axis] - reach;
-    const int32_t highest = centre[axis] + reach;
+    const float centre = (box->centre[axis] - rootMinimum[axis]) * cellScale;
+    const float reach = box->extent[axis] * cellScale + kCentreCellRounding + kCellCoordinateSlack;
+    const float low = centre - reach;
+    const float high = centre + reach;
+    // A box that does not compare (NaN) meets nothing but the root's objects.
+    const bool meets = low <= high;
+    const int32_t lowestCentre = meets ? CeilToRange(low, -kLargestReach, kLargestReach) : 1;
+    const int32_t highestCentre = meets ? FloorToRange(high, -kLargestReach, kLargestReach) : 0;
     for (int level = 0; level < levels; ++level) {
+      const int32_t objectReach = level == 0 ? 1 : 1 << (level - 1);
+      int32_t first = lowestCentre - objectReach;
+      int32_t last = highestCentre + objectReach;
+      if (meets) {
+        // Objects beyond the root are filed by its border cells, however far out they are.
+        if (first > lastCell) first = lastCell;
+        if (last < 0) last = 0;
+      }
       // Arithmetic shifts: a range reaching below the root floors to negative nodes.
-      query.lowest[level][axis] = (lowest >> level) - kBoxQueryMarginNodes;
-      query.highest[level][axis] = (highest >> level) + kBoxQueryMarginNodes;
+      query.lowest[level][axis] = first >> level;
+      query.highest[level][axis] = last >> level;
     }
   }
   const int32_t rootCoordinates[3] = {0, 0, 0};
