@@ -1,21 +1,23 @@
 /* demo: a small scene driven only through the public header. A walled yard (a static floor and
- * four walls) receives a few hundred bodies of every kind whose contacts the engine has today:
- * spheres, boxes, convex hulls, compounds of spheres and balls carrying wheel rays. The world is
- * stepped for ten simulated seconds; twice a second a progress line shows how many contacts
- * were reported, how many groups (islands of touching moving bodies) they form and how many
- * bodies rest. At the end it says how many bodies came to rest and what a step cost.
+ * four walls) with a bumpy mound of polygon mesh in its middle receives a few hundred bodies of
+ * every kind: spheres, boxes, capsules, cylinders, convex hulls, compounds of spheres and balls
+ * carrying wheel rays. The world is stepped for ten simulated seconds; twice a second a
+ * progress line shows how many contacts were reported, how many groups (islands of touching
+ * moving bodies) they form and how many bodies rest. At the end it says how many bodies came
+ * to rest and what a step cost.
  *
  *   ./demo
  */
 #include <ZoPhysics.h>
 
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <time.h>
 
 enum {
-  kShapeKinds = 5,
-  kBodiesPerKind = 80,
+  kShapeKinds = 7,
+  kBodiesPerKind = 60,
   kBodyCount = kShapeKinds * kBodiesPerKind,
   kStepsPerSecond = 60,
   kSeconds = 10,
@@ -28,6 +30,10 @@ static const ZoAABB kWorld = {{0.0f, 40.0f, 0.0f, 0.0f}, {100.0f, 50.0f, 100.0f,
 static const float kYard = 9.0f;
 static const float kWallHeight = 4.0f;
 static const float kWallThickness = 0.5f;
+/* The mound: a mesh of 1 m squares over the middle of the yard, rising from the floor at its
+ * border to about 0.7 m, with ripples on its slopes. */
+enum { kMoundCells = 12 };
+static const float kMoundHeight = 0.55f;
 
 static ZoVec3 Vector(float x, float y, float z) {
   ZoVec3 v;
@@ -120,16 +126,70 @@ static ZoCollisionObjectCombo* MakeRayBall(void) {
 static void Shape(ZoDynamicObject* body, int kind, ZoCollisionObjectCombo* dumbbell, ZoCollisionObjectCombo* rayBall) {
   const ZoVec3 origin = Vector(0.0f, 0.0f, 0.0f);
   const ZoAABB box = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.3f, 0.4f, 0.0f}};
+  /* a capsule lying along x and a cylinder standing on end */
+  const ZoVec3 capsuleEnds[2] = {{-0.35f, 0.0f, 0.0f, 0.0f}, {0.35f, 0.0f, 0.0f, 0.0f}};
+  const ZoVec3 cylinderEnds[2] = {{0.0f, -0.3f, 0.0f, 0.0f}, {0.0f, 0.3f, 0.0f, 0.0f}};
   /* A rock: an irregular hull of six points. */
   const ZoVec3 rock[6] = {{-0.5f, 0.0f, -0.4f, 0.0f}, {0.6f, 0.0f, -0.3f, 0.0f}, {0.0f, 0.0f, 0.6f, 0.0f},
                           {0.1f, 0.5f, 0.0f, 0.0f},   {0.0f, -0.4f, 0.1f, 0.0f}, {-0.2f, 0.2f, 0.3f, 0.0f}};
   switch (kind) {
     case 0: ZoDynamicObject_InitialiseAsASphere(body, &origin, 0.5f); break;
     case 1: ZoDynamicObject_InitialiseAsABox(body, &box); break;
-    case 2: ZoDynamicObject_InitialiseFromPointList(body, rock, 6); break;
-    case 3: ZoDynamicObject_Initialise(body, dumbbell); break;
+    case 2: ZoDynamicObject_InitialiseAsACapsule(body, &capsuleEnds[0], &capsuleEnds[1], 0.25f); break;
+    case 3: ZoDynamicObject_InitialiseAsACylinder(body, &cylinderEnds[0], &cylinderEnds[1], 0.35f); break;
+    case 4: ZoDynamicObject_InitialiseFromPointList(body, rock, 6); break;
+    case 5: ZoDynamicObject_Initialise(body, dumbbell); break;
     default: ZoDynamicObject_Initialise(body, rayBall); break;
   }
+}
+
+/* The mound's height at (x, z), 0 on and beyond its border. */
+static float MoundHeight(float x, float z) {
+  const float half = 0.5f * (float)kMoundCells;
+  const float pi = 3.14159265f;
+  float u, v;
+  if (fabsf(x) >= half || fabsf(z) >= half) return 0.0f;
+  u = cosf(0.5f * pi * x / half);
+  v = cosf(0.5f * pi * z / half);
+  return u * u * v * v * (kMoundHeight + 0.15f * sinf(2.3f * x) * cosf(1.9f * z));
+}
+
+/* The mound: a static mesh of kMoundCells x kMoundCells squares, two triangles each. */
+static int AddMound(ZoPhysics* physics) {
+  const int side = kMoundCells + 1;
+  const float first = -0.5f * (float)kMoundCells;
+  ZoCollisionObjectAABBMesh* mesh = ZoCollisionObjectAABBMesh_CreateNew();
+  ZoStaticObject* mound = ZoStaticObject_CreateNew();
+  int i, j;
+  if (mesh == NULL || mound == NULL) {
+    if (mesh != NULL) ZoCollisionObjectAABBMesh_Release(mesh);
+    if (mound != NULL) ZoStaticObject_Release(mound);
+    return 0;
+  }
+  ZoCollisionObjectAABBMesh_Initialise(mesh, side * side, 2 * kMoundCells * kMoundCells, 6 * kMoundCells * kMoundCells);
+  for (i = 0; i < side; ++i) {
+    for (j = 0; j < side; ++j) {
+      const float x = first + (float)i, z = first + (float)j;
+      const ZoVec3 vertex = Vector(x, MoundHeight(x, z), z);
+      ZoCollisionObjectAABBMesh_AddVertex(mesh, &vertex);
+    }
+  }
+  for (i = 0; i < kMoundCells; ++i) {
+    for (j = 0; j < kMoundCells; ++j) {
+      /* vertex (i, j) is i * side + j; each triangle's corners run clockwise seen from above */
+      const int corner = i * side + j;
+      const int firstTriangle[3] = {corner, corner + side + 1, corner + 1};
+      const int secondTriangle[3] = {corner, corner + side, corner + side + 1};
+      ZoCollisionObjectAABBMesh_AddPolygon(mesh, 3, firstTriangle, 0);
+      ZoCollisionObjectAABBMesh_AddPolygon(mesh, 3, secondTriangle, 0);
+    }
+  }
+  ZoCollisionObjectAABBMesh_FinishedAddingGeometry(mesh);
+  ZoStaticObject_Initialise(mound, mesh);
+  ZoPhysics_AddStaticObject(physics, mound);
+  ZoCollisionObjectAABBMesh_Release(mesh);
+  ZoStaticObject_Release(mound);
+  return 1;
 }
 
 /* An immovable box of the given centre and half extents; the world keeps it. */
@@ -168,7 +228,8 @@ static int CountGroups(ZoDynamicObject* const* bodies) {
 }
 
 int main(void) {
-  static const char* const kindNames[kShapeKinds] = {"spheres", "boxes", "convex hulls", "compounds", "ray balls"};
+  static const char* const kindNames[kShapeKinds] = {"spheres", "boxes",     "capsules", "cylinders",
+                                                     "convex hulls", "compounds", "ray balls"};
   const ZoVec3 gravity = Vector(0.0f, -9.81f, 0.0f);
   const float dt = 1.0f / (float)kStepsPerSecond;
   const float wallCentre = kYard + kWallThickness;
@@ -200,15 +261,17 @@ int main(void) {
       !AddStaticBox(physics, Vector(wallCentre, 0.5f * kWallHeight, 0.0f), Vector(kWallThickness, 0.5f * kWallHeight, kYard)) ||
       !AddStaticBox(physics, Vector(-wallCentre, 0.5f * kWallHeight, 0.0f), Vector(kWallThickness, 0.5f * kWallHeight, kYard)) ||
       !AddStaticBox(physics, Vector(0.0f, 0.5f * kWallHeight, wallCentre), Vector(kYard + 2.0f * kWallThickness, 0.5f * kWallHeight, kWallThickness)) ||
-      !AddStaticBox(physics, Vector(0.0f, 0.5f * kWallHeight, -wallCentre), Vector(kYard + 2.0f * kWallThickness, 0.5f * kWallHeight, kWallThickness))) {
+      !AddStaticBox(physics, Vector(0.0f, 0.5f * kWallHeight, -wallCentre), Vector(kYard + 2.0f * kWallThickness, 0.5f * kWallHeight, kWallThickness)) ||
+      !AddMound(physics)) {
     fprintf(stderr, "demo: out of memory\n");
     return 1;
   }
 
-  /* Bodies in a 10 x 10 block of four layers from 2 m up, each a little turned. */
+  /* Bodies in a 10 x 10 block of layers from 1.5 m over the ground (the mound's top in the
+   * middle), each a little turned. */
   for (i = 0; i < kBodyCount; ++i) {
-    const ZoVec3 position = Vector(-7.2f + 1.6f * (float)(i % 10), 2.0f + 1.6f * (float)(i / 100),
-                                   -7.2f + 1.6f * (float)((i / 10) % 10));
+    const float x = -7.2f + 1.6f * (float)(i % 10), z = -7.2f + 1.6f * (float)((i / 10) % 10);
+    const ZoVec3 position = Vector(x, MoundHeight(x, z) + 1.5f + 1.6f * (float)(i / 100), z);
     const ZoVec3 spin = Vector(0.3f * (float)(i % 5), 0.0f, 0.2f * (float)(i % 3));
     bodies[i] = ZoDynamicObject_CreateNew();
     if (bodies[i] == NULL) {
@@ -224,7 +287,7 @@ int main(void) {
   ZoCollisionObjectCombo_Release(dumbbell);
   ZoCollisionObjectCombo_Release(rayBall);
 
-  printf("ZoPhysics demo: %d bodies dropped into a walled yard,", kBodyCount);
+  printf("ZoPhysics demo: %d bodies dropped into a walled yard with a mesh mound,", kBodyCount);
   for (i = 0; i < kShapeKinds; ++i) printf(" %d %s%s", kBodiesPerKind, kindNames[i], i + 1 < kShapeKinds ? "," : "\n");
 
   seconds = 0.0;

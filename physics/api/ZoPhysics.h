@@ -58,10 +58,11 @@
  *    ones, the right-hand rule. An angular velocity is the world-space turn axis times the rate.
  *  - Boxes (ZoAABB) are a centre and a half extent.
  *
- * Bodies collide, bounce, slide, stack and sleep. Not in this build yet: contacts of capsules,
- * cylinders and mesh polygons (such pairs pass through each other), joints (the section for joints is
- * reserved below and still empty) and the slow solver (every group of touching bodies is solved by the
- * iterative solver).
+ * Bodies collide, bounce, slide, stack and sleep: every shape kind against every other (but line
+ * lists against line lists) and against the polygons of static meshes. A body's line list records
+ * per line the nearest thing it touched in the step (wheel rays on terrain). Not in this build yet:
+ * joints (the section for joints is reserved below and still empty) and the slow solver (every
+ * group of touching bodies is solved by the iterative solver).
  *
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of

@@ -79,21 +79,23 @@ bool CapAgainstFace(const FaceOutline& face, const Vec3& centre, const Axis& axi
   const Vec3 halfChord = hingeUnit * (radius * std::sqrt(std::fmax(0.0f, 1.0f - reach * reach)));
   Vec3 ends[2] = {middle + halfChord, middle - halfChord};
   int32_t cutBy[2];
-  if (!ClipSegmentToFace(face, ends[0], ends[1], cutBy[0], cutBy[1])) return false;
-  // A cap whose centre lies beyond an edge that cut its chord hangs over that edge: the
-  // polygon on the other side of it has the cap.
-  for (int32_t edge : cutBy) {
-    if (edge >= 0 && face.Outside(edge, centre) > 0.0f) return false;
-  }
-  for (int32_t edge : cutBy) {
-    if (edge >= 0) sink.CoveredEdge(edge, family);
+  // The part of the cap behind the plane lies between the chord and the deepest rim point. Each
+  // polygon under it reports the deepest point of that part over itself, so that where a mesh's
+  // polygons share the cap, the one under its rim point, whichever holds the cap's centre, has
+  // the contact at the full depth.
+  const bool chordOverFace = ClipSegmentToFace(face, ends[0], ends[1], cutBy[0], cutBy[1]);
+  if (chordOverFace) {
+    for (int32_t edge : cutBy) {
+      if (edge >= 0) sink.CoveredEdge(edge, family);
+    }
   }
   // The cap's deepest point is its rim point furthest behind the plane; where that lies beyond
-  // the face, the deepest point of the cap that lies over the face instead: along the way from
-  // the middle of the clipped chord to that rim point, as far as it stays over the face.
+  // the face, the deepest point of the cap that still lies over the face instead: along the way
+  // from the middle of the chord (clipped to the face where it crosses it) to that rim point, as
+  // far as it stays over the face.
   const Vec3 rimPoint = centre + down * radius;
   const float rimDepth = radius * tilt - height;
-  const Vec3 chordMiddle = (ends[0] + ends[1]) * 0.5f;
+  const Vec3 chordMiddle = chordOverFace ? (ends[0] + ends[1]) * 0.5f : middle;
   Vec3 overFaceStart = chordMiddle;
   Vec3 overFaceEnd = rimPoint - n * face.Height(rimPoint);  // the rim point seen on the plane
   float reached = 1.0f;
@@ -102,8 +104,10 @@ bool CapAgainstFace(const FaceOutline& face, const Vec3& centre, const Axis& axi
     int32_t unusedA, unusedB;
     if (ClipSegmentToFace(face, overFaceStart, overFaceEnd, unusedA, unusedB)) {
       reached = Length(overFaceEnd - chordMiddle) / Length(wanted - chordMiddle);
-    } else {
+    } else if (chordOverFace) {
       reached = 0.0f;
+    } else {
+      return false;  // the face lies clear of the part of the cap behind its plane
     }
   }
   sink.FaceContact(0.0f, rimDepth * reached, chordMiddle + (rimPoint - chordMiddle) * reached, n);

@@ -60,6 +60,7 @@ struct PendingCrossing {
   Vec3 edgeNormal;  // of the crossed polygon edge, into that polygon
   int32_t hullEdge;
   float depth;
+  float edgeDepth;  // how far the hull edge reaches behind the polygon's plane
 };
 PendingCrossing pendingCrossings[kPendingCapacity];
 int32_t pendingCount = 0;
@@ -79,19 +80,59 @@ void AddCrossing(const PairContext& context, const PendingCrossing& crossing, fl
     Vec3 normal = crossing.normal;
     if (Dot(normal, crossing.polygonNormal) < 0.0f && Dot(normal, stored.polygonNormal) < 0.0f) normal = -normal;
     float depth = crossing.depth;
-    // A normal that points into either polygon across the shared edge is that polygon's.
+    // A normal that points into either polygon across the shared edge is that polygon's, and
+    // the contact is as deep as the hull edge reaches behind it: a hull edge piercing the mesh
+    // through an inner edge rests on the surface as the hull's corners there do.
     if (Dot(crossing.edgeNormal, normal) > 0.0f) {
       normal = crossing.polygonNormal;
-      depth = 0.0f;
+      depth = crossing.edgeDepth;
     } else if (Dot(stored.edgeNormal, normal) > 0.0f) {
       normal = stored.polygonNormal;
-      depth = 0.0f;
+      depth = stored.edgeDepth;
     }
     ReportPolygonSolidContact(context, time, depth, crossing.position, normal, attribute);
     stored.hullEdge = kUsedUp;
     return;
   }
   if (pendingCount < kPendingCapacity) pendingCrossings[pendingCount++] = crossing;
+}
+
+// Mesh vertices already reported inside the hull by one of the polygons that share them.
+Vec3 cornersInside[kPendingCapacity];
+int32_t cornersInsideCount = 0;
+// Two corners of the cache closer than this (squared) are one mesh vertex.
+constexpr float kSameCornerSquared = 1e-12f;
+
+// A corner of the polygon inside the hull (a peak of the mesh poking into one of its faces,
+// which neither a hull vertex nor an edge crossing meets): a contact along the polygon's normal,
+// as deep as the hull reaches behind the corner that way (the mesh lies behind its polygons,
+// so the hull leaves it towards their front), reported once for all the polygons that share
+// the corner.
+void CornerInsideHull(const PairContext& context, const ConvexHull& hull, const Frame& frame0, const FaceOutline& face,
+                      int32_t corner, uint32_t attribute) {
+  const Vec3& point = face.Corner(corner);
+  for (int32_t i = 0; i < cornersInsideCount; ++i) {
+    if (LengthSquared(cornersInside[i] - point) < kSameCornerSquared) return;
+  }
+  const Vec3 local = InverseTransformPoint(point, frame0);
+  const Vec3 towardsBack = -InverseRotate(face.normal, frame0);
+  float depth = 0.0f;
+  bool found = false;
+  for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+    const ConvexFace& hullFace = hull.GetFace(f);
+    const float behind = hullFace.planeDistance - Dot(hullFace.normal, local);
+    if (!(behind > 0.0f)) return;  // outside the hull, or on its surface
+    // the way from the corner towards the polygon's back leaves the hull through the nearest
+    // face it runs out of
+    const float outwards = Dot(hullFace.normal, towardsBack);
+    if (outwards > 0.0f && (!found || behind < depth * outwards)) {
+      depth = behind / outwards;
+      found = true;
+    }
+  }
+  if (!found) return;
+  if (cornersInsideCount < kPendingCapacity) cornersInside[cornersInsideCount++] = point;
+  ReportPolygonSolidContact(context, 0.0f, depth, point, face.normal, attribute);
 }
 
 // The normal of the triangle (centre, e0, e1) of a hull edge, and how far a point lies along it
@@ -201,6 +242,7 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   if (moving) TransformVertices(hull, frame1, ends);
   const Vec3 centre = TransformPoint(hull.centre, frame0);
   pendingCount = 0;
+  cornersInsideCount = 0;
 
   ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
     const Vec3& n = face.normal;
@@ -233,6 +275,7 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
       }
     }
     if (!(anyInFront && anyBehind)) return;  // the hull stays on one side of the plane
+    for (int32_t i = 0; i < face.cornerCount; ++i) CornerInsideHull(context, hull, frame0, face, i, attribute);
 
     // Hull edges against the polygon's edges. Each corner's side of a hull edge's triangle is
     // worked out once and serves the two polygon edges that meet there.
@@ -251,9 +294,10 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
         const float endSide = next == 0 ? firstSide : TriangleSide(triangleNormal, centre, end);
         const float sideOfStart = startSide;
         startSide = endSide;
-        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f};
+        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f, 0.0f};
         if (EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, crossing.position,
                                 crossing.normal, crossing.depth)) {
+          crossing.edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
           AddCrossing(context, crossing, 0.0f, attribute);
           continue;
         }

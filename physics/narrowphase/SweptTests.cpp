@@ -159,8 +159,8 @@ bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b
   const float acrossLength = Length(across);
   if (acrossLength < kParallelEdgesCross) return false;
   Vec3 normal = across / acrossLength;
-  // against the motion of the moving edge's point at fraction `time` along it
-  const Vec3 retreat = (a0 + startEdge * time) - (a1 + (b1 - a1) * time);
+  // against the motion of the moving edge's point that touches (fraction u along it)
+  const Vec3 retreat = (a0 + startEdge * u) - (a1 + (b1 - a1) * u);
   if (Dot(normal, retreat) < 0.0f) normal = -normal;
   hit = {time, a0 + startEdge * u, normal};
   return true;

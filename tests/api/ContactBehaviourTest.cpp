@@ -23,11 +23,6 @@ class ContactBehaviourTest : public SimulationHost {
   Bounce DropBall(float dropHeight, float ballRestitution, float floorRestitution, float seconds);
 };
 
-// How deep a resting body may sit in what holds it: the solver pushes nothing apart until a
-// contact is deeper than 2 % of the smaller body's size (its box half-diagonal), and closes
-// shallower contacts towards that depth.
-float RestingAllowance(float boundingRadius) { return 0.02f * boundingRadius + 1e-3f; }
-
 TEST_F(ContactBehaviourTest, ASphereAndABoxDroppedOnTheFloorComeToRestOnItAndSleep) {
   AddFloor();
   ZoDynamicObject* sphere = AddSphere(V(-2, 1.5f, 0), 0.5f);

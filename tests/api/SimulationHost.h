@@ -29,6 +29,11 @@ inline ZoFrame TurnedAboutZ(ZoVec3 position, float angle) {
   return frame;
 }
 
+// How deep a resting body may sit in what holds it: the solver pushes nothing apart until a
+// contact is deeper than 2 % of the smaller body's size (its box half-diagonal), and closes
+// shallower contacts towards that depth.
+inline float RestingAllowance(float boundingRadius) { return 0.02f * boundingRadius + 1e-3f; }
+
 inline bool Finite(const ZoVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 class SimulationHost : public ::testing::Test {
@@ -102,6 +107,76 @@ class SimulationHost : public ::testing::Test {
     return Register(body, position);
   }
 
+  // A capsule (or, with cylinder set, a flat-ended cylinder) of the given radius around the
+  // segment from -halfLength to +halfLength along axis.
+  ZoDynamicObject* AddCapsule(ZoVec3 position, ZoVec3 axis, float halfLength, float radius, bool cylinder = false) {
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    const ZoVec3 end0 = V(-axis.x * halfLength, -axis.y * halfLength, -axis.z * halfLength);
+    const ZoVec3 end1 = V(axis.x * halfLength, axis.y * halfLength, axis.z * halfLength);
+    if (cylinder) {
+      ZoDynamicObject_InitialiseAsACylinder(body, &end0, &end1, radius);
+    } else {
+      ZoDynamicObject_InitialiseAsACapsule(body, &end0, &end1, radius);
+    }
+    return Register(body, position);
+  }
+  ZoDynamicObject* AddCylinder(ZoVec3 position, ZoVec3 axis, float halfLength, float radius) {
+    return AddCapsule(position, axis, halfLength, radius, true);
+  }
+
+  // Static polygon geometry: triangles over the vertices, each given counter-clockwise seen from
+  // the side that collides ((b - a) x (c - a) points out of its front). Its polygons carry a new
+  // surface attribute of the given restitution (a mesh's contacts take the restitution of their
+  // polygon's attribute), whose index is left in meshAttribute; friction is the mesh's factor.
+  ZoStaticObject* AddMesh(const std::vector<ZoVec3>& vertices, const std::vector<int>& triangles,
+                          float restitution = 0.0f, float friction = 1.0f) {
+    meshAttribute = ZoPhysics_AddSurfaceAttribute2(physics);
+    ZoSurfaceAttribute_SetRestitution(ZoPhysics_GetSurfaceAttribute(physics, meshAttribute), restitution);
+    ZoCollisionObjectAABBMesh* mesh = ZoCollisionObjectAABBMesh_CreateNew();
+    const int triangleCount = static_cast<int>(triangles.size() / 3);
+    ZoCollisionObjectAABBMesh_Initialise(mesh, static_cast<int>(vertices.size()), triangleCount, 3 * triangleCount);
+    for (const ZoVec3& vertex : vertices) ZoCollisionObjectAABBMesh_AddVertex(mesh, &vertex);
+    for (int t = 0; t < triangleCount; ++t) {
+      // the mesh wants its corners clockwise seen from the front
+      const int clockwise[3] = {triangles[3 * t], triangles[3 * t + 2], triangles[3 * t + 1]};
+      ZoCollisionObjectAABBMesh_AddPolygon(mesh, 3, clockwise, meshAttribute);
+    }
+    ZoCollisionObjectAABBMesh_FinishedAddingGeometry(mesh);
+    ZoStaticObject* object = ZoStaticObject_CreateNew();
+    ZoStaticObject_Initialise(object, mesh);
+    ZoDynamicObject_SetFriction(ZoStaticObject_GetDynamicObject(object), friction);
+    ZoPhysics_AddStaticObject(physics, object);
+    ZoCollisionObjectAABBMesh_Release(mesh);
+    ZoStaticObject_Release(object);
+    return object;
+  }
+  // A square grid of cells x cells squares of side `cell`, centred over the origin, at the
+  // heights height(x, z) of its corners, each square cut into two triangles facing up.
+  template <typename Height>
+  ZoStaticObject* AddHeightGrid(int cells, float cell, Height&& height, float friction = 1.0f) {
+    std::vector<ZoVec3> vertices;
+    std::vector<int> triangles;
+    const int side = cells + 1;
+    const float first = -0.5f * static_cast<float>(cells) * cell;
+    for (int i = 0; i < side; ++i) {
+      for (int j = 0; j < side; ++j) {
+        const float x = first + static_cast<float>(i) * cell;
+        const float z = first + static_cast<float>(j) * cell;
+        vertices.push_back(V(x, height(x, z), z));
+      }
+    }
+    for (int i = 0; i < cells; ++i) {
+      for (int j = 0; j < cells; ++j) {
+        const int corner = i * side + j;  // (i, j); +1 steps along z, +side along x
+        // seen from above (+y) with x to the right and z towards the viewer, these run
+        // counter-clockwise: (b - a) x (c - a) points up
+        triangles.insert(triangles.end(), {corner, corner + 1, corner + side + 1});
+        triangles.insert(triangles.end(), {corner, corner + side + 1, corner + side});
+      }
+    }
+    return AddMesh(vertices, triangles, 0.0f, friction);
+  }
+
   void Run(int steps, float dt = kStep) {
     for (int i = 0; i < steps; ++i) ZoPhysics_Update(physics, dt);
   }
@@ -109,6 +184,7 @@ class SimulationHost : public ::testing::Test {
   static float SpeedY(ZoDynamicObject* body) { return ZoDynamicObject_GetLinearVelocity(body)->y; }
 
   ZoPhysics* physics = nullptr;
+  int meshAttribute = -1;  // the surface attribute of the polygons of the last mesh added
 };
 
 }  // namespace sim

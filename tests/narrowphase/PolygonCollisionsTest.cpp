@@ -191,6 +191,32 @@ TEST(PolygonCollisionsTest, AnUprightCylinderAcrossASharedEdgeStandsOnlyOnTheTri
   EXPECT_EQ(onTheDiagonal, 4);
 }
 
+TEST(PolygonCollisionsTest, ATiltedCapTouchesAtItsDeepestRimPointWhicheverTriangleHoldsItsCentre) {
+  Mesh quad = TwoTriangles();
+  const Combo cylinder = CylinderCombo(Vec3(0, -0.5f, 0), Vec3(0, 0.5f, 0), 0.4f);
+  // Leaning towards −x, its lowest rim point 0.05 below the face: the lower cap's centre over
+  // the triangle x + z > 0, that rim point over the other one, and the chord where the cap
+  // leaves the face crossing the diagonal they share.
+  const Frame tilt = Pose(Vec3(0, 0, 1), 0.3f, Vec3());
+  const Vec3 capCentre = TransformPoint(Vec3(0, -0.5f, 0), tilt);
+  const Vec3 lowestRim = TransformPoint(Vec3(-0.4f, -0.5f, 0), tilt);
+  for (const Vec3& capCentreOver : {Vec3(0.15f, 0, 0.05f), Vec3(0.3f, 0, -0.1f)}) {
+    Frame pose = tilt;
+    pose.position = capCentreOver - Vec3(capCentre.x, 0, capCentre.z) + Vec3(0, -0.05f - lowestRim.y, 0);
+    const Vec3 rim = TransformPoint(Vec3(-0.4f, -0.5f, 0), pose);
+    ASSERT_LT(rim.x + rim.z, 0.0f);
+    ASSERT_NEAR(rim.y, -0.05f, kTolerance);
+    const std::vector<Collision> contacts = On(*cylinder, pose, *quad);
+    ASSERT_FALSE(contacts.empty());
+    EXPECT_TRUE(AllNormalsAre(contacts, kUp));
+    const auto deepest = std::max_element(contacts.begin(), contacts.end(), [](const Collision& a, const Collision& b) {
+      return a.intersectingDepth < b.intersectingDepth;
+    });
+    EXPECT_NEAR(deepest->intersectingDepth, 0.05f, kTolerance) << "cap centre over " << capCentreOver;
+    EXPECT_TRUE(VecNear(deepest->position, rim, 1e-3f)) << deepest->position << " not at " << rim;
+  }
+}
+
 TEST(PolygonCollisionsTest, ACylinderOnItsSideRestsOnItsCapsDeepestRimPoints) {
   Mesh grid(MeshBuilders::FlatGrid(4, 1.0f));
   const Combo cylinder = CylinderCombo(Vec3(-0.8f, 0, 0), Vec3(0.8f, 0, 0), 0.4f);
@@ -255,8 +281,9 @@ TEST(PolygonCollisionsTest, ABoxOnAFlatMeshTouchesAsItWouldOnABox) {
       EXPECT_NE(found, meshContacts.end()) << trial << " corner " << expected;
     }
     // Anything more lies on the mesh where the box's edges cross its inner edges, with the same
-    // normal: as deep as the corners for a lower edge, and with no depth of its own where an
-    // upright edge pierces the mesh (its normal, across both edges, leans into a polygon).
+    // normal and as deep as the corners: a lower edge lies that deep, and an upright edge that
+    // pierces the mesh (its normal, across both edges, leans into a polygon) reaches that deep
+    // behind it. A shallower contact there would hold the box up off its resting depth.
     EXPECT_TRUE(AllNormalsAre(meshContacts, kUp)) << trial;
     for (const Collision& m : meshContacts) {
       if (std::fabs(m.position.y + sink) < kTolerance) {
@@ -264,9 +291,31 @@ TEST(PolygonCollisionsTest, ABoxOnAFlatMeshTouchesAsItWouldOnABox) {
         continue;
       }
       EXPECT_NEAR(m.position.y, 0.0f, kTolerance) << trial;
-      EXPECT_TRUE(std::fabs(m.intersectingDepth - sink) < kTolerance || m.intersectingDepth == 0.0f) << trial;
+      EXPECT_NEAR(m.intersectingDepth, sink, kTolerance) << trial;
     }
   }
+}
+
+TEST(PolygonCollisionsTest, APeakOfTheMeshUnderAHullFacePushesTheHullUpAsDeepAsItReaches) {
+  // a low peak 0.05 high in the middle of a 4 x 4 square, under a box whose bottom face sits at
+  // 0.03: the peak pokes 0.02 into the face, far from the box's edges and corners
+  Mesh peak(MeshBuilders::HeightGrid(2, 2.0f, Vec3(-2, 0, -2), [](float x, float z) {
+    return x == 2.0f && z == 2.0f ? 0.05f : 0.0f;
+  }));
+  const Combo box = BoxCombo(Vec3(0.5f, 0.5f, 0.5f));
+  const std::vector<Collision> contacts = On(*box, Pose(kUp, 0.3f, Vec3(0, 0.53f, 0)), *peak);
+  ASSERT_FALSE(contacts.empty());
+  const auto deepest = std::max_element(contacts.begin(), contacts.end(), [](const Collision& a, const Collision& b) {
+    return a.intersectingDepth < b.intersectingDepth;
+  });
+  // how far the box reaches below the peak along the normal of a polygon there
+  EXPECT_NEAR(deepest->intersectingDepth, 0.02f / deepest->normal.y, kTolerance);
+  EXPECT_TRUE(VecNear(deepest->position, Vec3(0, 0.05f, 0), kTolerance)) << deepest->position;
+  EXPECT_GT(deepest->normal.y, 0.999f) << deepest->normal;  // the peak's polygons slope by 1.4 degrees
+  // once, though six polygons share the peak
+  EXPECT_EQ(std::count_if(contacts.begin(), contacts.end(),
+                          [](const Collision& c) { return VecNear(c.position, Vec3(0, 0.05f, 0), kTolerance); }),
+            1);
 }
 
 // A shape resting on a flat mesh of small triangles and sliding across it, over the edges its

@@ -156,6 +156,15 @@ TEST(SweptTestsTest, EdgeFallingAcrossAnEdgeMeetsItHalfWay) {
   EXPECT_NEAR(middleAtTouch.y, 0.0f, 1e-4f);
   EXPECT_NEAR(hit.time, 0.5f, 1e-4f);  // the middle falls at the same rate
 
+  // Tipping as it comes: its near end dips onto the fixed edge while its far end rises. The
+  // normal is against the motion of the point that touches, so it still points up, the way the
+  // edge came from, however the rest of the edge moves.
+  const Vec3 near0(-0.2f, 0.1f, 0), far0(1.8f, 0.1f, 0), near1(-0.2f, -0.1f, 0), far1(1.8f, 0.7f, 0);
+  ASSERT_TRUE(SweptEdgeEdge(near0, far0, near1, far1, q0, q1, hit));
+  EXPECT_NEAR(hit.time, 0.1f / 0.12f, 1e-4f);  // the point over the fixed edge sinks 0.12 in the step
+  EXPECT_TRUE(VecNear(hit.point, Vec3(0, 0.1f, 0), 1e-5f));
+  EXPECT_TRUE(VecNear(hit.normal, Vec3(0, 1, 0), 1e-5f)) << hit.normal;
+
   struct Case {
     Vec3 q0, q1;
     const char* why;

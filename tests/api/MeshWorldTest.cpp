@@ -1,0 +1,334 @@
+// Bodies meeting polygon meshes in a running world, as a host sees them: resting on a flat mesh
+// as on a box, landing on bumpy terrain without sinking into it, sliding over the edges inside a
+// mesh without catching on them, and not passing through a thin one.
+#include "SimulationHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sim {
+namespace {
+
+// Every kind of body a host can drop.
+enum class Kind { kSphere, kBox, kCapsule, kCylinder, kHull, kCompound };
+constexpr Kind kKinds[] = {Kind::kSphere, Kind::kBox, Kind::kCapsule, Kind::kCylinder, Kind::kHull, Kind::kCompound};
+
+const char* Name(Kind kind) {
+  switch (kind) {
+    case Kind::kSphere: return "sphere";
+    case Kind::kBox: return "box";
+    case Kind::kCapsule: return "capsule";
+    case Kind::kCylinder: return "cylinder";
+    case Kind::kHull: return "hull";
+    case Kind::kCompound: return "compound";
+  }
+  return "?";
+}
+
+// A ball inside a body (body coordinates): no point of it may come below the ground, wherever
+// the body lies on it, unless the body sinks in.
+struct InnerBall {
+  ZoVec3 centre;
+  float radius;
+};
+
+// What each kind is: the height its origin rests at on level ground standing as made, the
+// half-diagonal of its box (which sets how deep it may rest) and the balls inside it.
+struct KindFacts {
+  float restingHeight;
+  float boundingRadius;
+  std::vector<InnerBall> insides;
+};
+
+KindFacts Facts(Kind kind) {
+  switch (kind) {
+    case Kind::kSphere: return {0.5f, std::sqrt(3.0f) * 0.5f, {{V(0, 0, 0), 0.5f}}};
+    case Kind::kBox: return {0.5f, std::sqrt(3.0f) * 0.5f, {{V(0, 0, 0), 0.5f}}};
+    // lying along x: the segment from -0.5 to 0.5, radius 0.3
+    case Kind::kCapsule:
+      return {0.3f, std::sqrt(0.8f * 0.8f + 2 * 0.3f * 0.3f), {{V(-0.5f, 0, 0), 0.3f}, {V(0, 0, 0), 0.3f}, {V(0.5f, 0, 0), 0.3f}}};
+    // upright: ends 0.4 up and down, radius 0.5
+    case Kind::kCylinder: return {0.4f, std::sqrt(2 * 0.5f * 0.5f + 0.4f * 0.4f), {{V(0, 0, 0), 0.4f}}};
+    // SimulationHost::AddHull's frustum: base 1 x 1 at -0.5, top 0.6 x 0.6 at 0.5; its slanted
+    // sides lie 0.4 / sqrt(1.04) from the origin
+    case Kind::kHull: return {0.5f, std::sqrt(3.0f) * 0.5f, {{V(0, 0, 0), 0.39f}}};
+    // two balls of radius 0.35 at x = -0.4 and 0.4
+    case Kind::kCompound:
+      return {0.35f, std::sqrt(0.75f * 0.75f + 2 * 0.35f * 0.35f), {{V(-0.4f, 0, 0), 0.35f}, {V(0.4f, 0, 0), 0.35f}}};
+  }
+  return {};
+}
+
+ZoVec3 ToWorld(const ZoVec3& local, const ZoFrame& frame) {
+  const ZoMat33& r = frame.rotation;
+  return V(local.x * r.row[0].x + local.y * r.row[1].x + local.z * r.row[2].x + frame.position.x,
+           local.x * r.row[0].y + local.y * r.row[1].y + local.z * r.row[2].y + frame.position.y,
+           local.x * r.row[0].z + local.y * r.row[1].z + local.z * r.row[2].z + frame.position.z);
+}
+
+// A rotation by angle about a unit axis, rows the images of x, y and z.
+ZoFrame Turned(ZoVec3 position, ZoVec3 axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  ZoFrame frame = {{{V(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
+                     V(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
+                     V(t * x * z + s * y, t * y * z - s * x, t * z * z + c)}},
+                   position};
+  return frame;
+}
+
+// A bumpy terrain: gentle hills and a ripple in a bowl whose rim rises 4 m at the edge of a
+// 24 m square, so that what rolls comes back.
+float BumpyHeight(float x, float z) {
+  return 0.5f * std::sin(0.6f * x) * std::cos(0.45f * z) + 0.2f * std::sin(1.7f * x + 1.1f * z) + 0.014f * (x * x + z * z);
+}
+
+class MeshWorldTest : public SimulationHost {
+ protected:
+  ZoDynamicObject* Add(Kind kind, ZoVec3 at) {
+    switch (kind) {
+      case Kind::kSphere: return AddSphere(at, 0.5f);
+      case Kind::kBox: return AddBox(at);
+      case Kind::kCapsule: return AddCapsule(at, V(1, 0, 0), 0.5f, 0.3f);
+      case Kind::kCylinder: return AddCylinder(at, V(0, 1, 0), 0.4f, 0.5f);
+      case Kind::kHull: return AddHull(at);
+      case Kind::kCompound: return AddDumbbell(at);
+    }
+    return nullptr;
+  }
+  ZoDynamicObject* AddDumbbell(ZoVec3 at) {
+    ZoCollisionObjectCombo* dumbbell = ZoCollisionObjectCombo_CreateNew();
+    ZoCollisionObjectCombo_Initialise(dumbbell);
+    for (float x : {-0.4f, 0.4f}) {
+      ZoCollisionObjectCombo* ball = ZoCollisionObjectCombo_CreateNew();
+      const ZoVec3 centre = V(x, 0, 0);
+      ZoCollisionObjectCombo_InitialiseAsASphere(ball, &centre, 0.35f);
+      ZoCollisionObjectCombo_AddCollisionObject(dumbbell, ZoCollisionObjectCombo_GetCollisionObject(ball, 0));
+      ZoCollisionObjectCombo_Release(ball);
+    }
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    ZoDynamicObject_Initialise(body, dumbbell);
+    ZoCollisionObjectCombo_Release(dumbbell);
+    return Register(body, at);
+  }
+
+  // The lowest height of the origin over the steps, and where it ends.
+  struct Settling {
+    float lowest = 1e9f;
+    float final = 0.0f;
+  };
+  Settling Settle(ZoDynamicObject* body, int steps) {
+    Settling result;
+    for (int step = 0; step < steps; ++step) {
+      Run(1);
+      result.lowest = std::min(result.lowest, Height(body));
+    }
+    result.final = Height(body);
+    return result;
+  }
+};
+
+TEST_F(MeshWorldTest, ABodyRestsOnAFlatMeshAtTheHeightItRestsOnABox) {
+  for (Kind kind : kKinds) {
+    const KindFacts facts = Facts(kind);
+    const ZoVec3 start = V(0.37f, facts.restingHeight + 0.4f, 0.21f);
+    Restart();
+    AddFloor();
+    ZoDynamicObject* onBox = Add(kind, start);
+    const Settling box = Settle(onBox, 300);
+    const bool boxAsleep = ZoDynamicObject_IsInMovingList(onBox) == 0;
+
+    Restart();
+    // cells of 0.5 m, so the body lies across several of the edges inside the mesh
+    AddHeightGrid(40, 0.5f, [](float, float) { return 0.0f; });
+    ZoDynamicObject* onMesh = Add(kind, start);
+    const Settling mesh = Settle(onMesh, 300);
+    const float allowance = RestingAllowance(facts.boundingRadius);
+    EXPECT_NEAR(mesh.final, box.final, allowance) << Name(kind);
+    EXPECT_NEAR(mesh.final, facts.restingHeight, allowance) << Name(kind);
+    EXPECT_GT(mesh.lowest, facts.restingHeight - allowance) << Name(kind) << " sank into the mesh on landing";
+    EXPECT_TRUE(boxAsleep) << Name(kind);
+    EXPECT_EQ(ZoDynamicObject_IsInMovingList(onMesh), 0) << Name(kind) << " should be asleep on the mesh";
+  }
+}
+
+// The height of a grid made by AddHeightGrid(cells, cell, height) at (x, z): its triangles'
+// plane there, each square cut along the diagonal from its (-x, -z) corner to its (+x, +z) one.
+template <typename Height>
+float GridSurface(int cells, float cell, Height&& height, float x, float z) {
+  const float first = -0.5f * static_cast<float>(cells) * cell;
+  const float u = (x - first) / cell, v = (z - first) / cell;
+  const int i = std::clamp(static_cast<int>(std::floor(u)), 0, cells - 1);
+  const int j = std::clamp(static_cast<int>(std::floor(v)), 0, cells - 1);
+  const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+  const auto at = [&](int di, int dj) {
+    return height(first + static_cast<float>(i + di) * cell, first + static_cast<float>(j + dj) * cell);
+  };
+  return fu >= fv ? at(0, 0) + fu * (at(1, 0) - at(0, 0)) + fv * (at(1, 1) - at(1, 0))
+                  : at(0, 0) + fv * (at(0, 1) - at(0, 0)) + fu * (at(1, 1) - at(0, 1));
+}
+
+TEST_F(MeshWorldTest, BodiesOfEveryKindDroppedOnBumpyTerrainNeverSinkBelowIt) {
+  constexpr int kCells = 30;
+  constexpr float kCell = 0.8f;
+  AddHeightGrid(kCells, kCell, BumpyHeight);
+  const auto surface = [&](float x, float z) { return GridSurface(kCells, kCell, BumpyHeight, x, z); };
+  struct Dropped {
+    ZoDynamicObject* body;
+    Kind kind;
+    float deepest = 1e9f;  // the least clearance of an inner ball over the ground below it
+    float final = 1e9f;    // the same at the end
+  };
+  std::vector<Dropped> dropped;
+  std::mt19937 generator(14);
+  std::uniform_real_distribution<float> across(-8.0f, 8.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (int round = 0; round < 6; ++round) {
+    for (Kind kind : kKinds) {
+      // from 1.5 to 3.5 m over the ground, turned every way
+      const float x = across(generator), z = across(generator);
+      ZoDynamicObject* body = Add(kind, V(x, surface(x, z) + 2.5f + unit(generator), z));
+      ZoVec3 axis = V(unit(generator), unit(generator), unit(generator));
+      const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z) + 1e-6f;
+      axis = V(axis.x / length, axis.y / length, axis.z / length);
+      const ZoFrame frame = Turned(*ZoDynamicObject_GetPosition(body), axis, 3.0f * unit(generator));
+      ZoDynamicObject_SetFrame(body, &frame);
+      dropped.push_back({body, kind});
+    }
+  }
+  constexpr int kSteps = 600;
+  for (int step = 1; step <= kSteps; ++step) {
+    Run(1);
+    for (Dropped& d : dropped) {
+      const ZoFrame& frame = *ZoDynamicObject_GetFrame(d.body);
+      ASSERT_TRUE(Finite(frame.position)) << Name(d.kind) << " at step " << step;
+      for (const InnerBall& ball : Facts(d.kind).insides) {
+        const ZoVec3 centre = ToWorld(ball.centre, frame);
+        ASSERT_LT(std::max(std::fabs(centre.x), std::fabs(centre.z)), 0.5f * kCells * kCell) << Name(d.kind) << " left the terrain";
+        const float clearance = centre.y - surface(centre.x, centre.z) - ball.radius;
+        d.deepest = std::min(d.deepest, clearance);
+        if (step == kSteps) d.final = std::min(d.final, clearance);
+      }
+    }
+  }
+  for (const Dropped& d : dropped) {
+    // A ball inside the body stays at least its radius above the ground below it, less how
+    // deep the body sinks in: at the end no deeper than a resting body may, and on the way (a
+    // landing at up to 8 m/s, on slopes of up to 40 degrees) no more than twice that.
+    const float allowance = RestingAllowance(Facts(d.kind).boundingRadius);
+    EXPECT_GT(d.final, -allowance) << Name(d.kind) << " rests too deep in the terrain";
+    EXPECT_GT(d.deepest, -2.0f * allowance) << Name(d.kind) << " sank into the terrain on the way";
+  }
+}
+
+// The normals of every contact the pre-process callback sees.
+std::vector<ZoVec3>* seenNormals = nullptr;
+unsigned char RecordNormal(ZoCollision* contact) {
+  for (ZoCollision* c = contact; c != nullptr && seenNormals != nullptr; c = ZoCollision_GetNext(c)) {
+    seenNormals->push_back(*ZoCollision_GetNormal(c));
+  }
+  return 1;
+}
+
+// How far from the face's normal a contact's normal may lean where a body slides over a mesh.
+constexpr float kLeastAlignmentDegrees = 5.0f;
+
+TEST_F(MeshWorldTest, ABodySlidingOverTheEdgesInsideAMeshFeelsOnlyTheFaceAndNeitherCatchesNorJumps) {
+  // Frictionless, so that along the face the body's velocity follows gravity alone: constant
+  // on flat ground, growing by g sin(slope) each second down a slope. The grid's squares are
+  // 0.5 m, so the body crosses an inner edge every few steps.
+  struct Ground {
+    const char* name;
+    float slope;  // radians; the grid falls towards +x
+    ZoVec3 startVelocity;  // down the slope (x) and across it (z)
+  };
+  for (const Ground ground : {Ground{"flat", 0.0f, V(4.0f, 0.0f, 1.2f)}, Ground{"15 degrees", 0.2618f, V(0.5f, 0.0f, 0.8f)}}) {
+    for (Kind kind : kKinds) {
+      Restart();
+      const float slope = ground.slope;
+      AddHeightGrid(40, 0.5f, [slope](float x, float) { return -x * std::tan(slope); }, 0.0f);
+      const KindFacts facts = Facts(kind);
+      const ZoVec3 up = V(std::sin(slope), std::cos(slope), 0.0f);
+      const ZoVec3 downhill = V(std::cos(slope), -std::sin(slope), 0.0f);
+      // off the grid's lines, so that no corner starts on a vertex of the mesh
+      const float startX = -6.13f;
+      const ZoVec3 start = V(startX * downhill.x + up.x * facts.restingHeight, startX * downhill.y + up.y * facts.restingHeight, -2.07f);
+      ZoDynamicObject* body = Add(kind, start);
+      const ZoFrame frame = TurnedAboutZ(start, -slope);
+      ZoDynamicObject_SetFrame(body, &frame);
+      ZoDynamicObject_SetFriction(body, 0.0f);
+      ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+      const ZoVec3 v0 = V(ground.startVelocity.x * downhill.x, ground.startVelocity.x * downhill.y, ground.startVelocity.z);
+      ZoDynamicObject_SetLinearVelocity(body, &v0);
+      std::vector<ZoVec3> normals;
+      seenNormals = &normals;
+      ZoPhysics_SetPreProcessCollisionCallBack(physics, RecordNormal);
+      const float along = kGravity * std::sin(slope);
+      float worstAlong = 0.0f, worstAcross = 0.0f, fastestOff = 0.0f, highest = -1e9f, lowest = 1e9f;
+      // The body starts touching and first settles into its resting allowance; then it is watched.
+      constexpr int kSettling = 15;
+      for (int step = 1; step <= 120; ++step) {
+        Run(1);
+        if (step < kSettling) continue;
+        const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(body);
+        const float t = static_cast<float>(step) * kStep;
+        worstAlong = std::max(worstAlong, std::fabs(v.x * downhill.x + v.y * downhill.y - (ground.startVelocity.x + along * t)));
+        worstAcross = std::max(worstAcross, std::fabs(v.z - v0.z));
+        fastestOff = std::max(fastestOff, std::fabs(v.x * up.x + v.y * up.y));
+        const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+        const float clearance = p.x * up.x + p.y * up.y;  // the face passes through the origin
+        highest = std::max(highest, clearance);
+        lowest = std::min(lowest, clearance);
+      }
+      seenNormals = nullptr;
+      float leastAlignment = 1.0f;
+      for (const ZoVec3& n : normals) leastAlignment = std::min(leastAlignment, n.x * up.x + n.y * up.y + n.z * up.z);
+      const std::string what = std::string(Name(kind)) + " on " + ground.name;
+      // Along the face the velocity follows gravity alone: nothing catches on an edge.
+      EXPECT_LT(worstAlong, 0.01f) << what;
+      EXPECT_LT(worstAcross, 0.01f) << what;
+      // It neither leaves the face nor sinks into it.
+      EXPECT_LT(highest, facts.restingHeight + 0.01f) << what;
+      EXPECT_GT(lowest, facts.restingHeight - RestingAllowance(facts.boundingRadius)) << what;
+      // Every contact has the face's normal, within the tilt the curved shapes' swept contacts
+      // at an inner edge keep (their time of touch is found for the edge, a little before the
+      // face would be met).
+      ASSERT_FALSE(normals.empty()) << what;
+      EXPECT_GT(leastAlignment, std::cos(kLeastAlignmentDegrees * 3.14159265f / 180.0f)) << what;
+    }
+  }
+}
+
+TEST_F(MeshWorldTest, AFastSphereDoesNotPassThroughAThinMesh) {
+  // one face: four squares of 2.5 m around the origin's corner, cut along their diagonals
+  AddHeightGrid(4, 2.5f, [](float, float) { return 0.0f; });
+  struct Spot {
+    const char* name;
+    float x, z;
+  };
+  constexpr float kRadius = 0.1f;
+  for (const Spot spot : {Spot{"inside a triangle", 1.6f, 0.4f}, Spot{"on a diagonal", 1.25f, 1.25f}, Spot{"on a square's side", 0.0f, 1.1f},
+                          Spot{"on the corner of six triangles", 0.0f, 0.0f}}) {
+    for (float speed : {20.0f, 100.0f, 400.0f}) {
+      ZoDynamicObject* ball = AddSphere(V(spot.x, 3, spot.z), kRadius);
+      const ZoVec3 down = V(0, -speed, 0);
+      ZoDynamicObject_SetLinearVelocity(ball, &down);
+      float lowest = 1e9f;
+      for (int step = 0; step < 60; ++step) {
+        Run(1);
+        lowest = std::min(lowest, Height(ball));
+      }
+      EXPECT_GT(lowest, 0.0f) << speed << " m/s " << spot.name << " went through the mesh";
+      // stopped at the surface (the mesh has no restitution), not in it
+      EXPECT_GT(lowest, kRadius - RestingAllowance(std::sqrt(3.0f) * kRadius)) << speed << " m/s " << spot.name;
+      EXPECT_NEAR(Height(ball), kRadius, RestingAllowance(std::sqrt(3.0f) * kRadius)) << speed << " m/s " << spot.name;
+      ZoPhysics_RemoveDynamicObject(physics, ball);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sim
