@@ -124,6 +124,7 @@ SpaceDivisionOctree::Node* SpaceDivisionOctree::GetChild(Node* node, int octant)
 void SpaceDivisionOctree::SetChild(Node* node, int octant, Node* child) {
   child->parent = node;
   child->octant = static_cast<uint8_t>(octant);
+  node->childMask = static_cast<uint8_t>(node->childMask | 1u << octant);
   if (node->full) {
     Node*& slot = static_cast<FullNode*>(node)->children[octant];
     if (slot == nullptr) ++node->childCount;
@@ -138,6 +139,7 @@ void SpaceDivisionOctree::SetChild(Node* node, int octant, Node* child) {
 }
 
 void SpaceDivisionOctree::ClearChild(Node* node, int octant) {
+  node->childMask = static_cast<uint8_t>(node->childMask & ~(1u << octant));
   if (node->full) {
     Node*& slot = static_cast<FullNode*>(node)->children[octant];
     ZO_ASSERT(slot != nullptr);
@@ -356,19 +358,20 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
   const int childLevel = level - 1;
   const int32_t* lowest = query.lowest[childLevel];
   const int32_t* highest = query.highest[childLevel];
-  // The octants near the box, one bit each: octant bits 2, 1 and 0 are the child's halves on
-  // x, y and z, and these masks hold the octants in the lower half of each axis.
+  // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
+  // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
+  // Starting from the octants that hold a child leaves no empty slot to look at.
   constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
-  uint32_t near = 0xFF;
+  uint32_t near = node->childMask;
   for (int axis = 0; axis < 3; ++axis) {
     const int32_t lower = coordinates[axis] * 2;
     if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
     if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
   }
+  if (near == 0) return;
   if (!node->full) {
     const CompactNode* compact = static_cast<const CompactNode*>(node);
     const int octant = compact->childOctant;
-    if ((near >> octant & 1u) == 0) return;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
     VisitBox(compact->child, childLevel, childCoordinates, query);
@@ -378,7 +381,6 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
   for (; near != 0; near &= near - 1) {
     const int octant = std::countr_zero(near);
     const Node* child = full->children[octant];
-    if (child == nullptr) continue;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
     VisitBox(child, childLevel, childCoordinates, query);

@@ -43,6 +43,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
     uint8_t childCount = 0;
     uint8_t full = 0;          // eight child slots, or one child and its octant
     uint8_t childOctant = 0;   // compact nodes: the octant of their one child
+    uint8_t childMask = 0;     // one bit per octant that holds a child
   };
   struct FullNode : Node {
     Node* children[8] = {};
