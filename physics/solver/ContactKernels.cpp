@@ -90,34 +90,58 @@ void Push(DynamicObject& body, const Vec3& direction, const Vec3& angular, float
   body.accumulatedImpulse += std::fabs(impulse);
 }
 
+// The impulse along the contact's sliding direction that would stop the sliding, with the
+// response of each side; none when the contact barely slides or no side can take it.
+struct SlidingStop {
+  Vec3 tangent;
+  Response responseA{};
+  Response responseB{};
+  float impulse = 0.0f;
+};
+
+bool FindSlidingStop(const Collision& c, bool aTakes, bool bTakes, float slidingSpeed, const Vec3& sliding,
+                     SlidingStop& stop) {
+  stop.tangent = sliding * (1.0f / slidingSpeed);
+  const float s = angularImpulseScale;
+  float k = 0.0f;
+  if (aTakes) {
+    stop.responseA = ResponseOf(*c.objectA, c.position - c.objectA->centreOfMass, stop.tangent, s);
+    k += stop.responseA.inverseMass;
+  }
+  if (bTakes) {
+    stop.responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, stop.tangent, s);
+    k += stop.responseB.inverseMass;
+  }
+  if (!(k > 0.0f)) return false;
+  stop.impulse = slidingSpeed / k;
+  return true;
+}
+
+void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool aTakes, bool bTakes) {
+  const float s = angularImpulseScale;
+  if (aTakes) Push(*c.objectA, stop.tangent, stop.responseA.angular, -jt, s);
+  if (bTakes) Push(*c.objectB, stop.tangent, stop.responseB.angular, jt, s);
+}
+
+Vec3 SlidingVelocity(const Collision& c) {
+  const Vec3 relative = RelativeVelocity(c);
+  return relative - c.normal * Dot(c.normal, relative);
+}
+
 // Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
 // cone allows it, else slides at the cone's limit; frictionScale scales what is applied.
 void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale) {
   if (j > -LighterMass(c) * gravityEpsilon) return;  // too small to carry friction
   const float R = ReferenceRadius(c);
-  const Vec3 relative = RelativeVelocity(c);
-  const Vec3 sliding = relative - c.normal * Dot(c.normal, relative);
+  const Vec3 sliding = SlidingVelocity(c);
   const float slidingSpeed = Length(sliding);
   if (slidingSpeed < kStickingSpeedRadii * R) {
     c.flags |= kCollisionSticking;
     return;
   }
-  const Vec3 tangent = sliding * (1.0f / slidingSpeed);
-  const float s = angularImpulseScale;
-  DynamicObject& a = *c.objectA;
-  Response responseA{};
-  Response responseB{};
-  float k = 0.0f;
-  if (aTakes) {
-    responseA = ResponseOf(a, c.position - a.centreOfMass, tangent, s);
-    k += responseA.inverseMass;
-  }
-  if (bTakes) {
-    responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, tangent, s);
-    k += responseB.inverseMass;
-  }
-  if (!(k > 0.0f)) return;
-  float jt = slidingSpeed / k;
+  SlidingStop stop;
+  if (!FindSlidingStop(c, aTakes, bTakes, slidingSpeed, sliding, stop)) return;
+  float jt = stop.impulse;
   if ((c.flags & kCollisionUnlimitedFriction) == 0) {
     const bool holds = (c.flags & kCollisionSticking) != 0 && slidingSpeed <= R;
     if (!holds) {
@@ -129,9 +153,25 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
       }
     }
   }
-  jt *= frictionScale;
-  if (aTakes) Push(a, tangent, responseA.angular, -jt, s);
-  if (bTakes) Push(*c.objectB, tangent, responseB.angular, jt, s);
+  ApplySlidingImpulse(c, stop, jt * frictionScale, aTakes, bTakes);
+}
+
+// A loaded contact that needs no push may still slide: its own push, or the pushes of the
+// contacts solved after it, turned the bodies. Friction comes only with a push, and each push's
+// cone is its own, so the later, ever smaller pushes cannot stop what the first ones started,
+// and a body standing level drifts and turns. Such a contact stops its sliding here when the
+// load it has carried in this step could hold it (the full stopping impulse lies within μ times
+// that load); otherwise it is left sliding, so that no more sliding friction acts than the
+// pushes allow.
+void HoldLoadedContact(Collision& c, bool bTakes) {
+  if ((c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) != 0 || !(c.impulse > 0.0f)) return;
+  const Vec3 sliding = SlidingVelocity(c);
+  const float slidingSpeed = Length(sliding);
+  if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
+  SlidingStop stop;
+  if (!FindSlidingStop(c, true, bTakes, slidingSpeed, sliding, stop)) return;
+  if (stop.impulse > c.frictionCoefficient * c.impulse) return;
+  ApplySlidingImpulse(c, stop, stop.impulse, true, bTakes);
 }
 
 // A row that only turns the bodies (rotation limits and locks).
@@ -256,7 +296,10 @@ float ContactVelocityError(float dt, Collision& c) {
 
 void ApplyContactImpulse(float e, Collision& c) {
   if ((c.flags & kCollisionDisabled) != 0) return;
-  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) return;  // a one-sided contact never pulls
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    HoldLoadedContact(c, BTakes(c, kTakesMask));
+    return;  // a one-sided contact never pulls
+  }
   const bool bTakes = BTakes(c, kTakesMask);
   DynamicObject& a = *c.objectA;
   if ((c.flags & kCollisionRotationOnly) != 0) {

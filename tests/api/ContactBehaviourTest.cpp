@@ -21,6 +21,9 @@ class ContactBehaviourTest : public SimulationHost {
  protected:
   // A fresh world with a floor of the given restitution and the ball dropped onto it.
   Bounce DropBall(float dropHeight, float ballRestitution, float floorRestitution, float seconds);
+  // A fresh world with a slope (a static box turned by angle about z, falling towards -x) and a
+  // box of half size 0.5 lying on it, turned with it.
+  ZoDynamicObject* RestartWithBoxOnSlope(float angle);
 };
 
 TEST_F(ContactBehaviourTest, ASphereAndABoxDroppedOnTheFloorComeToRestOnItAndSleep) {
@@ -130,6 +133,16 @@ TEST_F(ContactBehaviourTest, ABallBouncingAgainAndAgainNeverRisesAboveItsDropHei
   }
 }
 
+ZoDynamicObject* ContactBehaviourTest::RestartWithBoxOnSlope(float angle) {
+  Restart();
+  AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));
+  const ZoVec3 up = V(-std::sin(angle), std::cos(angle), 0);
+  ZoDynamicObject* box = AddBox(V(up.x * 1.5f, up.y * 1.5f, 0));
+  const ZoFrame frame = TurnedAboutZ(*ZoDynamicObject_GetPosition(box), angle);
+  ZoDynamicObject_SetFrame(box, &frame);
+  return box;
+}
+
 // A box on a slope (a static box turned by the slope angle about z), sliding down its x axis.
 float DownhillSpeed(ZoDynamicObject* box, float angle) {
   const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(box);
@@ -139,13 +152,8 @@ float DownhillSpeed(ZoDynamicObject* box, float angle) {
 TEST_F(ContactBehaviourTest, ABoxOnASlopeBelowTheFrictionAngleComesToRestWhereItWasPut) {
   // Both friction factors 1: the contact's coefficient is 0.4 (a friction angle of 21.8°).
   for (float degrees : {5.0f, 10.0f, 15.0f}) {
-    Restart();
     const float angle = degrees * 3.14159265f / 180.0f;
-    AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));
-    const ZoVec3 up = V(-std::sin(angle), std::cos(angle), 0);
-    ZoDynamicObject* box = AddBox(V(up.x * 1.5f, up.y * 1.5f, 0));
-    const ZoFrame frame = TurnedAboutZ(*ZoDynamicObject_GetPosition(box), angle);
-    ZoDynamicObject_SetFrame(box, &frame);
+    ZoDynamicObject* box = RestartWithBoxOnSlope(angle);
     const ZoVec3 start = *ZoDynamicObject_GetPosition(box);
     Run(300);
     const ZoVec3 end = *ZoDynamicObject_GetPosition(box);
@@ -159,13 +167,8 @@ TEST_F(ContactBehaviourTest, ABoxOnASlopeBelowTheFrictionAngleComesToRestWhereIt
 TEST_F(ContactBehaviourTest, ABoxOnASlopeAboveTheFrictionAngleSlidesWithTheCoulombAcceleration) {
   constexpr float kMu = 0.4f;
   for (float degrees : {30.0f, 40.0f, 50.0f}) {
-    Restart();
     const float angle = degrees * 3.14159265f / 180.0f;
-    AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));
-    const ZoVec3 up = V(-std::sin(angle), std::cos(angle), 0);
-    ZoDynamicObject* box = AddBox(V(up.x * 1.5f, up.y * 1.5f, 0));
-    const ZoFrame frame = TurnedAboutZ(*ZoDynamicObject_GetPosition(box), angle);
-    ZoDynamicObject_SetFrame(box, &frame);
+    ZoDynamicObject* box = RestartWithBoxOnSlope(angle);
     Run(30);
     const float speedBefore = DownhillSpeed(box, angle);
     Run(60);
@@ -175,6 +178,96 @@ TEST_F(ContactBehaviourTest, ABoxOnASlopeAboveTheFrictionAngleSlidesWithTheCoulo
     // Within 10 %: the friction of each corner is limited by that corner's share of the load.
     EXPECT_NEAR(measured, expected, 0.1f * expected) << degrees << " degrees";
   }
+}
+
+// Bodies kept awake, so that what is measured is the contacts' friction, not the rest rules
+// that would put a creeping body to sleep. The solver lets a contact slide slower than a
+// thousandth of the body's radius per second go; these bounds are a few times that.
+constexpr float kStillSpeed = 3e-3f;  // m/s, for bodies of half size 0.5
+constexpr float kStillTurn = 3e-3f;   // rad/s
+
+struct StandingMotion {
+  float fastestSideways = 0.0f;  // horizontal speed
+  float fastestTurn = 0.0f;      // turn rate about the vertical
+  float sidewaysTravel = 0.0f;   // horizontal distance covered
+};
+
+// Watches a body standing on a level floor for the given number of steps.
+StandingMotion WatchStanding(ZoDynamicObject* body, int steps) {
+  StandingMotion motion;
+  const ZoVec3 start = *ZoDynamicObject_GetPosition(body);
+  for (int step = 0; step < steps; ++step) {
+    ZoPhysics_Update(ZoPhysics_GetInstance(), kStep);
+    const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(body);
+    motion.fastestSideways = std::max(motion.fastestSideways, std::hypot(v.x, v.z));
+    motion.fastestTurn = std::max(motion.fastestTurn, std::fabs(ZoDynamicObject_GetAngularVelocity(body)->y));
+  }
+  const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
+  motion.sidewaysTravel = std::hypot(end.x - start.x, end.z - start.z);
+  return motion;
+}
+
+TEST_F(ContactBehaviourTest, ALevelBodyStandingAwakeOnAFlatFloorNeitherDriftsNorTurns) {
+  // Gravity is straight down and the bodies are level and symmetric about the vertical: nothing
+  // pushes them sideways or turns them, from the first contact on.
+  for (bool hull : {false, true}) {
+    Restart();
+    AddFloor();
+    ZoDynamicObject* body = hull ? AddHull(V(0, 0.5f, 0)) : AddBox(V(0, 0.5f, 0));
+    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+    Run(1);
+    const ZoVec3 first = *ZoDynamicObject_GetLinearVelocity(body);
+    EXPECT_LT(std::hypot(first.x, first.z), kStillSpeed) << (hull ? "hull" : "box") << ": first contact step";
+    Run(30);  // it settles into the contact allowance
+    const StandingMotion motion = WatchStanding(body, 120);
+    EXPECT_LT(motion.fastestSideways, kStillSpeed) << (hull ? "hull" : "box");
+    EXPECT_LT(motion.fastestTurn, kStillTurn) << (hull ? "hull" : "box");
+    EXPECT_LT(motion.sidewaysTravel, 2.0f * kStillSpeed) << (hull ? "hull" : "box") << ": metres in 2 s";
+  }
+}
+
+TEST_F(ContactBehaviourTest, ABoxAwakeOnASlopeBelowTheFrictionAngleDoesNotCreep) {
+  // Friction coefficient 0.4 (friction angle 21.8°): the box stays where it is put, also while
+  // it is kept awake, neither down the slope nor across it.
+  for (float degrees : {5.0f, 10.0f, 15.0f}) {
+    const float angle = degrees * 3.14159265f / 180.0f;
+    ZoDynamicObject* box = RestartWithBoxOnSlope(angle);
+    ZoDynamicObject_SetRestTimeMultiplier(box, 0.0f);
+    Run(60);
+    const ZoVec3 start = *ZoDynamicObject_GetPosition(box);
+    Run(120);
+    const ZoVec3 end = *ZoDynamicObject_GetPosition(box);
+    const float travel = std::sqrt((end.x - start.x) * (end.x - start.x) + (end.y - start.y) * (end.y - start.y) +
+                                   (end.z - start.z) * (end.z - start.z));
+    EXPECT_LT(travel, 2.0f * kStillSpeed) << degrees << " degrees: metres in 2 s";
+  }
+}
+
+TEST_F(ContactBehaviourTest, ABoxSlidingOnAFlatFloorSlowsAtTheCoulombRateAndStaysOnIt) {
+  // Friction coefficient 0.4: a box pushed along the floor slows at 0.4 g until it stops, keeps
+  // to its line and does not hop.
+  constexpr float kMu = 0.4f;
+  AddFloor();
+  ZoDynamicObject* box = AddBox(V(0, 0.5f, 0));
+  ZoDynamicObject_SetRestTimeMultiplier(box, 0.0f);
+  Run(30);
+  const ZoVec3 push = V(4, 0, 0);
+  ZoDynamicObject_SetLinearVelocity(box, &push);
+  Run(6);  // the contacts take up the push
+  const float speedBefore = ZoDynamicObject_GetLinearVelocity(box)->x;
+  float fastestNormal = 0.0f;
+  for (int step = 0; step < 48; ++step) {
+    Run(1);
+    fastestNormal = std::max(fastestNormal, std::fabs(SpeedY(box)));
+  }
+  const ZoVec3 v = *ZoDynamicObject_GetLinearVelocity(box);
+  const float deceleration = (speedBefore - v.x) / (48 * kStep);
+  EXPECT_NEAR(deceleration, kMu * kGravity, 0.05f * kMu * kGravity);
+  EXPECT_LT(fastestNormal, 0.01f) << "the sliding box hops";
+  EXPECT_LT(std::fabs(v.z), 0.02f * speedBefore) << "it leaves its line";
+  Run(60);
+  EXPECT_LT(std::hypot(ZoDynamicObject_GetLinearVelocity(box)->x, ZoDynamicObject_GetLinearVelocity(box)->z), kStillSpeed)
+      << "it should have stopped";
 }
 
 TEST_F(ContactBehaviourTest, TwoEqualSpheresMeetingHeadOnKeepTheirMomentumAndExchangeVelocitiesWhenElastic) {

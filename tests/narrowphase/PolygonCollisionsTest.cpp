@@ -323,9 +323,7 @@ TEST(PolygonCollisionsTest, APeakOfTheMeshUnderAHullFacePushesTheHullUpAsDeepAsI
 // edge and corner contacts back until every polygon has been seen, and the filter drops those
 // that a neighbour shows to lie inside the surface; a hull merges the two halves of each
 // crossing. So wherever a shape meets the mesh away from its border, every contact has the
-// mesh's normal, with the exceptions the routines leave: a cylinder whose cap chord ends on an
-// inner edge, and the bent normal of a capsule's or cylinder's corner contact that points
-// along an edge (never more than kAllowedTilt here).
+// mesh's normal.
 TEST(PolygonCollisionsTest, ShapesSlidingOverInnerEdgesOfAFlatMeshFeelOnlyItsNormal) {
   Mesh grid(MeshBuilders::FlatGrid(8, 0.5f));
   std::mt19937 cloud(5);
