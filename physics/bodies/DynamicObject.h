@@ -71,7 +71,7 @@ struct JointReference {
   JointReference* next = nullptr;
 };
 
-class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
+class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObject {
  public:
   DynamicObject();
   ~DynamicObject() override;  // runs Finalise; Release frees the block
@@ -323,22 +323,30 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record
-
-  float mass;
-  float inverseMass;
+  //
+  // The record is 64-byte aligned. After the two bases (48 bytes) and a few per-body factors,
+  // the two cache lines from offset 64 hold what the contact kernels and the group builder
+  // read for each contact: the flags, the mass terms, the velocities and the centre of mass,
+  // then the world inverse inertia, the size and the moving node.
   float friction;           // per-body factor combined into each contact
   float restitution;        // per-body, in [-1, 1]
   float restTimer;          // seconds spent nearly still
   float restTimeMultiplier;
-  float gravityMult;        // factor on the world gravity
-  float accumulatedImpulse; // impulse magnitudes the solvers applied this step
-  float boundingRadius;     // length scale of the friction thresholds and pair tests
-  float push;               // movement-propagation push accumulator
-  int32_t supportCount;     // supporting contacts found by the group rest test
   uint32_t flags;           // BodyFlag bits
-  int32_t solverIndex;      // row in the slow solver's body table
-  int32_t id;
+  float inverseMass;
+  float mass;
+  float accumulatedImpulse;  // impulse magnitudes the solvers applied this step
+  Vec3 linearVelocity;       // world space, of the centre of mass
+  Vec3 angularVelocity;      // world space, radians per second
+  Vec3 centreOfMass;         // centreOffset through frame
+  Mat33 worldInverseInertia;
+  float boundingRadius;        // length scale of the friction thresholds and pair tests
+  int32_t supportCount;        // supporting contacts found by the group rest test
   MovingListNode* movingNode;  // non-null exactly while in the moving list
+  float gravityMult;           // factor on the world gravity
+  float push;                  // movement-propagation push accumulator
+  int32_t solverIndex;         // row in the slow solver's body table
+  int32_t id;
   CollisionGroup* group;       // holds a reference while set
   int32_t userGroup;
   uint32_t userGroupItemBit;
@@ -363,15 +371,11 @@ class DynamicObject : public PhysicsObject, public SpaceDivisionObject {
   Mat33 inertia;  // body space, about the centre of mass
   Mat33 inverseInertia;
   Mat33 worldInertia;
-  Mat33 worldInverseInertia;
   Frame frame;
   Frame nextFrame;
   Frame previousFrame;
   Vec3 centreOffset;      // centre of mass in body coordinates
-  Vec3 linearVelocity;    // world space, of the centre of mass
-  Vec3 angularVelocity;   // world space, radians per second
   Vec3 nextCentreOfMass;  // centreOffset through nextFrame
-  Vec3 centreOfMass;      // centreOffset through frame
   Vec3 savedLinearVelocity;
   Vec3 savedAngularVelocity;
   Vec3 force;

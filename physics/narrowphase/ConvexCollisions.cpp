@@ -184,10 +184,10 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
   int result = 0;
   for (int32_t i = 0; i < edgesA; ++i) {
     const int32_t startA = cornersA[i].vertexIndex;
-    const int32_t endA = cornersA[(i + 1) % edgesA].vertexIndex;
+    const int32_t endA = cornersA[i + 1 == edgesA ? 0 : i + 1].vertexIndex;
     for (int32_t k = 0; k < edgesB; ++k) {
       const Vec3& startB = b.vertices[cornersB[k].vertexIndex];
-      const Vec3& endB = b.vertices[cornersB[(k + 1) % edgesB].vertexIndex];
+      const Vec3& endB = b.vertices[cornersB[k + 1 == edgesB ? 0 : k + 1].vertexIndex];
       Vec3 onB, onA;
       if (ClosestPointsOfSegments(startB, endB, aInB0[startA], aInB0[endA], onB, onA)) {
         const float height = Dot(referenceB.normal, onA) - referenceB.planeDistance;

@@ -64,6 +64,8 @@ struct PendingCrossing {
 };
 PendingCrossing pendingCrossings[kPendingCapacity];
 int32_t pendingCount = 0;
+// The hull's vertices' heights above the polygon under test.
+float hullVertexHeights[kConvexMaxVertices];
 
 // A new half of a crossing: reported merged with its partner from another polygon, or kept
 // until the partner comes.
@@ -133,14 +135,22 @@ void CornerInsideHull(const PairContext& context, const ConvexHull& hull, const 
   ReportPolygonSolidContact(context, 0.0f, depth, point, face.normal, attribute);
 }
 
-// Where the polygon edge start–end crosses the triangle (centre, e0, e1) of a hull edge, with
-// a normal across both edges pointing away from the hull's centre and the depth of the
-// crossing behind the hull edge along it.
-bool EdgeCrossesTriangle(const Vec3& centre, const Vec3& e0, const Vec3& e1, const Vec3& start, const Vec3& end,
-                         Vec3& crossing, Vec3& normal, float& depth) {
-  const Vec3 triangleNormal = Cross(e0 - centre, e1 - centre);
-  const float startSide = Dot(triangleNormal, start - centre);
-  const float endSide = Dot(triangleNormal, end - centre);
+// The normal of the triangle (centre, e0, e1) of a hull edge, and how far a point lies along it
+// from the centre: the sides of a polygon edge's two ends.
+Vec3 HullEdgeTriangleNormal(const Vec3& centre, const Vec3& e0, const Vec3& e1) {
+  return Cross(e0 - centre, e1 - centre);
+}
+float TriangleSide(const Vec3& triangleNormal, const Vec3& centre, const Vec3& point) {
+  return Dot(triangleNormal, point - centre);
+}
+
+// Where the polygon edge start–end, whose ends lie at startSide and endSide of the triangle
+// (centre, e0, e1) of a hull edge, crosses that triangle, with a normal across both edges
+// pointing away from the hull's centre and the depth of the crossing behind the hull edge along
+// it.
+bool EdgeCrossesTriangle(const Vec3& centre, const Vec3& e0, const Vec3& e1, const Vec3& triangleNormal,
+                         const Vec3& start, const Vec3& end, float startSide, float endSide, Vec3& crossing,
+                         Vec3& normal, float& depth) {
   if (!((startSide > kCrossingMargin && endSide < -kCrossingMargin) ||
         (startSide < -kCrossingMargin && endSide > kCrossingMargin))) {
     return false;
@@ -239,9 +249,11 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
     const float centreHeight = face.Height(centre);
     bool anyInFront = false;
     bool anyBehind = false;
+    float* const startHeights = hullVertexHeights;
     // Vertices under the polygon: where the way in from the centre enters its back side...
     for (int32_t k = 0; k < vertexCount; ++k) {
       const float height = face.Height(starts[k]);
+      startHeights[k] = height;
       anyInFront = anyInFront || height > 0.0f;
       anyBehind = anyBehind || height < 0.0f;
       if (!(height < 0.0f && centreHeight >= 0.0f)) continue;
@@ -251,7 +263,7 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
     // ...or, moving, where a vertex passes through it during the step.
     if (moving) {
       for (int32_t k = 0; k < vertexCount; ++k) {
-        const float startHeight = face.Height(starts[k]);
+        const float startHeight = startHeights[k];
         const float endHeight = face.Height(ends[k]);
         anyInFront = anyInFront || endHeight > 0.0f;
         anyBehind = anyBehind || endHeight < 0.0f;
@@ -265,17 +277,26 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
     if (!(anyInFront && anyBehind)) return;  // the hull stays on one side of the plane
     for (int32_t i = 0; i < face.cornerCount; ++i) CornerInsideHull(context, hull, frame0, face, i, attribute);
 
-    // Hull edges against the polygon's edges.
+    // Hull edges against the polygon's edges. Each corner's side of a hull edge's triangle is
+    // worked out once and serves the two polygon edges that meet there.
     const int32_t edgeCount = hull.GetEdgeCount();
     for (int32_t h = 0; h < edgeCount; ++h) {
       const ConvexEdge& hullEdge = hull.edges[h];
       const Vec3& e0 = starts[hullEdge.vertexA];
       const Vec3& e1 = starts[hullEdge.vertexB];
+      const Vec3 triangleNormal = HullEdgeTriangleNormal(centre, e0, e1);
+      const float firstSide = TriangleSide(triangleNormal, centre, face.Corner(0));
+      float startSide = firstSide;
       for (int32_t i = 0; i < face.cornerCount; ++i) {
         const Vec3& start = face.Corner(i);
-        const Vec3& end = face.Corner(face.Next(i));
+        const int32_t next = face.Next(i);
+        const Vec3& end = face.Corner(next);
+        const float endSide = next == 0 ? firstSide : TriangleSide(triangleNormal, centre, end);
+        const float sideOfStart = startSide;
+        startSide = endSide;
         PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f, 0.0f};
-        if (EdgeCrossesTriangle(centre, e0, e1, start, end, crossing.position, crossing.normal, crossing.depth)) {
+        if (EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, crossing.position,
+                                crossing.normal, crossing.depth)) {
           crossing.edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
           AddCrossing(context, crossing, 0.0f, attribute);
           continue;

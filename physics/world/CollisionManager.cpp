@@ -68,7 +68,8 @@ T* ChainFree(T* records, int32_t count) {
 template <class T>
 T* AllocateRecords(int32_t count) {
   if (count <= 0) return nullptr;
-  void* block = AllocateAligned(SaturatingArraySize(static_cast<size_t>(count), sizeof(T)));
+  void* block = AllocateAligned(SaturatingArraySize(static_cast<size_t>(count), sizeof(T)),
+                                alignof(T) > kAllocationAlignment ? alignof(T) : kAllocationAlignment);
   if (block == nullptr) return nullptr;
   T* records = static_cast<T*>(block);
   for (int32_t i = 0; i < count; ++i) new (&records[i]) T();

@@ -15,7 +15,10 @@ namespace ZO {
 class CollisionGroup;
 class DynamicObject;
 
-struct StoredCollision {
+// Each record starts a cache line, so that the fields the solver reads for every contact (the
+// first 112 bytes) always take two lines; packed at 176 bytes, a record straddled three about
+// half the time.
+struct alignas(64) StoredCollision {
   Collision collision;
   ListLink<StoredCollision> link;  // in the pair's list of contact sets, or the store's free list
 };

@@ -24,6 +24,14 @@ inline int32_t RoundToRange32(float value, int32_t lowest, int32_t highest) {
   return static_cast<int32_t>(RoundToRange<float>(value, lowest, highest));
 }
 
+// The same, rounded down and up.
+inline int32_t FloorToRange(float value, int32_t lowest, int32_t highest) {
+  return static_cast<int32_t>(RoundToRange<float>(std::floor(value), lowest, highest));
+}
+inline int32_t CeilToRange(float value, int32_t lowest, int32_t highest) {
+  return static_cast<int32_t>(RoundToRange<float>(std::ceil(value), lowest, highest));
+}
+
 // Index of the highest set bit; 0 for 0, so that a zero width still gets the smallest size.
 inline int HighestSetBit(uint32_t value) {
   int bit = 0;

@@ -32,14 +32,6 @@ constexpr float kBoxReachCells = 1.01f;
 // A segment whose projection is shorter than this along both axes is treated as a point.
 constexpr float kPointSegmentCells = 0.0001f;
 
-inline int32_t FloorToRange(float value, int32_t lowest, int32_t highest) {
-  return static_cast<int32_t>(RoundToRange<float>(std::floor(value), lowest, highest));
-}
-
-inline int32_t CeilToRange(float value, int32_t lowest, int32_t highest) {
-  return static_cast<int32_t>(RoundToRange<float>(std::ceil(value), lowest, highest));
-}
-
 // Cells along a world side of the given length, before the budget is applied.
 double WantedCells(float side, float minSize) {
   const double cells = std::trunc(static_cast<double>(side) / static_cast<double>(minSize));

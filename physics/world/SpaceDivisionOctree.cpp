@@ -4,6 +4,7 @@
 #include "foundation/Memory.h"
 #include "world/SpaceDivisionGeometry.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -25,14 +26,14 @@ constexpr int32_t kMinimumArenaBytes = kFullNodeWords * 4;
 constexpr int32_t kLargestArenaBytes = 1 << 30;
 // A root that would have no size (a flat world and no minimum size) gets this side instead.
 constexpr float kFallbackRootSide = 1.0f;
-// Rounding the half extent up by almost a cell keeps a box reaching into a cell from being
-// cut short by the conversion to whole cells.
-constexpr float kReachRoundUp = 0.99f;
-// An object stored at level l reaches beyond its node by less than half a node there (and
-// half a cell more, as its cell is its centre rounded), so the nodes one beyond the query's
-// cell range at that level cover it. The range is shifted to the level as a whole: shifting
-// its centre and reach apart would lose up to a node on each and need a wider margin.
-constexpr int32_t kBoxQueryMarginNodes = 1;
+// A box query visits the nodes that may hold an object overlapping the box. An object filed in
+// a node at level l (2^l cells a side) reaches less than half a node, 2^(l-1) cells, from its
+// centre on every axis (at level 0 half a cell, counted as a whole one), and its centre lies
+// within half a cell of the centre of the cell it is filed by. The cell of its centre therefore
+// lies within the box's reach, that half node and half a cell of the box's centre; a little
+// more is allowed for the rounding of the cell coordinates.
+constexpr float kCentreCellRounding = 0.5f;
+constexpr float kCellCoordinateSlack = 0.25f;
 // Objects reach up to half a node beyond their node, so a segment is tested against the
 // node's cube grown to three times its half size.
 constexpr float kSegmentReachFactor = 3.0f;
@@ -60,6 +61,7 @@ bool SpaceDivisionOctree::Initialise(float minSize, int32_t maxMemory, const AAB
   const int32_t cellsWanted = static_cast<int32_t>(wanted);
   levels = HighestSetBit(static_cast<uint32_t>(cellsWanted)) + 1;
   cellsPerAxis = 1 << levels;
+  ZO_ASSERT(levels <= kMaxLevels);
 
   float rootSide = minSize * static_cast<float>(levels);
   if (worldSide > rootSide) rootSide = worldSide;
@@ -122,6 +124,7 @@ SpaceDivisionOctree::Node* SpaceDivisionOctree::GetChild(Node* node, int octant)
 void SpaceDivisionOctree::SetChild(Node* node, int octant, Node* child) {
   child->parent = node;
   child->octant = static_cast<uint8_t>(octant);
+  node->childMask = static_cast<uint8_t>(node->childMask | 1u << octant);
   if (node->full) {
     Node*& slot = static_cast<FullNode*>(node)->children[octant];
     if (slot == nullptr) ++node->childCount;
@@ -136,6 +139,7 @@ void SpaceDivisionOctree::SetChild(Node* node, int octant, Node* child) {
 }
 
 void SpaceDivisionOctree::ClearChild(Node* node, int octant) {
+  node->childMask = static_cast<uint8_t>(node->childMask & ~(1u << octant));
   if (node->full) {
     Node*& slot = static_cast<FullNode*>(node)->children[octant];
     ZO_ASSERT(slot != nullptr);
@@ -313,40 +317,73 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 // ---- Queries
 
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
-  int32_t centre[3];
-  CellOf(box->centre, centre);
-  int32_t lowest[3];
-  int32_t highest[3];
+  BoxQuery query;
+  query.callback = callback;
+  query.context = context;
+  const int32_t lastCell = cellsPerAxis - 1;
   for (int axis = 0; axis < 3; ++axis) {
-    const int32_t reach = RoundToRange32(box->extent[axis] * cellScale + kReachRoundUp, 0, kLargestReach);
-    lowest[axis] = centre[axis] - reach;
-    highest[axis] = centre[axis] + reach;
+    const float centre = (box->centre[axis] - rootMinimum[axis]) * cellScale;
+    const float reach = box->extent[axis] * cellScale + kCentreCellRounding + kCellCoordinateSlack;
+    const float low = centre - reach;
+    const float high = centre + reach;
+    // A box that does not compare (NaN) meets nothing but the root's objects.
+    const bool meets = low <= high;
+    const int32_t lowestCentre = meets ? CeilToRange(low, -kLargestReach, kLargestReach) : 1;
+    const int32_t highestCentre = meets ? FloorToRange(high, -kLargestReach, kLargestReach) : 0;
+    for (int level = 0; level < levels; ++level) {
+      const int32_t objectReach = level == 0 ? 1 : 1 << (level - 1);
+      int32_t first = lowestCentre - objectReach;
+      int32_t last = highestCentre + objectReach;
+      if (meets) {
+        // Objects beyond the root are filed by its border cells, however far out they are.
+        if (first > lastCell) first = lastCell;
+        if (last < 0) last = 0;
+      }
+      // Arithmetic shifts: a range reaching below the root floors to negative nodes.
+      query.lowest[level][axis] = first >> level;
+      query.highest[level][axis] = last >> level;
+    }
   }
   const int32_t rootCoordinates[3] = {0, 0, 0};
-  VisitBox(&root, levels, rootCoordinates, lowest, highest, callback, context);
+  VisitBox(&root, levels, rootCoordinates, query);
 }
 
-void SpaceDivisionOctree::VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t lowest[3],
-                                   const int32_t highest[3], SpaceDivisionCallback callback, void* context) {
+void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
   for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
     SpaceDivisionObject* next = object->divisionNext;
-    callback(object, context);
+    query.callback(object, query.context);
     object = next;
   }
   if (node->childCount == 0) return;
   const int childLevel = level - 1;
-  for (int octant = 0; octant < 8; ++octant) {
-    Node* child = GetChild(node, octant);
-    if (child == nullptr) continue;
+  const int32_t* lowest = query.lowest[childLevel];
+  const int32_t* highest = query.highest[childLevel];
+  // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
+  // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
+  // Starting from the octants that hold a child leaves no empty slot to look at.
+  constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
+  uint32_t near = node->childMask;
+  for (int axis = 0; axis < 3; ++axis) {
+    const int32_t lower = coordinates[axis] * 2;
+    if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
+    if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
+  }
+  if (near == 0) return;
+  if (!node->full) {
+    const CompactNode* compact = static_cast<const CompactNode*>(node);
+    const int octant = compact->childOctant;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    bool near = true;
-    for (int axis = 0; axis < 3 && near; ++axis) {
-      // Arithmetic shifts: a range reaching below the root floors to negative nodes.
-      near = childCoordinates[axis] >= (lowest[axis] >> childLevel) - kBoxQueryMarginNodes &&
-             childCoordinates[axis] <= (highest[axis] >> childLevel) + kBoxQueryMarginNodes;
-    }
-    if (near) VisitBox(child, childLevel, childCoordinates, lowest, highest, callback, context);
+    VisitBox(compact->child, childLevel, childCoordinates, query);
+    return;
+  }
+  const FullNode* full = static_cast<const FullNode*>(node);
+  for (; near != 0; near &= near - 1) {
+    const int octant = std::countr_zero(near);
+    const Node* child = full->children[octant];
+    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
+                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
+    VisitBox(child, childLevel, childCoordinates, query);
   }
 }
 

@@ -43,12 +43,22 @@ class SpaceDivisionOctree final : public SpaceDivision {
     uint8_t childCount = 0;
     uint8_t full = 0;          // eight child slots, or one child and its octant
     uint8_t childOctant = 0;   // compact nodes: the octant of their one child
+    uint8_t childMask = 0;     // one bit per octant that holds a child
   };
   struct FullNode : Node {
     Node* children[8] = {};
   };
   struct CompactNode : Node {
     Node* child = nullptr;
+  };
+  // Levels a tree can have: at most 2^16 cells are wanted per axis, rounded up to 2^17.
+  static constexpr int kMaxLevels = 17;
+  // A box query: at each child level, the range of node coordinates worth visiting on each axis.
+  struct BoxQuery {
+    int32_t lowest[kMaxLevels][3];
+    int32_t highest[kMaxLevels][3];
+    SpaceDivisionCallback callback;
+    void* context;
   };
 
   SpaceDivisionOctree() = default;
@@ -65,8 +75,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
   FullNode* TakeFullNode();
   CompactNode* TakeCompactNode();
   void CellOf(const Vec3& point, int32_t cell[3]) const;
-  void VisitBox(Node* node, int level, const int32_t coordinates[3], const int32_t lowest[3],
-                const int32_t highest[3], SpaceDivisionCallback callback, void* context);
+  void VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query);
   void VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start, const Vec3& end,
                     SpaceDivisionCallback callback, void* context);
 
