@@ -385,6 +385,69 @@ TEST_F(MeshWorldTest, ACylinderRollingOnItsSideOverAFlatMeshNeitherHopsNorLiftsO
   RollAcrossTheGrid(true, nullptr);
 }
 
+TEST_F(MeshWorldTest, ACylinderRollingOnItsSideIntoAStepOfTheMeshIsStoppedOrLiftedByIt) {
+  // A flat floor of 0.5 m triangles up to a riser across z = 0, and a top behind it at the
+  // step's height. What stands for the floor ahead of a rolling cylinder lies under its axis
+  // only where the floor runs on in its plane; the riser and the step's edge must push as ever.
+  constexpr float kRadius = 0.3f;
+  struct Step {
+    float height;
+    float speed;  // m/s, rolling towards +z
+    bool climbs;  // its energy, 3/4 v^2 per kilogram, exceeds g times the height
+  };
+  for (const Step step : {Step{0.2f, 1.0f, false}, Step{0.08f, 3.0f, true}}) {
+    Restart();
+    std::vector<ZoVec3> vertices;
+    std::vector<int> triangles;
+    // a square corners a, b, c, d counter-clockwise seen from its front
+    const auto square = [&](ZoVec3 a, ZoVec3 b, ZoVec3 c, ZoVec3 d) {
+      const int first = static_cast<int>(vertices.size());
+      vertices.insert(vertices.end(), {a, b, c, d});
+      triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    const float h = step.height;
+    for (float x = -2.0f; x < 2.0f; x += 0.5f) {
+      for (float z = -4.0f; z < 0.0f; z += 0.5f) {
+        square(V(x, 0, z), V(x, 0, z + 0.5f), V(x + 0.5f, 0, z + 0.5f), V(x + 0.5f, 0, z));
+      }
+      square(V(x, 0, 0), V(x, h, 0), V(x + 0.5f, h, 0), V(x + 0.5f, 0, 0));  // the riser, facing -z
+      for (float z = 0.0f; z < 4.0f; z += 0.5f) {
+        square(V(x, h, z), V(x, h, z + 0.5f), V(x + 0.5f, h, z + 0.5f), V(x + 0.5f, h, z));
+      }
+    }
+    AddMesh(vertices, triangles);
+    const float startZ = -2.1f;
+    ZoDynamicObject* body = AddCylinder(V(0.37f, kRadius - 0.01f, startZ), V(1, 0, 0), 0.5f, kRadius);
+    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+    const ZoVec3 velocity = V(0, 0, step.speed);
+    const ZoVec3 spin = V(step.speed / kRadius, 0, 0);
+    ZoDynamicObject_SetLinearVelocity(body, &velocity);
+    ZoDynamicObject_SetAngularVelocity(body, &spin);
+    float furthest = -1e9f, lowest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+      Run(1);
+      const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+      furthest = std::max(furthest, p.z);
+      // below the step's edge it rests on the floor, past it on the top
+      lowest = std::min(lowest, p.y - (p.z > 0.0f ? h : 0.0f));
+    }
+    const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
+    const std::string what = "step " + std::to_string(h) + " at " + std::to_string(step.speed) + " m/s";
+    EXPECT_GT(lowest, kRadius - 0.03f) << what;  // never sinks into the floor, the top or the edge
+    if (step.climbs) {
+      // over the edge and rolling on the top
+      EXPECT_GT(end.z, 2.0f) << what;
+      EXPECT_NEAR(end.y, h + kRadius, 0.02f) << what;
+    } else {
+      // held where the side touches the step's edge (the mesh does not bounce), still on the floor
+      const float touching = -std::sqrt(kRadius * kRadius - (kRadius - h) * (kRadius - h));
+      EXPECT_LT(furthest, touching + 0.02f) << what;
+      EXPECT_NEAR(end.y, kRadius, 0.02f) << what;
+      EXPECT_LT(ZoDynamicObject_GetLinearVelocity(body)->z, 0.01f) << what;
+    }
+  }
+}
+
 TEST_F(MeshWorldTest, AFastSphereDoesNotPassThroughAThinMesh) {
   // one face: four squares of 2.5 m around the origin's corner, cut along their diagonals
   AddHeightGrid(4, 2.5f, [](float, float) { return 0.0f; });
