@@ -62,6 +62,32 @@ bool NearerCap(const Axis& axis, const Vec3& capA, const Vec3& point, float& dep
   return nearer;
 }
 
+// The side's lowest point towards the face's back at the axis point axisPoint, for a cylinder
+// lying along the face; false for one standing on it. A point of the face ahead of a lying
+// cylinder that rolls, or an edge alongside it, touches the side where the side moves down
+// towards the face as it turns; the side presses on the face at this point, which does not
+// move along the normal while it rolls.
+bool LowestOfTheSide(const FaceOutline& face, const Vec3& axisPoint, const Axis& axis, float radius, Vec3& lowest) {
+  const Vec3& n = face.normal;
+  if (std::fabs(Dot(axis.unit, n)) > kStandingAxis) return false;
+  const Vec3 down = axis.unit * Dot(n, axis.unit) - n;
+  lowest = axisPoint + down * (radius / Length(down));
+  return true;
+}
+
+// A start-pose contact of the side that stands for the face, found at `position` as deep as
+// `depth`: it belongs on the face's plane under the side's lowest point, as deep as that point.
+void SideFaceContact(const FaceOutline& face, const Vec3& axisPoint, const Axis& axis, float radius,
+                     const Vec3& position, float depth, FaceContactSink& sink) {
+  Vec3 lowest;
+  if (!LowestOfTheSide(face, axisPoint, axis, radius, lowest)) {
+    sink.FaceContact(0.0f, depth, position, face.normal);
+    return;
+  }
+  const float height = face.Height(lowest);
+  sink.FaceContactOver(0.0f, depth, position, face.normal, lowest - face.normal * height, -height);
+}
+
 // One cap against the face: where the tilted cap circle cuts the face's plane, the chord,
 // clipped to the face, gives a contact at the cap's deepest rim point.
 bool CapAgainstFace(const FaceOutline& face, const Vec3& centre, const Axis& axis, float radius, int32_t family,
@@ -110,7 +136,16 @@ bool CapAgainstFace(const FaceOutline& face, const Vec3& centre, const Axis& axi
       return false;  // the face lies clear of the part of the cap behind its plane
     }
   }
-  sink.FaceContact(0.0f, rimDepth * reached, chordMiddle + (rimPoint - chordMiddle) * reached, n);
+  const Vec3 deepestOverFace = chordMiddle + (rimPoint - chordMiddle) * reached;
+  if (reached < 1.0f && std::fabs(Dot(axis.unit, n)) <= kStandingAxis) {
+    // A polygon ahead of a cylinder rolling on its side holds part of the cap's chord but not
+    // the rim point: the cap's point over it moves down towards the face as the cylinder turns,
+    // while the cap presses on the face at the rim point, where a neighbour in the plane holds
+    // it.
+    sink.FaceContactOver(0.0f, rimDepth * reached, deepestOverFace, n, rimPoint, rimDepth);
+  } else {
+    sink.FaceContact(0.0f, rimDepth * reached, deepestOverFace, n);
+  }
   return true;
 }
 
@@ -175,14 +210,21 @@ void StandingOnFace(const FaceOutline& face, const Vec3& crossing, const Axis& a
 // came: an edge contact where that points out across the edge; otherwise the cylinder comes
 // over the face, which covers the edge and, where the normal is close to its own, takes the
 // contact.
+// For the side, `lowest` is the side's lowest point where it touches, at which such a face
+// contact belongs (see LowestOfTheSide); null for a cap's rim.
 void EdgeSweptAcross(const FaceOutline& face, int32_t edge, const SweptHit& hit, int32_t family,
-                     FaceContactSink& sink) {
+                     FaceContactSink& sink, const Vec3* lowest = nullptr) {
   if (Dot(face.EdgeNormal(edge), hit.normal) < 0.0f) {
     sink.EdgeContact(hit.time, 0.0f, edge, hit.point, hit.normal, family);
     return;
   }
   sink.CoveredEdge(edge, family);
-  if (Dot(hit.normal, face.normal) > kNearlyTheFaceNormal) sink.FaceContact(hit.time, 0.0f, hit.point, face.normal);
+  if (!(Dot(hit.normal, face.normal) > kNearlyTheFaceNormal)) return;
+  if (lowest != nullptr) {
+    sink.FaceContactOver(hit.time, 0.0f, hit.point, face.normal, *lowest, 0.0f);
+  } else {
+    sink.FaceContact(hit.time, 0.0f, hit.point, face.normal);
+  }
 }
 
 void SweepAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, const Axis& axis, FaceContactSink& sink) {
@@ -232,7 +274,9 @@ void SweepAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, con
     SweptHit hit;
     if (SweptSegmentSegment(cylinder.capA0, cylinder.capB0, cylinder.capA1, cylinder.capB1, face.Corner(i),
                             face.Corner(face.Next(i)), radius, hit)) {
-      EdgeSweptAcross(face, i, hit, kFamilyBody, sink);
+      Vec3 lowest;
+      const bool lying = LowestOfTheSide(face, hit.point + hit.normal * radius, axis, radius, lowest);
+      EdgeSweptAcross(face, i, hit, kFamilyBody, sink, lying ? &lowest : nullptr);
     }
   }
   // Each corner along its way past the cylinder's side.
@@ -243,7 +287,12 @@ void SweepAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, con
                             cylinder.capB0, radius, hit)) {
       continue;
     }
-    sink.CornerContact(hit.time, 0.0f, i, true, hit.point + hit.normal * radius, -hit.normal);
+    Vec3 lowest;
+    if (LowestOfTheSide(face, hit.point, axis, radius, lowest)) {
+      sink.CornerContactOver(hit.time, 0.0f, i, hit.point + hit.normal * radius, -hit.normal, lowest, 0.0f);
+    } else {
+      sink.CornerContact(hit.time, 0.0f, i, true, hit.point + hit.normal * radius, -hit.normal);
+    }
   }
 }
 
@@ -334,7 +383,7 @@ void CylinderAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, 
       sink.CornerContact(0.0f, depth, i, true, corner, normal);
     } else {
       sink.CoveredCorner(i, kCornerCovered);
-      if (radial) sink.FaceContact(0.0f, depth, corner, n);
+      if (radial) SideFaceContact(face, capA + axis.unit * along, axis, radius, corner, depth, sink);
     }
   }
 
@@ -358,7 +407,7 @@ void CylinderAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, 
       sink.EdgeContact(0.0f, depth, i, onEdge, normal, kFamilyBody);
     } else {
       sink.CoveredEdge(i, kFamilyBody);
-      if (radial) sink.FaceContact(0.0f, depth, onEdge, n);
+      if (radial) SideFaceContact(face, onAxis, axis, radius, onEdge, depth, sink);
     }
   }
 

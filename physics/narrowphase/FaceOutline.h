@@ -101,6 +101,17 @@ class FaceContactSink {
   virtual void CornerContact(float time, float depth, int32_t corner, bool bend, const Vec3& position,
                              const Vec3& normal) = 0;
   virtual void CoveredCorner(int32_t corner, int32_t list) = 0;
+  // A contact that stands for the face, found at `position` as deep as `depth`, which belongs
+  // at `foot` as deep as footDepth wherever the surface runs on in the face's plane under foot:
+  // a face feature ahead of a rolling shape touches it where its surface moves down towards the
+  // face, while the shape presses on the face further back. A hull's face reports it where it
+  // was found.
+  virtual void FaceContactOver(float time, float depth, const Vec3& position, const Vec3& normal, const Vec3& foot,
+                               float footDepth) = 0;
+  // A contact on corner `corner` (with bend) that, where its normal lies within the corner and
+  // so stands for the face, belongs at `foot` in the same way.
+  virtual void CornerContactOver(float time, float depth, int32_t corner, const Vec3& position, const Vec3& normal,
+                                 const Vec3& foot, float footDepth) = 0;
 
  protected:
   ~FaceContactSink() = default;
@@ -121,6 +132,14 @@ class ReportingFaceSink final : public FaceContactSink {
     result = ReportSolidContact(context, time, depth, position, normal);
   }
   void CoveredCorner(int32_t, int32_t) override {}
+  void FaceContactOver(float time, float depth, const Vec3& position, const Vec3& normal, const Vec3&,
+                       float) override {
+    FaceContact(time, depth, position, normal);
+  }
+  void CornerContactOver(float time, float depth, int32_t corner, const Vec3& position, const Vec3& normal,
+                         const Vec3&, float) override {
+    CornerContact(time, depth, corner, true, position, normal);
+  }
 
   int result = 0;  // the last callback's
 

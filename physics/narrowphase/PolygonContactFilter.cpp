@@ -13,6 +13,10 @@ namespace {
 
 // Two positions closer than this (squared) are the same mesh vertex seen from two polygons.
 constexpr float kSamePointSquared = 9.999999e-9f;
+// Polygons whose normals agree this closely (cosine) and whose planes pass this close (metres)
+// to a point of one lie in the same plane there.
+constexpr float kSamePlaneCosine = 0.9999f;
+constexpr float kSamePlaneDistance = 0.001f;
 // A bent normal shorter than this has no direction of its own left.
 constexpr float kNoBentNormal = 9.999999e-9f;
 
@@ -36,6 +40,8 @@ void PolygonContactFilter::Reset() {
   for (int32_t& count : coveredEdgeCount) count = 0;
   for (int32_t& count : coveredCornerCount) count = 0;
   slideCount = 0;
+  faceContactOverCount = 0;
+  polygonCount = 0;
 }
 
 PolygonContactFilter::Edge PolygonContactFilter::Canonical(const Vec3& start, const Vec3& end) {
@@ -56,6 +62,29 @@ void PolygonContactFilter::AddCoveredEdge(const Vec3& start, const Vec3& end, in
 
 void PolygonContactFilter::AddCoveredCorner(const Vec3& corner, int32_t list) {
   Append(coveredCorners[list], coveredCornerCount[list], corner);
+}
+
+void PolygonContactFilter::AddPolygon(const FaceOutline& face) {
+  if (polygonCount < kPolygonsSeenCapacity) polygons[polygonCount++] = face;
+}
+
+bool PolygonContactFilter::AddFaceContactOver(float time, float depth, const FaceOutline& face, uint32_t attribute,
+                                              const Vec3& position, const Vec3& foot, float footDepth) {
+  if (faceContactOverCount == kPolygonFilterCapacity) return false;
+  faceContactsOver[faceContactOverCount++] = FaceContactOver{
+      depth, time, footDepth, attribute, position, face.normal, foot, foot - face.normal * face.Height(foot)};
+  return true;
+}
+
+bool PolygonContactFilter::InPlaneOnSomePolygon(const Vec3& point, const Vec3& normal) const {
+  for (int32_t i = 0; i < polygonCount; ++i) {
+    const FaceOutline& polygon = polygons[i];
+    if (Dot(polygon.normal, normal) > kSamePlaneCosine && std::fabs(polygon.Height(point)) < kSamePlaneDistance &&
+        polygon.Contains(point)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void PolygonContactFilter::AddSlide(const Vec3& corner, const Vec3& direction) {
@@ -129,6 +158,19 @@ bool PolygonContactFilter::SlideListed(const Vec3& corner, const Vec3& direction
 }
 
 void PolygonContactFilter::Flush(const PairContext& context) {
+  // Where no polygon of the mesh lies under a contact's foot in its polygon's plane (at a
+  // step, a fold or the mesh's border), the surface does not run on there: the contact stays
+  // where it was found.
+  for (int32_t i = 0; i < faceContactOverCount; ++i) {
+    const FaceContactOver& contact = faceContactsOver[i];
+    if (InPlaneOnSomePolygon(contact.footOnPlane, contact.normal)) {
+      ReportPolygonSolidContact(context, contact.time, contact.footDepth, contact.foot, contact.normal,
+                                contact.attribute);
+    } else {
+      ReportPolygonSolidContact(context, contact.time, contact.depth, contact.position, contact.normal,
+                                contact.attribute);
+    }
+  }
   for (int32_t i = 0; i < cornerContactCount; ++i) {
     const CornerContact& contact = cornerContacts[i];
     bool keep;

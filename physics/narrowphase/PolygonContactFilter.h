@@ -2,10 +2,14 @@
 // with the polygons of a mesh until every polygon near it has been seen, then reports only
 // those that no neighbouring polygon shows to lie inside the surface. A ball rolling over the
 // shared edge of two flat triangles would otherwise catch on it. Corner contacts whose normal
-// points across an edge of their polygon are bent off that edge.
+// points across an edge of their polygon are bent off that edge. A contact that stands for a
+// polygon but belongs at a foot off it waits to learn whether a polygon in the same plane lies
+// under that foot.
 //
 // One process-wide filter, reset at the start of each curved-shape polygon routine and
-// flushed at its end. Every list holds kPolygonFilterCapacity entries; more are dropped.
+// flushed at its end. Every list holds kPolygonFilterCapacity entries; more are dropped, but
+// a contact waiting for its foot is reported where it was found instead. The polygons seen
+// are kept up to kPolygonsSeenCapacity.
 #pragma once
 
 #include "foundation/Vec3.h"
@@ -17,6 +21,8 @@ namespace ZO {
 
 
 constexpr int32_t kPolygonFilterCapacity = 32;
+// The polygons remembered for feet to lie on: as many as one fill of the polygon cache holds.
+constexpr int32_t kPolygonsSeenCapacity = 64;
 
 class PolygonContactFilter {
  public:
@@ -34,8 +40,15 @@ class PolygonContactFilter {
   // run along that edge.
   void AddCornerContact(float time, float depth, const FaceOutline& face, uint32_t attribute, int32_t corner,
                         bool bend, const Vec3& matchCorner, const Vec3& position, const Vec3& normal);
-  // Reports what survives, corner contacts first and then edge contacts, each in the order
-  // added, through ReportPolygonContact; then holds nothing.
+  // A polygon the shape is tested against, in whose plane a face contact's foot may lie.
+  void AddPolygon(const FaceOutline& face);
+  // A contact standing for the polygon `face` whose foot lies off it: reported at the foot if a
+  // polygon in the same plane lies under it, else where found. False when no room is left.
+  bool AddFaceContactOver(float time, float depth, const FaceOutline& face, uint32_t attribute, const Vec3& position,
+                          const Vec3& foot, float footDepth);
+  // Reports the contacts waiting for their foot; then what survives, corner contacts first and
+  // then edge contacts, each in the order added, through ReportPolygonContact; then holds
+  // nothing.
   void Flush(const PairContext& context);
 
   int32_t EdgeContactCount() const { return edgeContactCount; }
@@ -72,11 +85,22 @@ class PolygonContactFilter {
     Vec3 corner;
     Vec3 direction;
   };
+  struct FaceContactOver {
+    float depth;
+    float time;
+    float footDepth;
+    uint32_t attribute;
+    Vec3 position;
+    Vec3 normal;
+    Vec3 foot;
+    Vec3 footOnPlane;  // the foot seen on the polygon's plane
+  };
 
   static Edge Canonical(const Vec3& start, const Vec3& end);
   bool EdgeCovered(const Edge& edge, int32_t family) const;
   bool CornerListed(const Vec3& corner, int32_t list) const;
   bool SlideListed(const Vec3& corner, const Vec3& direction) const;
+  bool InPlaneOnSomePolygon(const Vec3& point, const Vec3& normal) const;
   void BendOffEdge(CornerContact& contact, const Vec3& faceNormal, const Vec3& direction);
   void AddSlide(const Vec3& corner, const Vec3& direction);
 
@@ -85,11 +109,15 @@ class PolygonContactFilter {
   Edge coveredEdges[3][kPolygonFilterCapacity];
   Vec3 coveredCorners[2][kPolygonFilterCapacity];
   Slide slides[kPolygonFilterCapacity];
+  FaceContactOver faceContactsOver[kPolygonFilterCapacity];
+  FaceOutline polygons[kPolygonsSeenCapacity];
   int32_t edgeContactCount = 0;
   int32_t cornerContactCount = 0;
   int32_t coveredEdgeCount[3] = {};
   int32_t coveredCornerCount[2] = {};
   int32_t slideCount = 0;
+  int32_t faceContactOverCount = 0;
+  int32_t polygonCount = 0;
 };
 
 // The filter the polygon routines share; only one pair is tested at a time.
@@ -100,7 +128,9 @@ extern PolygonContactFilter polygonContactFilter;
 class PolygonFaceSink final : public FaceContactSink {
  public:
   PolygonFaceSink(const PairContext& contextIn, const FaceOutline& faceIn, uint32_t attributeIn)
-      : context(contextIn), face(faceIn), attribute(attributeIn) {}
+      : context(contextIn), face(faceIn), attribute(attributeIn) {
+    polygonContactFilter.AddPolygon(faceIn);
+  }
   void FaceContact(float time, float depth, const Vec3& position, const Vec3& normal) override {
     ReportPolygonSolidContact(context, time, depth, position, normal, attribute);
   }
@@ -119,6 +149,24 @@ class PolygonFaceSink final : public FaceContactSink {
   }
   void CoveredCorner(int32_t corner, int32_t list) override {
     polygonContactFilter.AddCoveredCorner(face.Corner(corner), list);
+  }
+  void FaceContactOver(float time, float depth, const Vec3& position, const Vec3& normal, const Vec3& foot,
+                       float footDepth) override {
+    if (face.Contains(foot - face.normal * face.Height(foot))) {
+      FaceContact(time, footDepth, foot, normal);
+    } else if (!polygonContactFilter.AddFaceContactOver(time, depth, face, attribute, position, foot, footDepth)) {
+      FaceContact(time, depth, position, normal);
+    }
+  }
+  void CornerContactOver(float time, float depth, int32_t corner, const Vec3& position, const Vec3& normal,
+                         const Vec3& foot, float footDepth) override {
+    if (!face.NormalWithinCorner(corner, normal)) {
+      CornerContact(time, depth, corner, true, position, normal);
+      return;
+    }
+    // what the filter does with a corner contact whose normal lies within the corner
+    CoveredCorner(corner, kCornerCovered);
+    FaceContactOver(time, depth, position, face.normal, foot, footDepth);
   }
 
  private:

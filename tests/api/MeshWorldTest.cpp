@@ -115,6 +115,73 @@ class MeshWorldTest : public SimulationHost {
     return Register(body, at);
   }
 
+  // Rolls a capsule (or, with cylinder set, a cylinder) of radius 0.3 lying across its heading
+  // without slipping, over a box's face and then over a flat grid of 0.5 m squares, at a table
+  // of speeds and headings: on the grid it keeps the height it rolls at on the box, no faster
+  // than 0.05 m/s up or down, and, where farTolerance is given, rolls as far within that
+  // fraction.
+  void RollAcrossTheGrid(bool cylinder, const float* farTolerance) {
+    constexpr float kRadius = 0.3f, kHalfLength = 0.5f;
+    struct Roll {
+      float speed;  // m/s
+      float heading;  // radians from the grid's z lines; the axis stays across the heading
+    };
+    for (const Roll roll : {Roll{1.0f, 0.0f}, Roll{2.5f, 0.0f}, Roll{5.0f, 0.0f}, Roll{3.0f, 0.5f}}) {
+      const ZoVec3 axis = V(std::cos(roll.heading), 0, -std::sin(roll.heading));
+      const ZoVec3 heading = V(std::sin(roll.heading), 0, std::cos(roll.heading));
+      const ZoVec3 velocity = V(heading.x * roll.speed, 0, heading.z * roll.speed);
+      // rolling: the spin about the axis that leaves the lowest point at rest
+      const ZoVec3 spin = V(axis.x * roll.speed / kRadius, 0, axis.z * roll.speed / kRadius);
+      const ZoVec3 start = V(0.37f - 4.0f * heading.x, kRadius, -6.1f);
+      const auto launch = [&](float height) {
+        ZoDynamicObject* body = AddCapsule(V(start.x, height, start.z), axis, kHalfLength, kRadius, cylinder);
+        ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+        ZoDynamicObject_SetLinearVelocity(body, &velocity);
+        ZoDynamicObject_SetAngularVelocity(body, &spin);
+        return body;
+      };
+      constexpr int kSteps = 120;
+      const auto travelled = [&](ZoDynamicObject* body) {
+        const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
+        return (end.x - start.x) * heading.x + (end.z - start.z) * heading.z;
+      };
+      // on a box's face: the height it rolls at once it has sunk into its resting allowance, and
+      // how far it rolls from there
+      Restart();
+      AddFloor();
+      ZoDynamicObject* onBox = launch(kRadius);
+      Run(30);
+      const float rollingHeight = Height(onBox);
+      const ZoFrame level = Placed(V(start.x, rollingHeight, start.z));
+      ZoDynamicObject_SetFrame(onBox, &level);
+      ZoDynamicObject_SetLinearVelocity(onBox, &velocity);
+      ZoDynamicObject_SetAngularVelocity(onBox, &spin);
+      Run(kSteps);
+      const float travelledOnBox = travelled(onBox);
+
+      Restart();
+      AddHeightGrid(80, 0.5f, [](float, float) { return 0.0f; });
+      ZoDynamicObject* body = launch(rollingHeight);
+      float fastestOff = 0.0f, highest = -1e9f, lowest = 1e9f;
+      for (int step = 0; step < kSteps; ++step) {
+        Run(1);
+        fastestOff = std::max(fastestOff, std::fabs(SpeedY(body)));
+        highest = std::max(highest, Height(body));
+        lowest = std::min(lowest, Height(body));
+      }
+      const std::string what = std::string(cylinder ? "cylinder at " : "capsule at ") + std::to_string(roll.speed) +
+                               " m/s, heading " + std::to_string(roll.heading);
+      EXPECT_LT(fastestOff, 0.05f) << what;
+      // a hop of 0.05 m/s rises 0.13 mm; a few mm is a jump
+      EXPECT_LT(highest, rollingHeight + 0.003f) << what;
+      EXPECT_GT(lowest, rollingHeight - 0.003f) << what;
+      // nothing catches it either: it rolls as far as on the box
+      if (farTolerance != nullptr) {
+        EXPECT_NEAR(travelled(body), travelledOnBox, *farTolerance * travelledOnBox) << what;
+      }
+    }
+  }
+
   // The lowest height of the origin over the steps, and where it ends.
   struct Settling {
     float lowest = 1e9f;
@@ -306,61 +373,78 @@ TEST_F(MeshWorldTest, ACapsuleRollingOnAFlatMeshNeitherHopsNorLiftsOffIt) {
   // A capsule lying across the grid's lines rolls without slipping: the point it rests on does
   // not move, and the mesh's vertices and edges ahead of it come up to its surface there as it
   // turns. Like the face of a box, the mesh holds it at one height and pushes nothing up.
-  constexpr float kRadius = 0.3f, kHalfLength = 0.5f;
-  struct Roll {
-    float speed;  // m/s
-    float heading;  // radians from the grid's z lines; the axis stays across the heading
-  };
-  for (const Roll roll : {Roll{1.0f, 0.0f}, Roll{2.5f, 0.0f}, Roll{5.0f, 0.0f}, Roll{3.0f, 0.5f}}) {
-    const ZoVec3 axis = V(std::cos(roll.heading), 0, -std::sin(roll.heading));
-    const ZoVec3 heading = V(std::sin(roll.heading), 0, std::cos(roll.heading));
-    const ZoVec3 velocity = V(heading.x * roll.speed, 0, heading.z * roll.speed);
-    // rolling: the spin about the axis that leaves the lowest point at rest
-    const ZoVec3 spin = V(axis.x * roll.speed / kRadius, 0, axis.z * roll.speed / kRadius);
-    const ZoVec3 start = V(0.37f - 4.0f * heading.x, kRadius, -6.1f);
-    const auto launch = [&](float height) {
-      ZoDynamicObject* body = AddCapsule(V(start.x, height, start.z), axis, kHalfLength, kRadius);
-      ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
-      ZoDynamicObject_SetLinearVelocity(body, &velocity);
-      ZoDynamicObject_SetAngularVelocity(body, &spin);
-      return body;
-    };
-    constexpr int kSteps = 120;
-    const auto travelled = [&](ZoDynamicObject* body) {
-      const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
-      return (end.x - start.x) * heading.x + (end.z - start.z) * heading.z;
-    };
-    // on a box's face: the height it rolls at once it has sunk into its resting allowance, and
-    // how far it rolls from there
-    Restart();
-    AddFloor();
-    ZoDynamicObject* onBox = launch(kRadius);
-    Run(30);
-    const float rollingHeight = Height(onBox);
-    const ZoFrame level = Placed(V(start.x, rollingHeight, start.z));
-    ZoDynamicObject_SetFrame(onBox, &level);
-    ZoDynamicObject_SetLinearVelocity(onBox, &velocity);
-    ZoDynamicObject_SetAngularVelocity(onBox, &spin);
-    Run(kSteps);
-    const float travelledOnBox = travelled(onBox);
+  const float farTolerance = 0.03f;
+  RollAcrossTheGrid(false, &farTolerance);
+}
 
+TEST_F(MeshWorldTest, ACylinderRollingOnItsSideOverAFlatMeshNeitherHopsNorLiftsOffIt) {
+  // The same for a cylinder lying on its side: besides the vertices and edges that come up to
+  // its side ahead of the line it rests on, the polygons ahead of it reach into its flat ends.
+  // It still slows on the grid more than on the box (it travels about 12 % less at 1 m/s over
+  // the two seconds), so how far it rolls is not compared.
+  RollAcrossTheGrid(true, nullptr);
+}
+
+TEST_F(MeshWorldTest, ACylinderRollingOnItsSideIntoAStepOfTheMeshIsStoppedOrLiftedByIt) {
+  // A flat floor of 0.5 m triangles up to a riser across z = 0, and a top behind it at the
+  // step's height. What stands for the floor ahead of a rolling cylinder lies under its axis
+  // only where the floor runs on in its plane; the riser and the step's edge must push as ever.
+  constexpr float kRadius = 0.3f;
+  struct Step {
+    float height;
+    float speed;  // m/s, rolling towards +z
+    bool climbs;  // its energy, 3/4 v^2 per kilogram, exceeds g times the height
+  };
+  for (const Step step : {Step{0.2f, 1.0f, false}, Step{0.08f, 3.0f, true}}) {
     Restart();
-    AddHeightGrid(80, 0.5f, [](float, float) { return 0.0f; });
-    ZoDynamicObject* body = launch(rollingHeight);
-    float fastestOff = 0.0f, highest = -1e9f, lowest = 1e9f;
-    for (int step = 0; step < kSteps; ++step) {
-      Run(1);
-      fastestOff = std::max(fastestOff, std::fabs(SpeedY(body)));
-      highest = std::max(highest, Height(body));
-      lowest = std::min(lowest, Height(body));
+    std::vector<ZoVec3> vertices;
+    std::vector<int> triangles;
+    // a square corners a, b, c, d counter-clockwise seen from its front
+    const auto square = [&](ZoVec3 a, ZoVec3 b, ZoVec3 c, ZoVec3 d) {
+      const int first = static_cast<int>(vertices.size());
+      vertices.insert(vertices.end(), {a, b, c, d});
+      triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    const float h = step.height;
+    for (float x = -2.0f; x < 2.0f; x += 0.5f) {
+      for (float z = -4.0f; z < 0.0f; z += 0.5f) {
+        square(V(x, 0, z), V(x, 0, z + 0.5f), V(x + 0.5f, 0, z + 0.5f), V(x + 0.5f, 0, z));
+      }
+      square(V(x, 0, 0), V(x, h, 0), V(x + 0.5f, h, 0), V(x + 0.5f, 0, 0));  // the riser, facing -z
+      for (float z = 0.0f; z < 4.0f; z += 0.5f) {
+        square(V(x, h, z), V(x, h, z + 0.5f), V(x + 0.5f, h, z + 0.5f), V(x + 0.5f, h, z));
+      }
     }
-    const std::string what = std::to_string(roll.speed) + " m/s at heading " + std::to_string(roll.heading);
-    EXPECT_LT(fastestOff, 0.05f) << what;
-    // a hop of 0.05 m/s rises 0.13 mm; a few mm is a jump
-    EXPECT_LT(highest, rollingHeight + 0.003f) << what;
-    EXPECT_GT(lowest, rollingHeight - 0.003f) << what;
-    // nothing catches it either: it rolls as far as on the box
-    EXPECT_NEAR(travelled(body), travelledOnBox, 0.03f * travelledOnBox) << what;
+    AddMesh(vertices, triangles);
+    const float startZ = -2.1f;
+    ZoDynamicObject* body = AddCylinder(V(0.37f, kRadius - 0.01f, startZ), V(1, 0, 0), 0.5f, kRadius);
+    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+    const ZoVec3 velocity = V(0, 0, step.speed);
+    const ZoVec3 spin = V(step.speed / kRadius, 0, 0);
+    ZoDynamicObject_SetLinearVelocity(body, &velocity);
+    ZoDynamicObject_SetAngularVelocity(body, &spin);
+    float furthest = -1e9f, lowest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+      Run(1);
+      const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+      furthest = std::max(furthest, p.z);
+      // below the step's edge it rests on the floor, past it on the top
+      lowest = std::min(lowest, p.y - (p.z > 0.0f ? h : 0.0f));
+    }
+    const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
+    const std::string what = "step " + std::to_string(h) + " at " + std::to_string(step.speed) + " m/s";
+    EXPECT_GT(lowest, kRadius - 0.03f) << what;  // never sinks into the floor, the top or the edge
+    if (step.climbs) {
+      // over the edge and rolling on the top
+      EXPECT_GT(end.z, 2.0f) << what;
+      EXPECT_NEAR(end.y, h + kRadius, 0.02f) << what;
+    } else {
+      // held where the side touches the step's edge (the mesh does not bounce), still on the floor
+      const float touching = -std::sqrt(kRadius * kRadius - (kRadius - h) * (kRadius - h));
+      EXPECT_LT(furthest, touching + 0.02f) << what;
+      EXPECT_NEAR(end.y, kRadius, 0.02f) << what;
+      EXPECT_LT(ZoDynamicObject_GetLinearVelocity(body)->z, 0.01f) << what;
+    }
   }
 }
 
