@@ -182,6 +182,72 @@ class MeshWorldTest : public SimulationHost {
     }
   }
 
+  // Rolls a capsule (or, with cylinder set, a cylinder) of radius 0.3 lying across its heading
+  // without slipping towards a step of the mesh: a flat floor of 0.5 m triangles up to a riser
+  // across z = 0, and a top behind it at the step's height. Too high a step for its speed holds
+  // it on the floor where its side touches the step's edge; a lower one at a higher speed lifts
+  // it onto the top. Either way it never sinks into the floor, the top or the edge.
+  void RollIntoAStep(bool cylinder) {
+    constexpr float kRadius = 0.3f;
+    struct Step {
+      float height;
+      float speed;  // m/s, rolling towards +z
+      bool climbs;  // its energy, about 3/4 v^2 per kilogram for either body, exceeds g times the height
+    };
+    for (const Step step : {Step{0.2f, 1.0f, false}, Step{0.08f, 3.0f, true}}) {
+      Restart();
+      std::vector<ZoVec3> vertices;
+      std::vector<int> triangles;
+      // a square corners a, b, c, d counter-clockwise seen from its front
+      const auto square = [&](ZoVec3 a, ZoVec3 b, ZoVec3 c, ZoVec3 d) {
+        const int first = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+      };
+      const float h = step.height;
+      for (float x = -2.0f; x < 2.0f; x += 0.5f) {
+        for (float z = -4.0f; z < 0.0f; z += 0.5f) {
+          square(V(x, 0, z), V(x, 0, z + 0.5f), V(x + 0.5f, 0, z + 0.5f), V(x + 0.5f, 0, z));
+        }
+        square(V(x, 0, 0), V(x, h, 0), V(x + 0.5f, h, 0), V(x + 0.5f, 0, 0));  // the riser, facing -z
+        for (float z = 0.0f; z < 4.0f; z += 0.5f) {
+          square(V(x, h, z), V(x, h, z + 0.5f), V(x + 0.5f, h, z + 0.5f), V(x + 0.5f, h, z));
+        }
+      }
+      AddMesh(vertices, triangles);
+      const float startZ = -2.1f;
+      ZoDynamicObject* body = AddCapsule(V(0.37f, kRadius - 0.01f, startZ), V(1, 0, 0), 0.5f, kRadius, cylinder);
+      ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+      const ZoVec3 velocity = V(0, 0, step.speed);
+      const ZoVec3 spin = V(step.speed / kRadius, 0, 0);
+      ZoDynamicObject_SetLinearVelocity(body, &velocity);
+      ZoDynamicObject_SetAngularVelocity(body, &spin);
+      float furthest = -1e9f, lowest = 1e9f;
+      for (int i = 0; i < 180; ++i) {
+        Run(1);
+        const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+        furthest = std::max(furthest, p.z);
+        // below the step's edge it rests on the floor, past it on the top
+        lowest = std::min(lowest, p.y - (p.z > 0.0f ? h : 0.0f));
+      }
+      const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
+      const std::string what = std::string(cylinder ? "cylinder, " : "capsule, ") + "step " + std::to_string(h) + " at " +
+                               std::to_string(step.speed) + " m/s";
+      EXPECT_GT(lowest, kRadius - 0.03f) << what;  // never sinks into the floor, the top or the edge
+      if (step.climbs) {
+        // over the edge and rolling on the top
+        EXPECT_GT(end.z, 2.0f) << what;
+        EXPECT_NEAR(end.y, h + kRadius, 0.02f) << what;
+      } else {
+        // held where the side touches the step's edge (the mesh does not bounce), still on the floor
+        const float touching = -std::sqrt(kRadius * kRadius - (kRadius - h) * (kRadius - h));
+        EXPECT_LT(furthest, touching + 0.02f) << what;
+        EXPECT_NEAR(end.y, kRadius, 0.02f) << what;
+        EXPECT_LT(ZoDynamicObject_GetLinearVelocity(body)->z, 0.01f) << what;
+      }
+    }
+  }
+
   // The lowest height of the origin over the steps, and where it ends.
   struct Settling {
     float lowest = 1e9f;
@@ -389,62 +455,67 @@ TEST_F(MeshWorldTest, ACylinderRollingOnItsSideIntoAStepOfTheMeshIsStoppedOrLift
   // A flat floor of 0.5 m triangles up to a riser across z = 0, and a top behind it at the
   // step's height. What stands for the floor ahead of a rolling cylinder lies under its axis
   // only where the floor runs on in its plane; the riser and the step's edge must push as ever.
-  constexpr float kRadius = 0.3f;
-  struct Step {
-    float height;
-    float speed;  // m/s, rolling towards +z
-    bool climbs;  // its energy, 3/4 v^2 per kilogram, exceeds g times the height
-  };
-  for (const Step step : {Step{0.2f, 1.0f, false}, Step{0.08f, 3.0f, true}}) {
-    Restart();
-    std::vector<ZoVec3> vertices;
-    std::vector<int> triangles;
-    // a square corners a, b, c, d counter-clockwise seen from its front
-    const auto square = [&](ZoVec3 a, ZoVec3 b, ZoVec3 c, ZoVec3 d) {
-      const int first = static_cast<int>(vertices.size());
-      vertices.insert(vertices.end(), {a, b, c, d});
-      triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
-    };
-    const float h = step.height;
-    for (float x = -2.0f; x < 2.0f; x += 0.5f) {
-      for (float z = -4.0f; z < 0.0f; z += 0.5f) {
-        square(V(x, 0, z), V(x, 0, z + 0.5f), V(x + 0.5f, 0, z + 0.5f), V(x + 0.5f, 0, z));
+  RollIntoAStep(true);
+}
+
+TEST_F(MeshWorldTest, ACapsuleRollingIntoAStepOfTheMeshIsStoppedOrLiftedByIt) {
+  // The same for a capsule: what stands for the floor ahead of it lies under its axis only where
+  // the floor runs on; the riser and the step's edge push it back or lift it.
+  RollIntoAStep(false);
+}
+
+TEST_F(MeshWorldTest, ACapsuleRollingOffAMeshsBorderTipsOverItAsOverABoxsEdge) {
+  // A capsule rolling without slipping off the end of a flat mesh of 0.5 m triangles (its border
+  // across z = 0) tips over the border and falls as it does over the edge of a box's face: what
+  // stands for the mesh's face ahead of it is not carried out past the border to hold it up.
+  constexpr float kRadius = 0.3f, kDrop = 0.05f;
+  for (float speed : {0.5f, 1.0f, 3.0f}) {
+    float dropZ[2] = {0.0f, 0.0f};  // where the axis has come down kDrop, off the mesh and off the box
+    ZoVec3 after[2] = {};  // where it is half a second after that
+    float rolling[2] = {0.0f, 0.0f};  // the height it rolls at before the border
+    for (int onBox = 0; onBox < 2; ++onBox) {
+      Restart();
+      if (onBox == 1) {
+        AddStaticBox(Placed(V(0, -1.0f, -5.0f)), V(5, 1, 5));
+      } else {
+        std::vector<ZoVec3> vertices;
+        std::vector<int> triangles;
+        for (float x = -2.0f; x < 2.0f; x += 0.5f) {
+          for (float z = -4.0f; z < 0.0f; z += 0.5f) {
+            const int first = static_cast<int>(vertices.size());
+            vertices.insert(vertices.end(), {V(x, 0, z), V(x, 0, z + 0.5f), V(x + 0.5f, 0, z + 0.5f), V(x + 0.5f, 0, z)});
+            triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+          }
+        }
+        AddMesh(vertices, triangles);
       }
-      square(V(x, 0, 0), V(x, h, 0), V(x + 0.5f, h, 0), V(x + 0.5f, 0, 0));  // the riser, facing -z
-      for (float z = 0.0f; z < 4.0f; z += 0.5f) {
-        square(V(x, h, z), V(x, h, z + 0.5f), V(x + 0.5f, h, z + 0.5f), V(x + 0.5f, h, z));
+      ZoDynamicObject* body = AddCapsule(V(0.37f, kRadius - 0.01f, -1.1f), V(1, 0, 0), 0.5f, kRadius);
+      ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+      const ZoVec3 velocity = V(0, 0, speed);
+      const ZoVec3 spin = V(speed / kRadius, 0, 0);
+      ZoDynamicObject_SetLinearVelocity(body, &velocity);
+      ZoDynamicObject_SetAngularVelocity(body, &spin);
+      int dropped = -1;
+      for (int i = 0; i < 600 && (dropped < 0 || i < dropped + 30); ++i) {
+        Run(1);
+        const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+        if (p.z < -0.1f) rolling[onBox] = p.y;
+        if (dropped < 0 && p.y < kRadius - kDrop) {
+          dropped = i;
+          dropZ[onBox] = p.z;
+        }
       }
+      after[onBox] = *ZoDynamicObject_GetPosition(body);
     }
-    AddMesh(vertices, triangles);
-    const float startZ = -2.1f;
-    ZoDynamicObject* body = AddCylinder(V(0.37f, kRadius - 0.01f, startZ), V(1, 0, 0), 0.5f, kRadius);
-    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
-    const ZoVec3 velocity = V(0, 0, step.speed);
-    const ZoVec3 spin = V(step.speed / kRadius, 0, 0);
-    ZoDynamicObject_SetLinearVelocity(body, &velocity);
-    ZoDynamicObject_SetAngularVelocity(body, &spin);
-    float furthest = -1e9f, lowest = 1e9f;
-    for (int i = 0; i < 180; ++i) {
-      Run(1);
-      const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
-      furthest = std::max(furthest, p.z);
-      // below the step's edge it rests on the floor, past it on the top
-      lowest = std::min(lowest, p.y - (p.z > 0.0f ? h : 0.0f));
+    const std::string what = std::to_string(speed) + " m/s";
+    if (speed * speed < 9.81f * kRadius) {
+      // too slow to fly off: it turns about the border, its axis as high above it as it rolled
+      const float pivoting = std::sqrt(rolling[0] * rolling[0] - (kRadius - kDrop) * (kRadius - kDrop));
+      EXPECT_NEAR(dropZ[0], pivoting, 0.015f) << what;
     }
-    const ZoVec3 end = *ZoDynamicObject_GetPosition(body);
-    const std::string what = "step " + std::to_string(h) + " at " + std::to_string(step.speed) + " m/s";
-    EXPECT_GT(lowest, kRadius - 0.03f) << what;  // never sinks into the floor, the top or the edge
-    if (step.climbs) {
-      // over the edge and rolling on the top
-      EXPECT_GT(end.z, 2.0f) << what;
-      EXPECT_NEAR(end.y, h + kRadius, 0.02f) << what;
-    } else {
-      // held where the side touches the step's edge (the mesh does not bounce), still on the floor
-      const float touching = -std::sqrt(kRadius * kRadius - (kRadius - h) * (kRadius - h));
-      EXPECT_LT(furthest, touching + 0.02f) << what;
-      EXPECT_NEAR(end.y, kRadius, 0.02f) << what;
-      EXPECT_LT(ZoDynamicObject_GetLinearVelocity(body)->z, 0.01f) << what;
-    }
+    EXPECT_NEAR(dropZ[0], dropZ[1], 0.02f) << what;
+    EXPECT_NEAR(after[0].y, after[1].y, 0.03f) << what;
+    EXPECT_NEAR(after[0].z, after[1].z, 0.03f) << what;
   }
 }
 
