@@ -156,15 +156,22 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
   ApplySlidingImpulse(c, stop, jt * frictionScale, aTakes, bTakes);
 }
 
+// Whether a contact that needs no push has carried load in this step and has friction.
+bool MayHold(const Collision& c) {
+  return (c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) == 0 && c.impulse > 0.0f;
+}
+
 // A loaded contact that needs no push may still slide: its own push, or the pushes of the
 // contacts solved after it, turned the bodies. Friction comes only with a push, and each push's
 // cone is its own, so the later, ever smaller pushes cannot stop what the first ones started,
 // and a body standing level drifts and turns. Such a contact stops its sliding here when the
 // load it has carried in this step could hold it (the full stopping impulse lies within μ times
 // that load); otherwise it is left sliding, so that no more sliding friction acts than the
-// pushes allow.
-void HoldLoadedContact(Collision& c, bool bTakes) {
-  if ((c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) != 0 || !(c.impulse > 0.0f)) return;
+// pushes allow. Only contacts for which MayHold is true can need it.
+//
+// Kept out of line, as is the push below, so that the many contacts of a sweep that need
+// neither leave ApplyContactImpulse without setting up registers for them.
+[[gnu::noinline]] void HoldLoadedContact(Collision& c, bool bTakes) {
   const Vec3 sliding = SlidingVelocity(c);
   const float slidingSpeed = Length(sliding);
   if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
@@ -294,12 +301,10 @@ float ContactVelocityError(float dt, Collision& c) {
   return c.restitution + (Dot(c.normal, RelativeVelocity(c)) - scale * c.bias);
 }
 
-void ApplyContactImpulse(float e, Collision& c) {
-  if ((c.flags & kCollisionDisabled) != 0) return;
-  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    HoldLoadedContact(c, BTakes(c, kTakesMask));
-    return;  // a one-sided contact never pulls
-  }
+namespace {
+
+// The normal impulse that removes the error e (negative), then friction.
+[[gnu::noinline]] void PushApart(float e, Collision& c) {
   const bool bTakes = BTakes(c, kTakesMask);
   DynamicObject& a = *c.objectA;
   if ((c.flags & kCollisionRotationOnly) != 0) {
@@ -332,6 +337,17 @@ void ApplyContactImpulse(float e, Collision& c) {
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
   if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f);
+}
+
+}  // namespace
+
+void ApplyContactImpulse(float e, Collision& c) {
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask));
+    return;  // a one-sided contact never pulls
+  }
+  PushApart(e, c);
 }
 
 void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c) {
