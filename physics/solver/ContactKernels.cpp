@@ -54,7 +54,9 @@ Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
   return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
 }
 
-Vec3 RelativeVelocity(const Collision& c) {
+// Inlined wherever it is used: as a call it costs about as much as it computes, and the
+// sweeps take it for every contact.
+[[gnu::always_inline]] inline Vec3 RelativeVelocity(const Collision& c) {
   Vec3 v = VelocityAt(*c.objectA, c.position);
   if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, c.position);
   return v;
@@ -123,10 +125,9 @@ void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool a
   if (bTakes) Push(*c.objectB, stop.tangent, stop.responseB.angular, jt, s);
 }
 
-Vec3 SlidingVelocity(const Collision& c) {
-  const Vec3 relative = RelativeVelocity(c);
-  return relative - c.normal * Dot(c.normal, relative);
-}
+Vec3 SlidingPart(const Collision& c, const Vec3& relative) { return relative - c.normal * Dot(c.normal, relative); }
+
+Vec3 SlidingVelocity(const Collision& c) { return SlidingPart(c, RelativeVelocity(c)); }
 
 // Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
 // cone allows it, else slides at the cone's limit; frictionScale scales what is applied.
@@ -171,8 +172,9 @@ bool MayHold(const Collision& c) {
 //
 // Kept out of line, as is the push below, so that the many contacts of a sweep that need
 // neither leave ApplyContactImpulse without setting up registers for them.
-[[gnu::noinline]] void HoldLoadedContact(Collision& c, bool bTakes) {
-  const Vec3 sliding = SlidingVelocity(c);
+// relative is the bodies' relative velocity at the contact, as RelativeVelocity gives it.
+[[gnu::noinline]] void HoldLoadedContact(Collision& c, bool bTakes, const Vec3& relative) {
+  const Vec3 sliding = SlidingPart(c, relative);
   const float slidingSpeed = Length(sliding);
   if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
   SlidingStop stop;
@@ -295,10 +297,18 @@ void PrepareContact(float dt, Collision& c) {
   }
 }
 
+namespace {
+
+float VelocityError(const Collision& c, const Vec3& relative) {
+  const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
+  return c.restitution + (Dot(c.normal, relative) - scale * c.bias);
+}
+
+}  // namespace
+
 float ContactVelocityError(float dt, Collision& c) {
   static_cast<void>(dt);
-  const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
-  return c.restitution + (Dot(c.normal, RelativeVelocity(c)) - scale * c.bias);
+  return VelocityError(c, RelativeVelocity(c));
 }
 
 namespace {
@@ -344,8 +354,21 @@ namespace {
 void ApplyContactImpulse(float e, Collision& c) {
   if ((c.flags & kCollisionDisabled) != 0) return;
   if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask));
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), RelativeVelocity(c));
     return;  // a one-sided contact never pulls
+  }
+  PushApart(e, c);
+}
+
+void SolveContact(float dt, Collision& c) {
+  static_cast<void>(dt);
+  // The relative velocity the error is taken from still holds for the hold: nothing moved.
+  const Vec3 relative = RelativeVelocity(c);
+  const float e = VelocityError(c, relative);
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative);
+    return;
   }
   PushApart(e, c);
 }

@@ -68,7 +68,7 @@ void SetFrozen(DynamicObject* body, bool on) {
 void SolveSet(Collision* head, float dt) {
   const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
   for (int32_t i = 0; i < repeats; ++i) {
-    for (Collision* c = head; c != nullptr; c = c->next) ApplyContactImpulse(ContactVelocityError(dt, *c), *c);
+    for (Collision* c = head; c != nullptr; c = c->next) SolveContact(dt, *c);
   }
 }
 
@@ -81,7 +81,7 @@ void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictio
   }
 }
 
-void SolveOne(Collision& c, float dt) { ApplyContactImpulse(ContactVelocityError(dt, c), c); }
+void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
 
 float ReferenceRadius(const Collision& c) {
   return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
