@@ -54,7 +54,9 @@ Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
   return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
 }
 
-Vec3 RelativeVelocity(const Collision& c) {
+// Inlined wherever it is used: as a call it costs about as much as it computes, and the
+// sweeps take it for every contact.
+[[gnu::always_inline]] inline Vec3 RelativeVelocity(const Collision& c) {
   Vec3 v = VelocityAt(*c.objectA, c.position);
   if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, c.position);
   return v;
@@ -123,10 +125,9 @@ void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool a
   if (bTakes) Push(*c.objectB, stop.tangent, stop.responseB.angular, jt, s);
 }
 
-Vec3 SlidingVelocity(const Collision& c) {
-  const Vec3 relative = RelativeVelocity(c);
-  return relative - c.normal * Dot(c.normal, relative);
-}
+Vec3 SlidingPart(const Collision& c, const Vec3& relative) { return relative - c.normal * Dot(c.normal, relative); }
+
+Vec3 SlidingVelocity(const Collision& c) { return SlidingPart(c, RelativeVelocity(c)); }
 
 // Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
 // cone allows it, else slides at the cone's limit; frictionScale scales what is applied.
@@ -156,16 +157,24 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
   ApplySlidingImpulse(c, stop, jt * frictionScale, aTakes, bTakes);
 }
 
+// Whether a contact that needs no push has carried load in this step and has friction.
+bool MayHold(const Collision& c) {
+  return (c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) == 0 && c.impulse > 0.0f;
+}
+
 // A loaded contact that needs no push may still slide: its own push, or the pushes of the
 // contacts solved after it, turned the bodies. Friction comes only with a push, and each push's
 // cone is its own, so the later, ever smaller pushes cannot stop what the first ones started,
 // and a body standing level drifts and turns. Such a contact stops its sliding here when the
 // load it has carried in this step could hold it (the full stopping impulse lies within μ times
 // that load); otherwise it is left sliding, so that no more sliding friction acts than the
-// pushes allow.
-void HoldLoadedContact(Collision& c, bool bTakes) {
-  if ((c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) != 0 || !(c.impulse > 0.0f)) return;
-  const Vec3 sliding = SlidingVelocity(c);
+// pushes allow. Only contacts for which MayHold is true can need it.
+//
+// Kept out of line, as is the push below, so that the many contacts of a sweep that need
+// neither leave ApplyContactImpulse without setting up registers for them.
+// relative is the bodies' relative velocity at the contact, as RelativeVelocity gives it.
+[[gnu::noinline]] void HoldLoadedContact(Collision& c, bool bTakes, const Vec3& relative) {
+  const Vec3 sliding = SlidingPart(c, relative);
   const float slidingSpeed = Length(sliding);
   if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
   SlidingStop stop;
@@ -288,18 +297,24 @@ void PrepareContact(float dt, Collision& c) {
   }
 }
 
-float ContactVelocityError(float dt, Collision& c) {
-  static_cast<void>(dt);
+namespace {
+
+float VelocityError(const Collision& c, const Vec3& relative) {
   const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
-  return c.restitution + (Dot(c.normal, RelativeVelocity(c)) - scale * c.bias);
+  return c.restitution + (Dot(c.normal, relative) - scale * c.bias);
 }
 
-void ApplyContactImpulse(float e, Collision& c) {
-  if ((c.flags & kCollisionDisabled) != 0) return;
-  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    HoldLoadedContact(c, BTakes(c, kTakesMask));
-    return;  // a one-sided contact never pulls
-  }
+}  // namespace
+
+float ContactVelocityError(float dt, Collision& c) {
+  static_cast<void>(dt);
+  return VelocityError(c, RelativeVelocity(c));
+}
+
+namespace {
+
+// The normal impulse that removes the error e (negative), then friction.
+[[gnu::noinline]] void PushApart(float e, Collision& c) {
   const bool bTakes = BTakes(c, kTakesMask);
   DynamicObject& a = *c.objectA;
   if ((c.flags & kCollisionRotationOnly) != 0) {
@@ -332,6 +347,30 @@ void ApplyContactImpulse(float e, Collision& c) {
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
   if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f);
+}
+
+}  // namespace
+
+void ApplyContactImpulse(float e, Collision& c) {
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), RelativeVelocity(c));
+    return;  // a one-sided contact never pulls
+  }
+  PushApart(e, c);
+}
+
+void SolveContact(float dt, Collision& c) {
+  static_cast<void>(dt);
+  // The relative velocity the error is taken from still holds for the hold: nothing moved.
+  const Vec3 relative = RelativeVelocity(c);
+  const float e = VelocityError(c, relative);
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative);
+    return;
+  }
+  PushApart(e, c);
 }
 
 void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c) {

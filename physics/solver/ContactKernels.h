@@ -26,6 +26,9 @@ float ContactVelocityError(float dt, Collision& collision);
 // Applies the impulse that removes the error: body A always takes it, body B when it can
 // move. One-sided contacts never pull; friction follows unless the Collision has none.
 void ApplyContactImpulse(float error, Collision& collision);
+// ApplyContactImpulse(ContactVelocityError(dt, collision), collision), with the bodies'
+// relative velocity worked out once.
+void SolveContact(float dt, Collision& collision);
 // The same for the relaxation sweeps: a frozen body takes no impulse, the effective masses are
 // worked out anew, and the normal and friction impulses are scaled.
 void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, Collision& collision);

@@ -68,7 +68,7 @@ void SetFrozen(DynamicObject* body, bool on) {
 void SolveSet(Collision* head, float dt) {
   const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
   for (int32_t i = 0; i < repeats; ++i) {
-    for (Collision* c = head; c != nullptr; c = c->next) ApplyContactImpulse(ContactVelocityError(dt, *c), *c);
+    for (Collision* c = head; c != nullptr; c = c->next) SolveContact(dt, *c);
   }
 }
 
@@ -81,7 +81,7 @@ void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictio
   }
 }
 
-void SolveOne(Collision& c, float dt) { ApplyContactImpulse(ContactVelocityError(dt, c), c); }
+void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
 
 float ReferenceRadius(const Collision& c) {
   return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
@@ -92,24 +92,40 @@ bool BMayBeUpper(const Collision& c) {
   return c.objectB != nullptr && (c.flags & (kCollisionBodyBNeverUpper | kCollisionSideBNoImpulse)) == 0;
 }
 
-void SiftDown(SortEntry* entries, int32_t root, int32_t count) {
-  for (;;) {
-    int32_t child = 2 * root + 1;
-    if (child >= count) return;
-    if (child + 1 < count && entries[child].key < entries[child + 1].key) ++child;
-    if (!(entries[root].key < entries[child].key)) return;
-    std::swap(entries[root], entries[child]);
-    root = child;
+// Places `entry` in the heap of `count` entries whose slot `hole` is free: the larger child
+// moves up into the hole while it outranks the entry. This is a swapping sift-down that writes
+// each moved entry once, so it gives exactly the order the swaps would.
+void SiftDown(SortEntry* entries, int32_t hole, SortEntry entry, int32_t count) {
+  int32_t child = 2 * hole + 1;
+  while (child + 1 < count) {
+    // The right child only if it is strictly larger; picked by arithmetic, as the outcome is
+    // a coin toss the branch predictor cannot learn.
+    child += static_cast<int32_t>(entries[child].key < entries[child + 1].key);
+    if (!(entry.key < entries[child].key)) {
+      entries[hole] = entry;
+      return;
+    }
+    entries[hole] = entries[child];
+    hole = child;
+    child = 2 * hole + 1;
   }
+  if (child + 1 == count && entry.key < entries[child].key) {
+    // A lone last child, which has no children of its own.
+    entries[hole] = entries[child];
+    hole = child;
+  }
+  entries[hole] = entry;
 }
 
 }  // namespace
 
 void HeapSortAscending(SortEntry* entries, int32_t count) {
-  for (int32_t i = count / 2 - 1; i >= 0; --i) SiftDown(entries, i, count);
+  for (int32_t i = count / 2 - 1; i >= 0; --i) SiftDown(entries, i, entries[i], count);
   for (int32_t end = count - 1; end > 0; --end) {
-    std::swap(entries[0], entries[end]);
-    SiftDown(entries, 0, end);
+    // The largest goes to the end; the entry it displaces sinks from the top.
+    const SortEntry last = entries[end];
+    entries[end] = entries[0];
+    SiftDown(entries, 0, last, end);
   }
 }
 

@@ -5,7 +5,9 @@
 #include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace ZO {
 namespace {
@@ -91,6 +93,38 @@ TEST_F(CollisionGroupTest, AStackOfThreeBoxesIsLevelledFromTheGroundUp) {
     EXPECT_EQ(sides, (std::set<const DynamicObject*>{stack[level], below[level]})) << "level " << level;
   }
   EXPECT_EQ(level, 3);
+}
+
+// The contacts and the slow solver's pairs are put in order by this sort: every item must come
+// out exactly once, keys ascending. Sizes cover an empty and a one-entry table and heaps whose
+// last parent has a lone child (even sizes); the keys repeat so that ties meet in the heap.
+TEST(HeapSortAscendingTest, PutsEveryItemInOrderOnceWithTiesAndLoneLastChildren) {
+  for (int32_t count : {0, 1, 2, 3, 4, 7, 8, 64, 101}) {
+    for (int32_t pattern = 0; pattern < 3; ++pattern) {
+      std::vector<SortEntry> entries(static_cast<size_t>(count));
+      std::vector<int> items(static_cast<size_t>(count));
+      for (int32_t i = 0; i < count; ++i) {
+        const float key = pattern == 0 ? static_cast<float>((i * 7) % 5)                  // ties
+                          : pattern == 1 ? static_cast<float>(count - i)                   // descending
+                                         : static_cast<float>((i * 37 + 11) % 23) - 11.5f;  // mixed signs
+        entries[static_cast<size_t>(i)] = {key, &items[static_cast<size_t>(i)]};
+      }
+      std::vector<SortEntry> expected = entries;
+      HeapSortAscending(entries.data(), count);
+      for (int32_t i = 1; i < count; ++i) {
+        EXPECT_LE(entries[static_cast<size_t>(i - 1)].key, entries[static_cast<size_t>(i)].key)
+            << "count " << count << " pattern " << pattern << " at " << i;
+      }
+      // The same items, each with its own key.
+      auto byItem = [](const SortEntry& a, const SortEntry& b) { return a.item < b.item; };
+      std::sort(entries.begin(), entries.end(), byItem);
+      std::sort(expected.begin(), expected.end(), byItem);
+      for (int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(entries[static_cast<size_t>(i)].item, expected[static_cast<size_t>(i)].item);
+        EXPECT_EQ(entries[static_cast<size_t>(i)].key, expected[static_cast<size_t>(i)].key);
+      }
+    }
+  }
 }
 
 }  // namespace
