@@ -213,8 +213,6 @@ using LineContactTest = SimulationHost;
 // modelled: resting on the floor, each ray meets the floor half way along.
 TEST_F(LineContactTest, RaysOfARestingBodyRecordWhereTheyMeetTheFloor) {
   ZoStaticObject* floor = AddFloor();
-  ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
-  ZoCollisionObjectLineList* rays = ZoCollisionObjectLineList_CreateNew();
   ZoVec3 ends[8];
   for (int i = 0; i < 4; ++i) {
     const float x = (i & 1) ? 0.3f : -0.3f;
@@ -222,16 +220,7 @@ TEST_F(LineContactTest, RaysOfARestingBodyRecordWhereTheyMeetTheFloor) {
     ends[2 * i] = V(x, 0, z);
     ends[2 * i + 1] = V(x, -1, z);
   }
-  ZoCollisionObjectLineList_Initialise(rays, ends, 4);
-  const ZoVec3 centre = V(0, 0, 0);
-  ZoCollisionObjectCombo_InitialiseAsASphere(shape, &centre, 0.5f);
-  ZoCollisionObjectCombo_AddCollisionObject(shape, rays);
-  ZoCollisionObjectLineList_Release(rays);
-  ZoDynamicObject* body = ZoDynamicObject_CreateNew();
-  ZoDynamicObject_Initialise(body, shape);
-  ZoCollisionObjectCombo_Release(shape);
-  ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);  // awake: a resting body keeps no line results
-  Register(body, V(0, 0.9f, 0));
+  ZoDynamicObject* body = AddLineCarrier(V(0, 0.9f, 0), ends, 4, 0.5f);
   Run(60);
   EXPECT_NEAR(Height(body), 0.5f, 0.03f) << "the ball rests on the floor";
   ASSERT_EQ(ZoDynamicObject_GetNumLineCollisions(body), 4);

@@ -33,18 +33,7 @@ class LineListWorldTest : public SimulationHost {
       ends.push_back(line.start);
       ends.push_back(line.end);
     }
-    ZoCollisionObjectLineList* list = ZoCollisionObjectLineList_CreateNew();
-    ZoCollisionObjectLineList_Initialise(list, ends.data(), static_cast<int>(lines.size()));
-    ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
-    const ZoVec3 centre = V(0, 0, 0);
-    ZoCollisionObjectCombo_InitialiseAsASphere(shape, &centre, 0.05f);
-    ZoCollisionObjectCombo_AddCollisionObject(shape, list);
-    ZoCollisionObjectLineList_Release(list);
-    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
-    ZoDynamicObject_Initialise(body, shape);
-    ZoCollisionObjectCombo_Release(shape);
-    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
-    return Register(body, position);
+    return AddLineCarrier(position, ends.data(), static_cast<int>(lines.size()), 0.05f);
   }
 
   // What the body's own line test finds along the world segment from start to end.

@@ -1,22 +1,9 @@
 // The world's functions as a host calls them: through the shared library's exports.
-#include "ZoPhysics.h"
-
-#include <gtest/gtest.h>
+#include "SimulationHost.h"
 
 namespace {
 
-class PhysicsApiTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(ZoPhysics_GetInstance(), nullptr) << "a previous test left a world behind";
-    ZoPhysics_CreateInstance();
-    physics = ZoPhysics_GetInstance();
-    ASSERT_NE(physics, nullptr);
-  }
-  void TearDown() override { ZoPhysics_DestroyInstance(); }
-
-  ZoPhysics* physics = nullptr;
-};
+using PhysicsApiTest = sim::SimulationHost;
 
 TEST(PhysicsInstanceApiTest, GetInstanceIsNullBeforeCreationAndAfterDestruction) {
   EXPECT_EQ(ZoPhysics_GetInstance(), nullptr);

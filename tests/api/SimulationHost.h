@@ -107,6 +107,23 @@ class SimulationHost : public ::testing::Test {
     return Register(body, position);
   }
 
+  // A ball of the given radius carrying a line list (ends in pairs, in the body's own space),
+  // kept awake: a body at rest keeps no line results.
+  ZoDynamicObject* AddLineCarrier(ZoVec3 position, const ZoVec3* ends, int numLines, float radius) {
+    ZoCollisionObjectLineList* list = ZoCollisionObjectLineList_CreateNew();
+    ZoCollisionObjectLineList_Initialise(list, ends, numLines);
+    ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
+    const ZoVec3 centre = V(0, 0, 0);
+    ZoCollisionObjectCombo_InitialiseAsASphere(shape, &centre, radius);
+    ZoCollisionObjectCombo_AddCollisionObject(shape, list);
+    ZoCollisionObjectLineList_Release(list);
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    ZoDynamicObject_Initialise(body, shape);
+    ZoCollisionObjectCombo_Release(shape);
+    ZoDynamicObject_SetRestTimeMultiplier(body, 0.0f);
+    return Register(body, position);
+  }
+
   // A capsule (or, with cylinder set, a flat-ended cylinder) of the given radius around the
   // segment from -halfLength to +halfLength along axis.
   ZoDynamicObject* AddCapsule(ZoVec3 position, ZoVec3 axis, float halfLength, float radius, bool cylinder = false) {
