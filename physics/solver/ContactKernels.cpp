@@ -349,28 +349,26 @@ namespace {
   if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f);
 }
 
-}  // namespace
-
-void ApplyContactImpulse(float e, Collision& c) {
+// The impulse that removes the error e. relative is the bodies' relative velocity at the
+// contact when the caller has it, else null: it is then worked out only if a hold needs it.
+[[gnu::always_inline]] inline void ApplyImpulse(float e, Collision& c, const Vec3* relative) {
   if ((c.flags & kCollisionDisabled) != 0) return;
   if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), RelativeVelocity(c));
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative != nullptr ? *relative : RelativeVelocity(c));
     return;  // a one-sided contact never pulls
   }
   PushApart(e, c);
 }
 
+}  // namespace
+
+void ApplyContactImpulse(float e, Collision& c) { ApplyImpulse(e, c, nullptr); }
+
 void SolveContact(float dt, Collision& c) {
   static_cast<void>(dt);
   // The relative velocity the error is taken from still holds for the hold: nothing moved.
   const Vec3 relative = RelativeVelocity(c);
-  const float e = VelocityError(c, relative);
-  if ((c.flags & kCollisionDisabled) != 0) return;
-  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative);
-    return;
-  }
-  PushApart(e, c);
+  ApplyImpulse(VelocityError(c, relative), c, &relative);
 }
 
 void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c) {
