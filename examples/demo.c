@@ -6,7 +6,8 @@
  * moving bodies) they form and how many bodies rest. At the end it says how many bodies came
  * to rest and what a step cost.
  *
- *   ./demo
+ *   ./demo              the scene, with progress lines
+ *   ./demo --hashes     also a digest of every body's frame after each update
  */
 #include <ZoPhysics.h>
 
@@ -14,6 +15,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <time.h>
+
+#include "StepDigest.h"
 
 enum {
   kShapeKinds = 7,
@@ -227,13 +230,14 @@ static int CountGroups(ZoDynamicObject* const* bodies) {
   return groups;
 }
 
-int main(void) {
+int main(int argc, char** argv) {
   static const char* const kindNames[kShapeKinds] = {"spheres", "boxes",     "capsules", "cylinders",
                                                      "convex hulls", "compounds", "ray balls"};
   const ZoVec3 gravity = Vector(0.0f, -9.81f, 0.0f);
   const float dt = 1.0f / (float)kStepsPerSecond;
   const float wallCentre = kYard + kWallThickness;
   ZoDynamicObject* bodies[kBodyCount];
+  StepDigest digest;
   ZoCollisionObjectCombo* dumbbell;
   ZoCollisionObjectCombo* rayBall;
   ZoPhysics* physics;
@@ -241,6 +245,7 @@ int main(void) {
   double seconds;
   int i, step;
 
+  StepDigestInit(&digest, bodies, kBodyCount, argc, argv);
   /* 0x100 picks the keyed octree, which needs no memory budget. */
   ZoPhysics_CreateInstance2(&kWorld, &gravity, 0x100, 1.0f, 1 << 20);
   physics = ZoPhysics_GetInstance();
@@ -283,6 +288,7 @@ int main(void) {
     ZoDynamicObject_SetAngularVelocity(bodies[i], &spin);
     ZoDynamicObject_SetUserData(bodies[i], (void*)(intptr_t)(i + 1));
     ZoPhysics_AddDynamicObject(physics, bodies[i], 1);
+    StepDigestAdd(&digest, bodies[i]);
   }
   ZoCollisionObjectCombo_Release(dumbbell);
   ZoCollisionObjectCombo_Release(rayBall);
@@ -300,6 +306,7 @@ int main(void) {
     started = clock();
     ZoPhysics_Update(physics, dt);
     seconds += (double)(clock() - started) / (double)CLOCKS_PER_SEC;
+    StepDigestPrint(&digest, step);
     if (step % kProgressEvery == 0) {
       printf("  t = %4.1f s   contacts %5d   groups %3d   resting %3d of %d\n", (double)step * (double)dt, contactCount,
              CountGroups(bodies), CountResting(bodies), kBodyCount);

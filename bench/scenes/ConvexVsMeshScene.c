@@ -43,7 +43,8 @@ static void AddTerrain(ZoPhysics* physics) {
   ZoStaticObject_Release(terrain);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+  SceneParseArguments(argc, argv);
   ZoPhysics* physics = SceneCreateWorld(kMeshBodies, kMeshCollisions, kMeshPairs);
   AddTerrain(physics);
 

@@ -6,7 +6,8 @@
  * kept with room to spare for the landing. */
 enum { kPilePairs = 16384, kPileCollisions = 65536 };
 
-int main(void) {
+int main(int argc, char** argv) {
+  SceneParseArguments(argc, argv);
   ZoPhysics* physics = SceneCreateWorld(kPileBodies, kPileCollisions, kPilePairs);
   for (int wall = 0; wall < kPileWalls; ++wall) {
     float centre[3], halfExtent[3];

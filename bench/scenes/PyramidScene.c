@@ -6,7 +6,8 @@
  * pairs of up to four contacts each, kept with room to spare. */
 enum { kPyramidPairs = 16384, kPyramidCollisions = 65536 };
 
-int main(void) {
+int main(int argc, char** argv) {
+  SceneParseArguments(argc, argv);
   const int boxes = PyramidBoxCount();
   ZoPhysics* physics = SceneCreateWorld(boxes, kPyramidCollisions, kPyramidPairs);
 

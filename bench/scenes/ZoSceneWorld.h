@@ -9,6 +9,16 @@
 #include <stdlib.h>
 
 #include "SceneReport.h"
+#include "StepDigest.h"
+
+/* With --hashes the scene prints a digest of every body's frame after each update. */
+enum { kSceneMaxDigestBodies = 8192 };
+static ZoDynamicObject* sceneDigestBodies[kSceneMaxDigestBodies];
+static StepDigest sceneDigest;
+
+static inline void SceneParseArguments(int argc, char** argv) {
+  StepDigestInit(&sceneDigest, sceneDigestBodies, kSceneMaxDigestBodies, argc, argv);
+}
 
 static inline ZoVec3 SceneVec(float x, float y, float z) {
   ZoVec3 v = {x, y, z, 0.0f};
@@ -67,6 +77,7 @@ static inline ZoDynamicObject* SceneAddBody(ZoPhysics* physics, ZoCollisionObjec
   const ZoVec3 at = SceneVec(position[0], position[1], position[2]);
   ZoDynamicObject_SetPosition(body, &at);
   ZoPhysics_AddDynamicObject(physics, body, 1);
+  StepDigestAdd(&sceneDigest, body);
   ZoDynamicObject_Release(body);
   return body;
 }
@@ -87,6 +98,7 @@ static inline void SceneRun(ZoPhysics* physics, SceneTimer* timer) {
     SceneTimerBegin(timer);
     ZoPhysics_Update(physics, SCENE_STEP);
     SceneTimerEnd(timer);
+    StepDigestPrint(&sceneDigest, step + 1);
   }
 }
 
