@@ -111,22 +111,21 @@ void CollideVerticesWithFace(const ConvexHull& hull, int32_t face, int32_t count
   const Vec3 normal = Rotate(record.normal * sign, frame);
   for (int32_t k = 0; k < count; ++k) {
     const float startHeight = Dot(record.normal, starts[k]) - record.planeDistance;
-    Vec3 point;
-    float time = 0.0f;
-    float depth = 0.0f;
     if (startHeight <= 0.0f) {
-      point = starts[k];
-      depth = -startHeight;
-    } else if (context.moving != 0) {
-      const float endHeight = Dot(record.normal, ends[k]) - record.planeDistance;
-      if (endHeight > 0.0f) continue;
-      time = startHeight / (startHeight - endHeight);
-      point = starts[k] + (ends[k] - starts[k]) * time;
-    } else {
+      if (hull.FaceContains(face, starts[k])) {
+        ReportSolidContact(context, 0.0f, -startHeight, TransformPoint(starts[k], frame), normal);
+      }
       continue;
     }
-    if (!hull.FaceContains(face, point)) continue;
-    ReportSolidContact(context, time, depth, TransformPoint(point, frame), normal);
+    if (context.moving == 0) continue;
+    const float endHeight = Dot(record.normal, ends[k]) - record.planeDistance;
+    if (endHeight > 0.0f) continue;
+    const float time = startHeight / (startHeight - endHeight);
+    if (!hull.FaceContains(face, starts[k] + (ends[k] - starts[k]) * time)) continue;
+    // The contact is where the vertex is at the start, the pose from which the solver takes its
+    // lever arms. Where it crosses the plane, a fast hull's push would act as far beside the
+    // vertex as the hull travels before the touch, and mostly turn it instead of stopping it.
+    ReportSolidContact(context, time, 0.0f, TransformPoint(starts[k], frame), normal);
   }
 }
 
