@@ -181,6 +181,29 @@ TEST(ConvexCollisionsTest, AFastBoxMeetsAFaceAtItsOwnCornersWhereverItCrossesIt)
   }
 }
 
+TEST(ConvexCollisionsTest, ABoxTurningAsItFallsMeetsAFaceWithTheCornerTheTurnBringsDown) {
+  // A plank tipped down at its left end, just above a slab, turning by 0.8 rad (48 rad/s at 60
+  // steps a second) so that its right end comes down through the slab's top face while the
+  // left end rises: the corner lowest at the start stays above the face, yet the pair touches.
+  // In either order.
+  const Combo plank = BoxCombo(Vec3(1, 0.1f, 0.1f));
+  const Combo slab = BoxCombo(Vec3(20, 1, 20));
+  const Frame from = Pose(Vec3(0, 0, 1), 0.4f, Vec3(0, 1.55f, 0));  // left end 0.07 above the face
+  const Frame to = Pose(Vec3(0, 0, 1), -0.4f, Vec3(0, 1.4f, 0));    // right end 0.08 below it
+  for (const bool plankFirst : {true, false}) {
+    const std::vector<Collision> contacts = plankFirst ? Collide(*plank, from, to, *slab)
+                                                       : Collide(*slab, Inverse(from), Inverse(to), *plank);
+    const char* what = plankFirst ? "plank first" : "slab first";
+    EXPECT_FALSE(contacts.empty()) << what;
+    for (const Collision& c : contacts) {
+      EXPECT_GT(c.time, 0.0f) << what;
+      // at the right end of the plank, in its own space
+      const Vec3 onPlank = plankFirst ? InverseTransformPoint(c.position, from) : c.position;
+      EXPECT_NEAR(onPlank.x, 1.0f, 1e-4f) << what << ": " << onPlank;
+    }
+  }
+}
+
 TEST(ConvexCollisionsTest, LineSegmentsPiercingABoxGiveEntryContacts) {
   const Combo box = BoxCombo(Vec3(0.5f, 0.5f, 0.5f));
   const Combo lines = LineListCombo({{Vec3(0.2f, 2, 0.1f), Vec3(0.2f, -2, 0.1f)},   // down through the top
