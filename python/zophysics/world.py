@@ -165,19 +165,21 @@ class World:
                            callback, call)
 
     def filter_contacts(self, callback):
-        """callback(contact) sees each new Contact before it is kept and returns whether to keep
-        it; it may change the contact's friction and restitution. None stops it."""
+        """callback(contact) sees each new Contact before it is kept and may change its friction
+        and restitution; returning False drops the contact (any other result, None included,
+        keeps it). None stops it."""
         def call(collision):
-            return 1 if self._run(callback, "gathering", True, Contact(self, collision)) else 0
+            return 0 if self._run(callback, "gathering", True, Contact(self, collision)) is False else 1
         self._set_callback("ZoPhysics_SetPreProcessCollisionCallBack", capi.ZoPreProcessCollisionCallBack,
                            callback, call)
 
     def filter_pairs(self, callback):
         """callback(a, b) decides whether a pair of bodies about to be tested for contact is tested
-        this step (False lets them pass through each other); a static object's pairs are asked
-        about too, with its StaticBody. None stops it."""
+        this step: False lets them pass through each other (any other result tests them); a
+        static object's pairs are asked about too, with its StaticBody. None stops it."""
         def call(first, second):
-            return 1 if self._run(callback, "gathering", True, self._lookup(first), self._lookup(second)) else 0
+            tested = self._run(callback, "gathering", True, self._lookup(first), self._lookup(second))
+            return 0 if tested is False else 1
         self._set_callback("ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack",
                            capi.ZoDynamicVsDynamicCollisionTestCallBack, callback, call)
 

@@ -219,6 +219,17 @@ class CallbackTest(unittest.TestCase):
                     world.step(DT)
                 self.assertAlmostEqual(upper.position[1], height, delta=0.1)  # on the ball, or through it
 
+    def test_only_false_from_the_contact_filter_drops_a_contact(self):
+        # a filter that only edits contacts returns None: the box must still stand on the floor
+        for result, stands in ((None, True), (True, True), (0.5, True), (False, False)):
+            with self.subTest(result=result), World() as world:
+                floor(world)
+                box = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 0.49, 0.0))
+                world.filter_contacts(lambda contact: result)
+                for _ in range(60):
+                    world.step(DT)
+                self.assertEqual(box.position[1] > 0.4, stands, box.position)
+
     def test_a_callbacks_exception_is_raised_by_the_step(self):
         with World() as world:
             floor(world)
