@@ -2,8 +2,8 @@
 // shape, the world box, and the steps the body asks of the world it belongs to.
 #include "bodies/DynamicObject.h"
 
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "world/BodyWorldHooks.h"
 #include "world/SimulationContext.h"

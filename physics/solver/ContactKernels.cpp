@@ -1,7 +1,7 @@
 #include "solver/ContactKernels.h"
 
 #include "bodies/DynamicObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>

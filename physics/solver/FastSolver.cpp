@@ -1,11 +1,11 @@
 #include "solver/FastSolver.h"
 
 #include "bodies/DynamicObject.h"
+#include "contacts/Collision.h"
+#include "contacts/CollisionGroup.h"
+#include "contacts/ContactSet.h"
 #include "foundation/Random.h"
-#include "shapes/Collision.h"
 #include "solver/ContactKernels.h"
-#include "world/CollisionGroup.h"
-#include "world/ObjectPair.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // framework so that the benchmarks can use it too.
 #pragma once
 
+#include "contacts/Collision.h"
 #include "foundation/Frame.h"
 #include "narrowphase/PairDispatch.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCapsule.h"
