@@ -57,10 +57,6 @@ enum ShapeChange : int32_t {
   kShapeChangeAll = 0x7,
 };
 
-// Multiplies the angular part of every point impulse. 1 except while the fast solver runs
-// its passes, which damp the turning response of stacked contacts.
-extern float angularImpulseScale;
-
 // Counts every time SetFlag marks a body as a rest candidate, for the whole process. The world
 // ranks its still moving bodies once and reuses the ranking while this count stands.
 extern uint32_t restCandidateMarks;
@@ -240,7 +236,9 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   // True when the body is simulated and neither movement-disabled nor of infinite mass.
   bool TakesImpulses() const { return (flags & kTakesImpulsesMask) == kBodyInMovingList; }
-  void ApplyImpulse(const Vec3& impulse, const Vec3& point);
+  // A world-space impulse at a world point; angularScale multiplies the turning it gives (the
+  // host's impulses turn the body in full).
+  void ApplyImpulse(const Vec3& impulse, const Vec3& point, float angularScale = 1.0f);
   void ApplyLinearImpulse(const Vec3& impulse);
   void ApplyAngularImpulse(const Vec3& angularImpulse);
 
