@@ -9,6 +9,7 @@
 #include "bodies/PhysicsObject.h"
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
+#include "foundation/ProcessState.h"
 #include "world/SpaceDivisionObject.h"
 
 #include <cstdint>
@@ -56,10 +57,6 @@ enum ShapeChange : int32_t {
   kShapeChangeCentreOffset = 0x4,
   kShapeChangeAll = 0x7,
 };
-
-// Counts every time SetFlag marks a body as a rest candidate, for the whole process. The world
-// ranks its still moving bodies once and reuses the ranking while this count stands.
-extern uint32_t restCandidateMarks;
 
 // A joint owned by another body that names this body as its second object.
 struct JointReference {
@@ -303,7 +300,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   bool HasFlag(uint32_t bit) const { return (flags & bit) != 0; }
   void SetFlag(uint32_t bit, bool on) {
-    if (on && (bit & kBodyRestCandidate) != 0) ++restCandidateMarks;
+    // the world ranks its still moving bodies once and reuses the ranking while this count stands
+    if (on && (bit & kBodyRestCandidate) != 0) ++processState.counters.restCandidateMarks;
     flags = on ? (flags | bit) : (flags & ~bit);
   }
 

@@ -7,8 +7,6 @@
 
 namespace ZO {
 
-uint32_t restCandidateMarks = 0;
-
 namespace {
 
 // Speeds are cut to these at every integration, so that no body outruns the broad phase

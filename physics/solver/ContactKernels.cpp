@@ -2,14 +2,13 @@
 
 #include "bodies/DynamicObject.h"
 #include "contacts/Collision.h"
+#include "foundation/ProcessState.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ZO {
-
-float gravityEpsilon = 0.0f;
 
 namespace {
 
@@ -133,7 +132,7 @@ Vec3 SlidingVelocity(const Collision& c) { return SlidingPart(c, RelativeVelocit
 // cone allows it, else slides at the cone's limit; frictionScale scales what is applied, and
 // angularScale the turning part.
 void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale, float angularScale) {
-  if (j > -LighterMass(c) * gravityEpsilon) return;  // too small to carry friction
+  if (j > -LighterMass(c) * processState.simulation.gravityEpsilon) return;  // too small to carry friction
   const float R = ReferenceRadius(c);
   const Vec3 sliding = SlidingVelocity(c);
   const float slidingSpeed = Length(sliding);

@@ -10,10 +10,6 @@ namespace ZO {
 
 struct Collision;
 
-// |gravity| × 1e-5, kept by the world whenever its gravity is set: normal impulses below the
-// lighter body's mass times this carry no friction.
-extern float gravityEpsilon;
-
 // Bias and restitution term of a Collision stored in a step of dt seconds.
 void PrepareContact(float dt, Collision& collision);
 // Target separation speed minus the present one along the normal (negative: approaching too

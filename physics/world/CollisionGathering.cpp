@@ -1,6 +1,7 @@
 #include "world/CollisionGathering.h"
 
 #include "bodies/DynamicObject.h"
+#include "foundation/ProcessState.h"
 #include "narrowphase/PairDispatch.h"
 #include "shapes/CollisionObject.h"
 #include "solver/ContactKernels.h"
@@ -24,9 +25,6 @@ constexpr float kCalmSpeedSquared = 0.2f;
 constexpr float kRetestChangeShare = 0.01f;
 constexpr float kRetestMotionShare = 0.0004f;
 constexpr float kRetestTurnShare = 0.01f;
-
-// Stamps mark the bodies a body must not be paired with while it looks for partners.
-int32_t gatheringStamp = 0;
 
 // What the contact callback needs to know about the pair under test.
 struct PairUnderTest {
@@ -180,7 +178,8 @@ ObjectPair* CollisionGathering::CreatePairMakingRoom(Physics& world, DynamicObje
 }
 
 void CollisionGathering::FindPartners(Physics& world, DynamicObject& body, int32_t pass) {
-  const int32_t stamp = ++gatheringStamp;
+  // Stamps mark the bodies a body must not be paired with while it looks for partners.
+  const int32_t stamp = ++processState.counters.gatheringStamp;
   body.stamp = stamp;
   body.StampPairBodies(stamp);
   body.StampJointedBodies(stamp);
@@ -209,7 +208,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   const bool comboA = shapeA->GetType() == kCollisionObjectTypeCombo;
   const bool comboB = shapeB->GetType() == kCollisionObjectTypeCombo;
   if (!(comboA && comboB) && !(comboA && IsMesh(*b)) && !(comboB && IsMesh(*a))) return;
-  pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
+  processState.simulation.pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
 
   // The first body has the larger ID; on a tie the pair's own order stands.
   DynamicObject* first = a;

@@ -57,8 +57,8 @@ constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
 constexpr uint32_t kSpacialDivisionTypeFlagBits = 0x1E0;
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
 
-// gravityEpsilon (solver/ContactKernels.h) is |gravity| times this, kept up to date by
-// SetGravity.
+// The process state's gravityEpsilon (foundation/ProcessState.h), which the contact kernels
+// read, is |gravity| times this, kept up to date by SetGravity.
 constexpr float kGravityEpsilonScale = 1e-5f;
 
 // The sizing settings: world dimensions and the eight limits, one block of 16 words. The
