@@ -29,6 +29,9 @@ int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
 
 void Physics::CreateInstance() {
   if (worldProcessState.instance != nullptr) return;
+  // A new world starts from what the library had when it loaded (the random sequence among
+  // it), so that it repeats the first world of the process; ids keep counting.
+  ResetSimulationState();
   Physics* physics = CreateAligned<Physics>();
   if (physics == nullptr) return;
   if (!physics->Initialise()) {

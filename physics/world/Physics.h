@@ -101,7 +101,8 @@ class Physics {
   };
 
   // The singleton. Creating while one exists does nothing (CreateInstance2 ignores all its
-  // arguments then). If memory runs out, no instance is left behind.
+  // arguments then). If memory runs out, no instance is left behind. Creating puts the
+  // process's simulation state back as it was at load, so a new world repeats the first.
   static void CreateInstance();
   static void CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
                               float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory);
