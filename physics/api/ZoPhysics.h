@@ -504,7 +504,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 

@@ -67,6 +67,8 @@ void Physics::DestroyInstance() {
   physics->Finalise();
   DestroyAligned(physics);
   worldProcessState.instance = nullptr;
+  // An iteration left unfinished would walk on through the freed pairs.
+  worldProcessState.collisionIterator = CollisionIterator();
 }
 
 // ---- Initialisation and finalisation

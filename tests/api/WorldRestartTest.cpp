@@ -88,5 +88,16 @@ TEST_F(WorldRestartTest, EachNewWorldRepeatsTheFirstBitForBit) {
   ZoCollisionObjectCombo_Release(hullShape);
 }
 
+// An iteration over a body's contacts left unfinished when its world goes points into that
+// world's freed contact store: the next world's first step of it finds nothing.
+TEST_F(WorldRestartTest, AnUnfinishedCollisionIterationEndsWithItsWorld) {
+  AddFloor();
+  ZoDynamicObject* box = AddBox(V(0, 0.5f, 0));
+  Run(10);
+  ASSERT_NE(ZoDynamicObject_InitializeCollisionIterator(box), nullptr);
+  NewWorld(Creation::kDefault);
+  EXPECT_EQ(ZoDynamicObject_GetNextCollision(), nullptr);
+}
+
 }  // namespace
 }  // namespace sim
