@@ -45,9 +45,9 @@ struct ProcessCounters {
   // How often a body has been marked a rest candidate (DynamicObject::SetFlag): the world's
   // eviction ranking (world/EvictionRanking.cpp) stays valid while it stands.
   uint32_t restCandidateMarks = 0;
-  // The last stamp collision gathering (world/CollisionGathering.cpp) gave a body looking for
-  // partners. A body keeps its stamp when it leaves a world and may join the next one, so the
-  // stamps must never repeat.
+  // The last stamp the pair filter (world/PairFilter.cpp) gave a body looking for partners. A
+  // body keeps its stamp when it leaves a world and may join the next one, so the stamps must
+  // never repeat.
   int32_t gatheringStamp = 0;
 };
 
