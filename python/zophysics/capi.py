@@ -109,9 +109,9 @@ ZoCollision._fields_ = padded_to_alignment(ZoCollision, [
 # ---- Functions: (name, result type, argument types, argument names, what it does)
 FUNCTIONS = (
     ("ZoPhysics_CreateInstance", None, (), (),
-     "Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards."),
+     "Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards. A new world steps exactly as the first world of the process did (body ids and user groups keep counting)."),
     ("ZoPhysics_CreateInstance2", None, (ctypes.POINTER(ZoAABB), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_float, ctypes.c_int), ("worldDimensions", "gravity", "flags", "spacialDivisionMinSize", "spacialDivisionMaxMemory"),
-     "Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out."),
+     "Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out. A new world steps exactly as the first one made with the same arguments did."),
     ("ZoPhysics_GetInstance", ctypes.POINTER(ZoPhysics), (), (),
      "The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory)."),
     ("ZoPhysics_DestroyInstance", None, (), (),
@@ -435,7 +435,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_InitializeCollisionIterator", ctypes.POINTER(ZoCollision), (ctypes.POINTER(ZoDynamicObject),), ("body",),
      "Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update."),
     ("ZoDynamicObject_GetNextCollision", ctypes.POINTER(ZoCollision), (), (),
-     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end."),
+     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed."),
     ("ZoDynamicObject_SetToMoving", None, (ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("body", "evict"),
      "Wakes the body into its world's moving list and restarts its rest timer; with evict (low byte counts) a full list first puts a still or touching body to rest if it has one, otherwise the body stays at rest. Does nothing for a body in no world or with movement disabled."),
     ("ZoDynamicObject_SetToResting", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
