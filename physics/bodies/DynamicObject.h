@@ -316,6 +316,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // Bounds of SetMass, as single-precision constants.
   static constexpr float kMinimumMass = 1e-9f;
   static constexpr float kMaximumMass = 1e9f;
+  // Speeds are cut to these at every integration, so that no body outruns the broad phase or
+  // turns too far for the rotation update to stay accurate within a step.
+  static constexpr float kMaxAngularSpeed = 50.0f;    // radians per second
+  static constexpr float kMaxLinearSpeed = 1000.0f;  // units per second
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record

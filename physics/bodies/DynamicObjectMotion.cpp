@@ -9,10 +9,8 @@ namespace ZO {
 
 namespace {
 
-// Speeds are cut to these at every integration, so that no body outruns the broad phase
-// or turns too far for the rotation update to stay accurate within a step.
-constexpr float kMaxAngularSpeed = 50.0f;    // radians per second
-constexpr float kMaxLinearSpeed = 1000.0f;  // units per second
+constexpr float kMaxAngularSpeed = DynamicObject::kMaxAngularSpeed;
+constexpr float kMaxLinearSpeed = DynamicObject::kMaxLinearSpeed;
 // Angular velocity kept per integration while damping is on. It applies on every call, and
 // the world integrates a lone moving body up to three times per update (the pre-step and the
 // end of each pass), so the decay per second depends on the step length and on the passes.

@@ -2,27 +2,105 @@
 
 #include "contacts/CollisionGroup.h"
 #include "foundation/Memory.h"
+#include "solver/FastSolver.h"
 
 namespace ZO {
+
+namespace {
+
+// Friction impulses per contact and pass: one sweep converges poorly when a body rests on
+// several contacts, each of which stops only its own sliding.
+constexpr int32_t kFrictionSweeps = 4;
+
+template <class T>
+bool AllocateArray(T*& array, int32_t count) {
+  array = static_cast<T*>(AllocateAligned(SaturatingArraySize(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))));
+  return array != nullptr;
+}
+
+}  // namespace
 
 SlowSolver* SlowSolver::Create(int32_t maxNumCollisions, int32_t maxNumObjects) {
   SlowSolver* solver = CreateAligned<SlowSolver>();
   if (solver == nullptr) return nullptr;
-  solver->maxNumCollisions = maxNumCollisions;
-  solver->maxNumObjects = maxNumObjects;
+  // Negative limits take no group, as limits of 0 do.
+  solver->maxRows = maxNumCollisions > 0 ? maxNumCollisions : 0;
+  solver->maxBodies = maxNumObjects > 0 ? maxNumObjects : 0;
+  if (!solver->Allocate()) {
+    DestroyAligned(solver);
+    return nullptr;
+  }
   return solver;
 }
 
 void SlowSolver::Destroy(SlowSolver* solver) { DestroyAligned(solver); }
 
-bool SlowSolver::Solve(CollisionGroup& group, int32_t pass, float dt) {
-  static_cast<void>(pass);
-  static_cast<void>(dt);
-  // A group at both limits still fits; one more of either does not.
-  if (group.IsFast() || group.numCollisions > maxNumCollisions || group.numMembers > maxNumObjects) return false;
-  // The system is built and solved here once the slow solver's stages exist; until then
-  // every group goes to the fast solver.
-  return false;
+SlowSolver::~SlowSolver() { Free(); }
+
+bool SlowSolver::Allocate() {
+  const int32_t vectorSize = JointForest::kBodySize * maxBodies + maxRows;
+  bool complete = AllocateArray(bodies, maxBodies) && AllocateArray(table, maxBodies) &&
+                  AllocateArray(factors, maxBodies) && AllocateArray(sets, maxRows) && AllocateArray(rows, maxRows) &&
+                  AllocateArray(multipliers, maxRows) && AllocateArray(primaryErrors, vectorSize) &&
+                  AllocateArray(auxiliaryRows, maxRows) && AllocateArray(earlierImpulses, maxRows) && AllocateArray(savedImpulses, maxBodies) &&
+                  AllocateArray(savedRowImpulses, maxRows) && AllocateArray(edges, maxBodies) &&
+                  AllocateArray(attachedStart, maxBodies + 1) && AllocateArray(attached, 2 * maxRows) &&
+                  AllocateArray(stackBodies, maxBodies) && AllocateArray(stackCursors, maxBodies) &&
+                  AllocateArray(scratch, vectorSize) && AllocateArray(solution, vectorSize);
+  complete = complete && forest.Initialise(maxBodies, maxRows) && lcp.Initialise(maxRows);
+  return complete;
+}
+
+void SlowSolver::Free() {
+  FreeAligned(bodies);
+  FreeAligned(table);
+  FreeAligned(factors);
+  FreeAligned(sets);
+  FreeAligned(rows);
+  FreeAligned(multipliers);
+  FreeAligned(primaryErrors);
+  FreeAligned(auxiliaryRows);
+  FreeAligned(earlierImpulses);
+  FreeAligned(savedImpulses);
+  FreeAligned(savedRowImpulses);
+  FreeAligned(edges);
+  FreeAligned(attachedStart);
+  FreeAligned(attached);
+  FreeAligned(stackBodies);
+  FreeAligned(stackCursors);
+  FreeAligned(scratch);
+  FreeAligned(solution);
+  forest.Finalise();
+  lcp.Finalise();
+}
+
+bool SlowSolver::Takes(const CollisionGroup& group) const {
+  return !group.IsFast() && group.numCollisions <= maxRows && group.numMembers <= maxBodies;
+}
+
+bool SlowSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolverTables& tables,
+                       const FrictionRowStore& store) {
+  if (!Takes(group) || !BuildSlowSystem(group)) return false;
+  SetSlowRowErrors(dt);
+  if (!SolveSlowSystem() || !ApplySlowSolution(group)) return false;
+  if (pass == 0) {
+    AddRigidFrictionRows(group, dt, store);
+    SweepFriction(group, kFrictionSweeps - 1, false);
+  } else {
+    SweepFriction(group, kFrictionSweeps, true);
+    const FastSolver::Levels levels = FastSolver::BuildContactLevels(group, tables);
+    SlowSecondPass(tables.bodies, levels.numBodies, tables.contactSets, levels.numContactSets, dt);
+  }
+  if (!TurnsWithinLimit()) {
+    GiveBack(pass == 0);
+    return false;
+  }
+  return true;
+}
+
+uint32_t SlowSolver::AuxiliaryRowFlags(int32_t set, int32_t row) const {
+  const Row& entry = rows[sets[set].firstRow + row];
+  return IsPrimary(entry) ? 0u : lcp.Flags(entry.index);
 }
 
 }  // namespace ZO
