@@ -446,11 +446,11 @@ ObjectPair* DynamicObject::CreatePair(DynamicObject& other) {
   return GetRegisteredWorld() != nullptr ? BodyWorld::CreatePair(*this, other) : nullptr;
 }
 
-void DynamicObject::StampPairBodies(int32_t stampValue) {
+void DynamicObject::StampPairBodies(uint32_t stampValue) {
   if (pairList != nullptr) BodyWorld::StampPairBodies(*this, stampValue);
 }
 
-void DynamicObject::StampJointedBodies(int32_t stampValue) {
+void DynamicObject::StampJointedBodies(uint32_t stampValue) {
   // A joint that turns collision off between its two bodies stamps the partner here; bodies
   // carry no joints yet, so there is no partner to stamp.
   static_cast<void>(stampValue);

@@ -130,8 +130,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // colliding with, and every pair handed back to the store.
   ObjectPair* FindPair(DynamicObject& other, bool create);
   ObjectPair* CreatePair(DynamicObject& other);
-  void StampPairBodies(int32_t stamp);
-  void StampJointedBodies(int32_t stamp);
+  void StampPairBodies(uint32_t stamp);
+  void StampJointedBodies(uint32_t stamp);
   void ReleasePairs();
   // The process-wide collision iterator: the first Collision of each contact set of each of
   // the body's pairs, pair by pair; null at the end. Starting it abandons any other iteration.
@@ -352,7 +352,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   uintptr_t userData;
   ObjectPair* pairList;
   int32_t pairCount;
-  int32_t stamp;       // group stamp written by the world
+  uint32_t stamp;      // gathering stamp written by the world (PairFilter), compared for equality only
   int32_t lastUpdate;  // update count at which the world last handled the body
   SimulationContext* context;
   Array<LineIntersection> lineCollisions;  // one per line of the shape's line list

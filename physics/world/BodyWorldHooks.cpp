@@ -30,7 +30,7 @@ ObjectPair* CreatePair(DynamicObject& body, DynamicObject& other) {
   return store != nullptr ? store->CreatePair(&body, &other) : nullptr;
 }
 
-void StampPairBodies(DynamicObject& body, int32_t stamp) {
+void StampPairBodies(DynamicObject& body, uint32_t stamp) {
   for (ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) {
     pair->bodyA->stamp = stamp;
     pair->bodyB->stamp = stamp;
