@@ -504,7 +504,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 

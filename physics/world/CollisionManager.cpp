@@ -4,6 +4,7 @@
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
 #include "world/CollisionGroupBuilder.h"
+#include "world/CollisionIterator.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -193,6 +194,7 @@ StoredCollision* CollisionManager::StoreContactSet(ObjectPair& pair, const Colli
 
 void CollisionManager::FreeContactSet(ObjectPair& pair, StoredCollision* head) {
   static_cast<void>(pair);
+  CollisionIteration::ContactSetGoes(head->collision);
   Unlink<&StoredCollision::link>(head);
   Collision* collision = &head->collision;
   while (collision != nullptr) {
@@ -271,6 +273,7 @@ ObjectPair* CollisionManager::CreatePair(DynamicObject* a, DynamicObject* b) {
 }
 
 void CollisionManager::DestroyPair(ObjectPair* pair) {
+  CollisionIteration::PairGoes(*pair);
   TakeOutOfList(pair);
   FreeCollisions(*pair);
   UnlinkFromBody(pair, pair->bodyA);

@@ -6,6 +6,7 @@
 #include "foundation/ProcessState.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "solver/SolverRoutines.h"
+#include "world/CollisionIterator.h"
 #include "world/WorldObject.h"
 #include "world/WorldProcessState.h"
 
@@ -67,8 +68,9 @@ void Physics::DestroyInstance() {
   physics->Finalise();
   DestroyAligned(physics);
   worldProcessState.instance = nullptr;
-  // An iteration left unfinished would walk on through the freed pairs.
-  worldProcessState.collisionIterator = CollisionIterator();
+  // The store moved an unfinished iteration past every pair it freed; nothing of the world is
+  // left for it to stand on.
+  CollisionIteration::End();
 }
 
 // ---- Initialisation and finalisation

@@ -435,7 +435,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_InitializeCollisionIterator", ctypes.POINTER(ZoCollision), (ctypes.POINTER(ZoDynamicObject),), ("body",),
      "Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update."),
     ("ZoDynamicObject_GetNextCollision", ctypes.POINTER(ZoCollision), (), (),
-     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed."),
+     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null."),
     ("ZoDynamicObject_SetToMoving", None, (ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("body", "evict"),
      "Wakes the body into its world's moving list and restarts its rest timer; with evict (low byte counts) a full list first puts a still or touching body to rest if it has one, otherwise the body stays at rest. Does nothing for a body in no world or with movement disabled."),
     ("ZoDynamicObject_SetToResting", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
