@@ -138,7 +138,7 @@ ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
 /// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).

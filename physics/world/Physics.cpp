@@ -54,10 +54,8 @@ void Physics::CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, 
   physics->SetSpacialDivisionType(SpacialDivisionTypeFromFlags(flags));
   physics->SetSpacialDivisionMinSize(spacialDivisionMinSize);
   physics->SetSpacialDivisionMaxMemory(spacialDivisionMaxMemory);
-  physics->SetupSimulation();
-  // A set-up that ran out of memory leaves SettingsChanged set; a world that could not be
-  // built is not handed out half-made.
-  if ((physics->flags & SettingsChanged) != 0) DestroyInstance();
+  // A world that could not be built as asked is not handed out half-made.
+  if (!physics->SetupSimulation()) DestroyInstance();
 }
 
 Physics* Physics::GetInstance() { return worldProcessState.instance; }
@@ -80,17 +78,7 @@ bool Physics::Initialise() {
   flags |= Initialised | SettingsChanged | MovementPropagation;
 
   snapshot = WorldSettings();
-  settings.worldDimensions.centre = Vec3();
-  settings.worldDimensions.extent = Vec3(kDefaultWorldHalfExtent, kDefaultWorldHalfExtent, kDefaultWorldHalfExtent);
-  settings.worldDimensions.extent.w = kDefaultWorldHalfExtent;
-  settings.maxNumMovingObjects = kDefaultMaxNumMovingObjects;
-  settings.maxNumCollisions = kDefaultMaxNumCollisions;
-  settings.slowSolverMaxNumObjects = kDefaultSlowSolverMaxNumObjects;
-  settings.slowSolverMaxNumCollisions = kDefaultSlowSolverMaxNumCollisions;
-  settings.maxNumObjectPairs = kDefaultMaxNumObjectPairs;
-  settings.spacialDivisionType = kDefaultSpacialDivisionType;
-  settings.spacialDivisionMinSize = kDefaultSpacialDivisionMinSize;
-  settings.spacialDivisionMaxMemory = kDefaultSpacialDivisionMaxMemory;
+  settings = DefaultWorldSettings();
 
   if (!CreateContext()) return false;
   InstallSolverRoutines(solverRoutines);
