@@ -41,9 +41,10 @@
  *    lives (a static object's, while its geometry does).
  *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
  *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
- *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
- *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
- *    objects and getters alike, is 16-byte aligned.
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed), for the
+ *    outputs the engine writes (the CalculateMass functions) and for a ZoCollision record the host
+ *    keeps itself too. Every pointer the engine returns, objects and getters alike, is 16-byte
+ *    aligned, except that the getters of a host's own ZoCollision point into it, with its alignment.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -588,7 +589,7 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 #else
 #define ZO_ALIGNED_16 __attribute__((aligned(16)))
 #endif
-/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+/// A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it.
 struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
 
 /// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.

@@ -54,7 +54,7 @@ class ZoPhysicsJoint(ctypes.Structure):
 
 
 class ZoCollision(ctypes.Structure):
-    "A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it."
+    "A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it."
     _align_ = 16  # honoured from Python 3.13 on; zophysics.aligned() makes one anywhere
 
 
