@@ -1,6 +1,7 @@
 #include "world/CollisionGathering.h"
 
 #include "bodies/DynamicObject.h"
+#include "foundation/DebugDraw.h"
 #include "narrowphase/PairDispatch.h"
 #include "shapes/CollisionObject.h"
 #include "solver/ContactKernels.h"
@@ -319,6 +320,9 @@ int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
   if (stored == nullptr) return 1;  // the store is full: the contact is dropped
   const float dt = world.context->timeStep;
   for (Collision* c = &stored->collision; c != nullptr; c = c->next) PrepareContact(dt, *c);
+  if (world.IsRenderCollisionsEnabled() && IsDrawingContacts()) {
+    for (const Collision* c = &stored->collision; c != nullptr; c = c->next) DrawContact(c->position, c->normal, kDebugColourContact);
+  }
   return 1;
 }
 
