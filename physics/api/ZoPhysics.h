@@ -101,6 +101,8 @@ typedef struct ZoPhysicsJoint ZoPhysicsJoint;
 typedef struct ZoCollision ZoCollision;
 typedef struct ZoLineIntersection ZoLineIntersection;
 typedef struct ZoSurfaceAttribute ZoSurfaceAttribute;
+/// A recording in progress (ZoRecorder_Start).
+typedef struct ZoRecorder ZoRecorder;
 /// Any collision object; the family names below are the same handle, so no casts are needed.
 typedef struct ZoCollisionObject ZoCollisionObject;
 typedef ZoCollisionObject ZoCollisionObjectSimple;
@@ -937,6 +939,28 @@ ZO_API void ZoDebugDraw_SetTriangleCallBack(ZoDebugDrawTriangleCallBack callback
 /// Sets the callback that receives stored contacts while ZoPhysics_SetRenderCollisionsEnabled is on (null: none).
 ZO_API void ZoDebugDraw_SetContactCallBack(ZoDebugDrawContactCallBack callback, void* userData);
 // ---- ZoDebugDraw_ end
+
+/* ======== Recording for the replay viewer (ZoRecorder_) ======== */
+// ---- ZoRecorder_ begin
+/* A recorder writes a world to a file that tools/replay-page turns into a web page playing it back:
+ * every body's shape once (spheres, boxes, capsules, cylinders, hulls, compounds, meshes and line
+ * lists), then after each step the pose and velocity of every body that moved, and, with
+ * ZO_RECORD_CONTACTS, every contact point. The file format is described in
+ * physics/recorder/RecordingFormat.h. The host calls ZoRecorder_RecordStep after each update, so an
+ * update costs nothing more with a recorder or without one; the recorder reads the world and
+ * changes nothing in it. Stop a recorder before ZoPhysics_DestroyInstance; one whose world is gone
+ * records nothing more. */
+/// Also write the contacts of every step.
+#define ZO_RECORD_CONTACTS 0x1u
+/// Starts recording the world into the named file (created or replaced), with options ZO_RECORD_CONTACTS or 0; writes every body registered now (as time 0). Null when the file cannot be opened or memory runs out.
+ZO_API ZoRecorder* ZoRecorder_Start(ZoPhysics* physics, const char* fileName, unsigned int options);
+/// Records the world after an update of dt seconds (pass the dt given to ZoPhysics_Update): bodies that joined or left it, the pose of each body that moved, and the contacts if asked. A dt that is not above 0 records nothing. 1 when written; 0 once a write has failed (nothing more is written) or when the recorder's world no longer exists.
+ZO_API int ZoRecorder_RecordStep(ZoRecorder* recorder, float dt);
+/// Number of steps recorded so far.
+ZO_API int ZoRecorder_GetNumSteps(ZoRecorder* recorder);
+/// Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0.
+ZO_API int ZoRecorder_Stop(ZoRecorder* recorder);
+// ---- ZoRecorder_ end
 
 #ifdef __cplusplus
 }
