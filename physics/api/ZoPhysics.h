@@ -67,7 +67,8 @@
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
  * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
- * the fast and slow solvers in physics/solver. Each exported family has its own file in physics/api.
+ * the fast and slow solvers in physics/solver; the recorder in physics/recorder. Each exported family
+ * has its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
