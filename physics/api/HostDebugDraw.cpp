@@ -7,61 +7,53 @@ namespace ZO {
 
 namespace {
 
-struct HostCallbacks {
-  ZoDebugDrawLineCallBack line = nullptr;
-  void* lineUserData = nullptr;
-  ZoDebugDrawTriangleCallBack triangle = nullptr;
-  void* triangleUserData = nullptr;
-  ZoDebugDrawContactCallBack contact = nullptr;
-  void* contactUserData = nullptr;
-};
-HostCallbacks gHost;
-
-// The engine's points are its own 16-byte-aligned vectors, so they go to the host as they are.
-void HostLine(const Vec3& from, const Vec3& to, uint32_t colour, void* context) {
-  const HostCallbacks& host = *static_cast<const HostCallbacks*>(context);
-  host.line(ToHost(&from), ToHost(&to), colour, host.lineUserData);
+// The host's callback travels in the sink's channel as a plain function pointer and is turned
+// back into its own type here. The engine's points are its own 16-byte-aligned vectors, so they
+// go to the host as they are.
+template <class CallBack>
+CallBack HostCallBack(const DebugDrawChannel& channel) {
+  return reinterpret_cast<CallBack>(channel.callback);
+}
+template <class CallBack>
+DebugDrawChannel ChannelFor(CallBack callback, void* userData) {
+  return {reinterpret_cast<void (*)()>(callback), userData};
 }
 
-void HostTriangle(const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour, void* context) {
-  const HostCallbacks& host = *static_cast<const HostCallbacks*>(context);
-  host.triangle(ToHost(&a), ToHost(&b), ToHost(&c), colour, host.triangleUserData);
+void HostLine(const Vec3& from, const Vec3& to, uint32_t colour, const DebugDrawChannel& channel) {
+  HostCallBack<ZoDebugDrawLineCallBack>(channel)(ToHost(&from), ToHost(&to), colour, channel.userData);
 }
 
-void HostContact(const Vec3& position, const Vec3& normal, uint32_t colour, void* context) {
-  const HostCallbacks& host = *static_cast<const HostCallbacks*>(context);
-  host.contact(ToHost(&position), ToHost(&normal), colour, host.contactUserData);
+void HostTriangle(const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour, const DebugDrawChannel& channel) {
+  HostCallBack<ZoDebugDrawTriangleCallBack>(channel)(ToHost(&a), ToHost(&b), ToHost(&c), colour, channel.userData);
 }
 
-// Only the functions of callbacks that are set go into the sink, so that the engine's
-// "is anyone drawing?" questions see exactly what the host asked for.
-void InstallSink() {
-  DebugDrawSink sink;
-  sink.line = gHost.line != nullptr ? HostLine : nullptr;
-  sink.triangle = gHost.triangle != nullptr ? HostTriangle : nullptr;
-  sink.contact = gHost.contact != nullptr ? HostContact : nullptr;
-  sink.context = &gHost;
-  SetDebugDrawSink(sink);
+void HostContact(const Vec3& position, const Vec3& normal, uint32_t colour, const DebugDrawChannel& channel) {
+  HostCallBack<ZoDebugDrawContactCallBack>(channel)(ToHost(&position), ToHost(&normal), colour, channel.userData);
 }
 
 }  // namespace
 
+// A sink function is installed only with a callback behind it, so that the engine's "is anyone
+// drawing?" questions see exactly what the host asked for.
 void SetHostLineCallBack(ZoDebugDrawLineCallBack callback, void* userData) {
-  gHost.line = callback;
-  gHost.lineUserData = userData;
-  InstallSink();
+  DebugDrawSink sink = GetDebugDrawSink();
+  sink.line = callback != nullptr ? HostLine : nullptr;
+  sink.lineChannel = ChannelFor(callback, userData);
+  SetDebugDrawSink(sink);
 }
 
 void SetHostTriangleCallBack(ZoDebugDrawTriangleCallBack callback, void* userData) {
-  gHost.triangle = callback;
-  gHost.triangleUserData = userData;
-  InstallSink();
+  DebugDrawSink sink = GetDebugDrawSink();
+  sink.triangle = callback != nullptr ? HostTriangle : nullptr;
+  sink.triangleChannel = ChannelFor(callback, userData);
+  SetDebugDrawSink(sink);
 }
 
 void SetHostContactCallBack(ZoDebugDrawContactCallBack callback, void* userData) {
-  gHost.contact = callback;
-  gHost.contactUserData = userData;
-  InstallSink();
+  DebugDrawSink sink = GetDebugDrawSink();
+  sink.contact = callback != nullptr ? HostContact : nullptr;
+  sink.contactChannel = ChannelFor(callback, userData);
+  SetDebugDrawSink(sink);
 }
 
 }  // namespace ZO

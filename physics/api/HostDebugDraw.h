@@ -1,5 +1,5 @@
-// The host's debug drawing callbacks: kept here, where the C types are known, and reached by the
-// engine through the drawing sink, whose functions hand each point on as the host's vector.
+// The host's debug drawing callbacks, installed in the engine's drawing sink behind functions
+// that know the C types and hand each point on as the host's vector.
 #pragma once
 
 #include "api/ZoPhysics.h"

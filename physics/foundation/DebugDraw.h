@@ -16,20 +16,31 @@ constexpr uint32_t kDebugColourLineList = 0xFF0000FF;  // the segments of line l
 constexpr uint32_t kDebugColourContact = 0xFF00FF00;   // stored contacts, point and normal
 constexpr uint32_t kDebugColourJoint = 0xFFFFFF00;     // joints, drawn as lines between their anchors
 
-// Points arrive in world space (or in the space of the frame a shape was asked to draw in).
-struct DebugDrawSink {
-  using LineFunction = void (*)(const Vec3& from, const Vec3& to, uint32_t colour, void* context);
-  // The corners run counter-clockwise seen from outside a solid, so the face normal points out.
-  using TriangleFunction = void (*)(const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour, void* context);
-  using ContactFunction = void (*)(const Vec3& position, const Vec3& normal, uint32_t colour, void* context);
-
-  LineFunction line = nullptr;
-  TriangleFunction triangle = nullptr;
-  ContactFunction contact = nullptr;
-  void* context = nullptr;  // passed to every function
+// What the installer of a sink function keeps with it: a callback of its own and a value for it
+// (the flat interface keeps the host's callbacks here), so that drawing keeps no state elsewhere.
+struct DebugDrawChannel {
+  void (*callback)() = nullptr;  // turned back into its own type by the sink function
+  void* userData = nullptr;
 };
 
-// The sink is process-wide, like the world: shapes drawn outside any world use it too.
+// Points arrive in world space (or in the space of the frame a shape was asked to draw in).
+struct DebugDrawSink {
+  using LineFunction = void (*)(const Vec3& from, const Vec3& to, uint32_t colour, const DebugDrawChannel& channel);
+  // The corners run counter-clockwise seen from outside a solid, so the face normal points out.
+  using TriangleFunction = void (*)(const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour,
+                                    const DebugDrawChannel& channel);
+  using ContactFunction = void (*)(const Vec3& position, const Vec3& normal, uint32_t colour, const DebugDrawChannel& channel);
+
+  LineFunction line = nullptr;
+  DebugDrawChannel lineChannel;
+  TriangleFunction triangle = nullptr;
+  DebugDrawChannel triangleChannel;
+  ContactFunction contact = nullptr;
+  DebugDrawChannel contactChannel;
+};
+
+// The sink is process-wide, like the world, and kept in the process state's services: shapes
+// drawn outside any world use it too.
 void SetDebugDrawSink(const DebugDrawSink& sink);
 const DebugDrawSink& GetDebugDrawSink();
 

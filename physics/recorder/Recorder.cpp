@@ -1,12 +1,13 @@
 #include "recorder/Recorder.h"
 
 #include "bodies/DynamicObject.h"
+#include "contacts/CollisionGroup.h"
+#include "contacts/ContactSet.h"
+#include "contacts/ObjectPair.h"
 #include "foundation/Memory.h"
 #include "recorder/RecordingFormat.h"
 #include "recorder/ShapeDescription.h"
-#include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
-#include "world/ObjectPair.h"
 #include "world/Physics.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "shapes/CollisionObjectAABBMesh.h"
 
+#include "contacts/Collision.h"
 #include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectFileTags.h"
 

@@ -2,12 +2,11 @@
 // step the pose of every body that moved, bodies joining and leaving, the contacts the world
 // stored, a file that says when it was cut short, and a world that runs exactly as it would
 // without a recorder.
-#include "foundation/Random.h"
+#include "contacts/Collision.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecordingFormat.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectConvex.h"
-#include "shapes/Collision.h"
 #include "support/MeshBuilders.h"
 #include "support/RecordingReader.h"
 #include "support/WorldFixture.h"
@@ -314,9 +313,8 @@ TEST_F(RecorderTest, TheContactsAreThePointsTheWorldStored) {
 TEST_F(RecorderTest, RecordingChangesNothingInTheWorld) {
   auto run = [&](bool record) {
     Physics::DestroyInstance();
-    Physics::CreateInstance();
+    Physics::CreateInstance();  // a new world starts as the first did, random generator included
     physics = Physics::GetInstance();
-    SeedRandom(0);  // the solver's contact order draws on the generator: both runs start alike
     physics->AddStaticObject(MakeStaticBox(AABB{Vec3(0, -1, 0), Vec3(20, 1, 20)}));
     std::vector<DynamicObject*> pile = {AddSphere(Vec3(0, 0.5f, 0), true), AddSphere(Vec3(0.2f, 1.6f, 0.1f), true),
                                         AddSphere(Vec3(-0.1f, 2.7f, 0), true, 0.3f)};

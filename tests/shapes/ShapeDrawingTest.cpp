@@ -43,16 +43,16 @@ class ShapeDrawingTest : public ::testing::Test {
   void Install(bool withLines, bool withTriangles) {
     DebugDrawSink sink;
     if (withLines) {
-      sink.line = [](const Vec3& from, const Vec3& to, uint32_t colour, void* context) {
-        static_cast<ShapeDrawingTest*>(context)->lines.push_back({from, to, colour});
+      sink.line = [](const Vec3& from, const Vec3& to, uint32_t colour, const DebugDrawChannel& channel) {
+        static_cast<ShapeDrawingTest*>(channel.userData)->lines.push_back({from, to, colour});
       };
     }
     if (withTriangles) {
-      sink.triangle = [](const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour, void* context) {
-        static_cast<ShapeDrawingTest*>(context)->triangles.push_back({{a, b, c}, colour});
+      sink.triangle = [](const Vec3& a, const Vec3& b, const Vec3& c, uint32_t colour, const DebugDrawChannel& channel) {
+        static_cast<ShapeDrawingTest*>(channel.userData)->triangles.push_back({{a, b, c}, colour});
       };
     }
-    sink.context = this;
+    sink.lineChannel.userData = sink.triangleChannel.userData = this;
     SetDebugDrawSink(sink);
   }
 

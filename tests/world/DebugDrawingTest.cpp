@@ -1,7 +1,6 @@
 // Drawing a world while it runs, its contacts included, leaves every body where it would have
 // been without any drawing.
 #include "foundation/DebugDraw.h"
-#include "foundation/Random.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +28,8 @@ class DebugDrawingTest : public WorldFixture {
   // frames of the three at the end.
   std::vector<Frame> RunPile(bool draw) {
     Physics::DestroyInstance();
-    Physics::CreateInstance();
+    Physics::CreateInstance();  // a new world starts as the first did, random generator included
     physics = Physics::GetInstance();
-    SeedRandom(0);  // the solver's contact order draws on the generator: both runs start alike
     physics->SetRenderCollisionsEnabled(draw);
     StaticObject* floor = MakeStaticBox(AABB{Vec3(0, -1, 0), Vec3(20, 1, 20)});
     physics->AddStaticObject(floor);
@@ -50,10 +48,10 @@ class DebugDrawingTest : public WorldFixture {
 TEST_F(DebugDrawingTest, DrawingChangesNothingInTheWorld) {
   Counts counts;
   DebugDrawSink sink;
-  sink.line = [](const Vec3&, const Vec3&, uint32_t, void* context) { ++static_cast<Counts*>(context)->lines; };
-  sink.triangle = [](const Vec3&, const Vec3&, const Vec3&, uint32_t, void* context) { ++static_cast<Counts*>(context)->triangles; };
-  sink.contact = [](const Vec3&, const Vec3&, uint32_t, void* context) { ++static_cast<Counts*>(context)->contacts; };
-  sink.context = &counts;
+  sink.line = [](const Vec3&, const Vec3&, uint32_t, const DebugDrawChannel& channel) { ++static_cast<Counts*>(channel.userData)->lines; };
+  sink.triangle = [](const Vec3&, const Vec3&, const Vec3&, uint32_t, const DebugDrawChannel& channel) { ++static_cast<Counts*>(channel.userData)->triangles; };
+  sink.contact = [](const Vec3&, const Vec3&, uint32_t, const DebugDrawChannel& channel) { ++static_cast<Counts*>(channel.userData)->contacts; };
+  sink.lineChannel.userData = sink.triangleChannel.userData = sink.contactChannel.userData = &counts;
   SetDebugDrawSink(sink);
   const std::vector<Frame> drawn = RunPile(true);
   EXPECT_GT(counts.lines, 0);
