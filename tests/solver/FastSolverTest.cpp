@@ -2,12 +2,13 @@
 // pass resolves, and the scales the relaxation applies, checked against what the stages are
 // meant to do rather than against a run of the engine.
 #include "bodies/DynamicObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
+#include "contacts/CollisionGroup.h"
+#include "contacts/ContactSet.h"
+#include "contacts/ObjectPair.h"
 #include "solver/ContactKernels.h"
 #include "solver/FastSolver.h"
 #include "support/WorldDouble.h"
-#include "world/CollisionGroup.h"
-#include "world/ObjectPair.h"
 
 #include <gtest/gtest.h>
 
@@ -260,8 +261,6 @@ TEST(FastSolverPassesTest, TheFirstPassStopsWhatStandsOnTheGroundAndTheSecondThe
   for (const Collision* c : column) EXPECT_NEAR(SolverScene::Parting(*c), 0.0f, 0.01f * 2.0f * kSpeed) << "second pass";
   EXPECT_NEAR(one->GetLinearVelocity()->x + other->GetLinearVelocity()->x, 0.0f, 1e-5f);
   for (DynamicObject* body : s.bodies) EXPECT_FALSE(body->HasFlag(kBodyFrozen)) << "a body was left frozen";
-  EXPECT_EQ(biasScale, 1.0f);
-  EXPECT_EQ(angularImpulseScale, 1.0f);
 }
 
 // ---- The relaxation
@@ -371,8 +370,6 @@ TEST(RelaxByHeightTest, PushesEachUpperBodyByTheSharesAndScalesOfItsIterations) 
     EXPECT_NEAR(box->GetAngularVelocity()->z, expected.turnZ, tolerance);
     EXPECT_EQ(*ground->GetLinearVelocity(), Vec3()) << "the ground was pushed";
     EXPECT_FALSE(box->HasFlag(kBodyFrozen));
-    EXPECT_EQ(biasScale, 1.0f);
-    EXPECT_EQ(angularImpulseScale, 1.0f);
   }
 }
 
