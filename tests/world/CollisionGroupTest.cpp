@@ -98,14 +98,14 @@ TEST_F(CollisionGroupTest, AStackOfThreeBoxesIsLevelledFromTheGroundUp) {
 }
 
 // Bodies that no impulse moves, a static object's, one asleep, one whose movement is disabled
-// and one of infinite mass (moving or not), are never members of a group, whichever side of a
+// and one of infinite mass although it moves, are never members of a group, whichever side of a
 // pair they are on and whether the pair starts a group or joins one; their moving partners are.
 TEST_F(CollisionGroupTest, NoBodyThatTakesNoImpulseJoinsAGroupOnEitherSideOfAPair) {
   enum Kind { kStatic, kResting, kMovementDisabled, kInfiniteMass, kKindCount };
   const char* const names[kKindCount] = {"static", "resting", "movement-disabled", "infinite-mass"};
-  CollisionManager& store = *physics->collisionStore;
   // A contact of the pair {a, b} as the narrow phase would store it.
-  auto touch = [&store](DynamicObject* a, DynamicObject* b) {
+  auto touch = [this](DynamicObject* a, DynamicObject* b) {
+    CollisionManager& store = *physics->collisionStore;
     ObjectPair* pair = store.CreatePair(a, b);
     ASSERT_NE(pair, nullptr);
     ASSERT_EQ(store.PopPending(), pair);
@@ -139,6 +139,7 @@ TEST_F(CollisionGroupTest, NoBodyThatTakesNoImpulseJoinsAGroupOnEitherSideOfAPai
       DynamicObject* grouped = AddBox(Vec3(6, 5, 0));
       DynamicObject* partner = AddBox(Vec3(9, 5, 0));
       physics->SetupSimulation();
+      CollisionManager& store = *physics->collisionStore;  // this world's
       store.BeginStep(false);
       touch(grouped, partner);
       for (DynamicObject* moving : {alone, grouped, partner}) {
