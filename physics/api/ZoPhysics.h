@@ -221,7 +221,7 @@ ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* obj
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
 /* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
@@ -258,7 +258,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
