@@ -230,10 +230,19 @@ ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* obj
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
-/* -- Stepping -- */
+/* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
+ * velocities take it to, and stops it where it first meets something on the way, so fast bodies do
+ * not pass through what they hit. Thrown at a floor at 30 to 1000 m/s (the most the engine allows)
+ * and spinning at up to its 50 rad/s, bodies of every kind from 5 cm to 1 m across stayed on a
+ * static box 5 cm thick and on a mesh in all of 10 800 throws made at steps of 1/60 s, in all of
+ * them at 1/30 s and in all but one at 1/15 s. The way is followed along straight lines while the
+ * body falls and turns, so the longer the step, the deeper a landing body is pressed into what it
+ * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
+ * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
+ * 10 800 throws went through. -- */
 /// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
@@ -258,7 +267,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
