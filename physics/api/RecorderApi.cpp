@@ -1,7 +1,7 @@
 // Exported functions of the recorder: a world written to a file for the replay viewer.
 #include "api/ApiSupport.h"
 #include "api/PhysicsHandle.h"
-#include "recorder/Recorder.h"
+#include "world/Recorder.h"
 
 using namespace ZO;
 

@@ -67,7 +67,7 @@
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
  * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
- * the fast and slow solvers in physics/solver; the recorder in physics/recorder. Each exported family
+ * the fast and slow solvers in physics/solver; the recorder in physics/world. Each exported family
  * has its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
@@ -956,7 +956,7 @@ ZO_API void ZoDebugDraw_SetContactCallBack(ZoDebugDrawContactCallBack callback, 
  * every body's shape once (spheres, boxes, capsules, cylinders, hulls, compounds, meshes and line
  * lists), then after each step the pose and velocity of every body that moved, and, with
  * ZO_RECORD_CONTACTS, every contact point. The file format is described in
- * physics/recorder/RecordingFormat.h. The host calls ZoRecorder_RecordStep after each update, so an
+ * physics/world/RecordingFormat.h. The host calls ZoRecorder_RecordStep after each update, so an
  * update costs nothing more with a recorder or without one; the recorder reads the world and
  * changes nothing in it. Stop a recorder before ZoPhysics_DestroyInstance; one whose world is gone
  * records nothing more. */

@@ -1,5 +1,5 @@
 // Reads a recording made by the engine's recorder (its layout is described in
-// physics/recorder/RecordingFormat.h). The reader trusts nothing in the file: every count is
+// physics/world/RecordingFormat.h). The reader trusts nothing in the file: every count is
 // checked against the bytes that are left before anything is made from it, every number a
 // drawing needs must be finite, and every reference must name something already read. A file
 // that is cut short or damaged gives back what was read before the fault together with a message

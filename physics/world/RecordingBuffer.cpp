@@ -1,4 +1,4 @@
-#include "recorder/RecordingBuffer.h"
+#include "world/RecordingBuffer.h"
 
 #include "foundation/Memory.h"
 

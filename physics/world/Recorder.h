@@ -7,7 +7,7 @@
 
 #include "foundation/Array.h"
 #include "foundation/Frame.h"
-#include "recorder/RecordingBuffer.h"
+#include "world/RecordingBuffer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // stored, a file that says when it was cut short, and a world that runs exactly as it would
 // without a recorder.
 #include "contacts/Collision.h"
-#include "recorder/Recorder.h"
-#include "recorder/RecordingFormat.h"
+#include "world/Recorder.h"
+#include "world/RecordingFormat.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectConvex.h"
 #include "support/MeshBuilders.h"

@@ -1,12 +1,12 @@
-#include "recorder/Recorder.h"
+#include "world/Recorder.h"
 
 #include "bodies/DynamicObject.h"
 #include "contacts/CollisionGroup.h"
 #include "contacts/ContactSet.h"
 #include "contacts/ObjectPair.h"
 #include "foundation/Memory.h"
-#include "recorder/RecordingFormat.h"
-#include "recorder/ShapeDescription.h"
+#include "world/RecordingFormat.h"
+#include "world/ShapeDescription.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
 

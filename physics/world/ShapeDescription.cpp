@@ -1,7 +1,7 @@
-#include "recorder/ShapeDescription.h"
+#include "world/ShapeDescription.h"
 
-#include "recorder/RecordingBuffer.h"
-#include "recorder/RecordingFormat.h"
+#include "world/RecordingBuffer.h"
+#include "world/RecordingFormat.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"
