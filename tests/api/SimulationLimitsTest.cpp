@@ -43,6 +43,26 @@ TEST_F(SimulationLimitsTest, PoolsFarTooSmallDegradeWithoutFaultOrNaN) {
   }
 }
 
+// Limits are counts the world can fill: N balls on the floor need one pair and one contact each,
+// and a world sized to exactly N of both holds every one of them up. (Without movement
+// propagation, which would put bodies to rest to keep room in so small a store.)
+TEST_F(SimulationLimitsTest, AWorldSizedToExactlyNPairsAndNContactsHoldsNBallsOnTheFloor) {
+  for (int n : {1, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << n << " balls");
+    Restart();
+    ZoPhysics_SetMovementPropagationEnabled(physics, 0);
+    ZoPhysics_SetMaxNumObjectPairs(physics, n);
+    ZoPhysics_SetMaxNumCollisions(physics, n);
+    AddFloor();
+    std::vector<ZoDynamicObject*> balls;
+    for (int i = 0; i < n; ++i) balls.push_back(AddSphere(V(2.0f * static_cast<float>(i), 0.6f, 0)));
+    Run(60);
+    for (ZoDynamicObject* ball : balls) {
+      EXPECT_NEAR(Height(ball), 0.5f, RestingAllowance(std::sqrt(3.0f) * 0.5f)) << "a ball is not resting on the floor";
+    }
+  }
+}
+
 // A store of 64 Collisions keeps all 64 free for the bodies still moving: with movement
 // propagation on, a body is put to rest as soon as it stores one, and the one moving body left
 // to the list is the newest.
