@@ -48,6 +48,7 @@ DynamicObject::DynamicObject()
       disallowedItemMask(0),
       collisionObject(nullptr),
       workListLink(nullptr),
+      pendingRemovalLink(nullptr),
       userData(0),
       pairList(nullptr),
       pairCount(0),
@@ -235,7 +236,7 @@ void DynamicObject::Finalise() {
   restTimer = 0.0f;
   restTimeMultiplier = 1.0f;
   supportCount = 0;
-  flags = 0;
+  flags &= kBodyOnWorkList | kBodyPendingRemoval;
   centreOffset = Vec3();
   centreOfMass = Vec3();
   nextCentreOfMass = Vec3();
@@ -251,7 +252,6 @@ void DynamicObject::Finalise() {
   userGroupItemBit = 0;
   disallowedItemMask = 0;
   ReleaseCollisionObject();
-  workListLink = nullptr;
   userData = 0;
   pairList = nullptr;
   pairCount = 0;

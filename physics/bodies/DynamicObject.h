@@ -38,13 +38,14 @@ enum BodyFlag : uint32_t {
   kBodyUpdateDisabled = 0x80,           // the pre-step does not call Update
   kBodyMovementDisabled = 0x100,
   kBodyFrozen = 0x400,                  // the relaxation kernels give it no impulse
+  kBodyPendingRemoval = 0x800,          // its removal from the world waits for the update to end
   kBodyInfiniteMass = 0x1000,
   kBodyRestCandidate = 0x2000,          // found still, or not moving
   kBodyLevelMarkLow = 0x4000,           // contact-level marks of the fast solver
   kBodyLevelMarkHigh = 0x8000,
   kBodyFindVelocityFromNextFrame = 0x10000,  // Update derives velocities from the next frame
   kBodyWorldObject = 0x20000,           // the world's own body
-  kBodyOnWorkList = 0x40000,            // on a world work list or pending removal
+  kBodyOnWorkList = 0x40000,            // on a world work list
   kBodyForceFastSolver = 0x100000,      // every group holding the body goes to the fast solver
   kBodyAllDampingDisabled = 0x200000,
 };
@@ -91,7 +92,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // A new combo loaded from a collision file. False, with the body left as it was, when the
   // file could not be read whole.
   bool InitialiseFromFile(const char* fileName);
-  // Back to (almost) constructor state; the body may be initialised again.
+  // Back to (almost) constructor state; the body may be initialised again. The marks and links
+  // of a world's lists stay: the world is walking them.
   void Finalise();
 
   void SetCollisionObject(CollisionObject* shape, int32_t changeFlags);
@@ -349,6 +351,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   uint32_t disallowedItemMask;
   CollisionObject* collisionObject;  // holds a reference
   DynamicObject* workListLink;       // next body on a world work list
+  DynamicObject* pendingRemovalLink;  // next body whose removal waits for the update to end
   uintptr_t userData;
   ObjectPair* pairList;
   int32_t pairCount;

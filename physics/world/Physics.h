@@ -160,8 +160,9 @@ class Physics {
   // moving it also joins the moving list, putting another body to rest if the list is full.
   // A body already in a world is left alone.
   void AddDynamicObject(DynamicObject* body, bool moving);
-  // Unregisters the body and drops the world's reference. While post-process callbacks run
-  // the removal waits until they have finished. A body not in this world is left alone.
+  // Unregisters the body and drops the world's reference. Asked from inside an update (its
+  // collision callbacks), the removal waits until the update ends. A body not in this world
+  // is left alone.
   void RemoveDynamicObject(DynamicObject* body);
   // Registers the static object and its internal body (which never moves by itself).
   void AddStaticObject(StaticObject* object);
@@ -178,9 +179,9 @@ class Physics {
   int32_t GetNumDynamicObjects() const { return numDynamicObjects; }
   int32_t GetNumStaticObjects() const { return numStaticObjects; }
 
-  // Ends the post-process phase: clears CallbacksRunning, then carries out every removal
-  // requested while it was set, in the order of the pending list (each request is pushed
-  // at its front, so the latest goes first).
+  // Ends the post-process phase, and the update with it: clears CallbacksRunning, then carries
+  // out every removal requested from inside the update, in the order of the pending list (each
+  // request is pushed at its front, so the latest goes first).
   void EndPostProcessCallbacks();
 
   // ---- The update (PhysicsUpdate.cpp)
@@ -249,7 +250,7 @@ class Physics {
   CollisionManager* collisionStore = nullptr;
   DynamicObject* worldObject = nullptr;  // partner of joints without a second body
   DynamicObject* wokenList = nullptr;
-  DynamicObject* pendingRemovals = nullptr;
+  DynamicObject* pendingRemovals = nullptr;  // removals asked for from inside the update
   RegisteredList<DynamicObject> dynamicObjects;
   RegisteredList<StaticObject> staticObjects;
   MovingNodePool movingNodePool;
