@@ -68,7 +68,7 @@ DynamicObject::DynamicObject()
       rotationEnabledInertia(Mat33::Identity()) {}
 
 DynamicObject::~DynamicObject() {
-  Finalise();
+  ReleaseEverything();
   // The world detaches a body before it lets go of it; this only covers a body destroyed
   // while still attached.
   DetachSpaceDivisionRecord();
@@ -105,11 +105,13 @@ void DynamicObject::TakeShapeAndDeriveFromIt(CollisionObject* shape) {
 }
 
 void DynamicObject::Initialise(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   ClearKeepingCentreOffset();
 }
 
 void DynamicObject::Initialise2(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   SetBodyInertia(Mat33::Identity());
   mass = kMaximumMass;
@@ -152,6 +154,7 @@ bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t
 // keeps what it had.
 template <class BuildShape>
 void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.Initialise(combo);
@@ -162,6 +165,7 @@ void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
 // when the combo cannot be built the body keeps the shape it had.
 template <class BuildShape>
 void ReinitWithOneShapeCombo(DynamicObject& body, BuildShape buildShape, int32_t changeFlags) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.SetCollisionObject(combo, changeFlags);
@@ -224,6 +228,11 @@ void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end
 }
 
 void DynamicObject::Finalise() {
+  if (IsInWorldPass()) return;
+  ReleaseEverything();
+}
+
+void DynamicObject::ReleaseEverything() {
   GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
@@ -274,6 +283,7 @@ void DynamicObject::ReleaseCollisionObject() {
 }
 
 void DynamicObject::SetCollisionObject(CollisionObject* shape, int32_t changeFlags) {
+  if (IsInWorldPass()) return;
   TakeCollisionObject(shape);
   SetCollisionObjectChanged(changeFlags);
 }
@@ -410,6 +420,8 @@ void DynamicObject::CalculateWorldAABB() {
 Physics* DynamicObject::GetPhysics() const { return context != nullptr ? context->physics : nullptr; }
 
 Physics* DynamicObject::GetRegisteredWorld() const { return registered ? GetPhysics() : nullptr; }
+
+bool DynamicObject::IsInWorldPass() const { return registered && context != nullptr && context->pass != kNoUpdatePass; }
 
 void DynamicObject::SetToMoving(bool evict) {
   if (IsMovementDisabled()) return;

@@ -118,6 +118,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   // The world this body belongs to, or null.
   Physics* GetPhysics() const;
+  // Whether the body is registered in a world that is in one of its update's passes, whose
+  // collision tests are using its shape and pairs: finalising, re-initialising or re-shaping it
+  // then (from a host callback) does nothing.
+  bool IsInWorldPass() const;
   bool IsInMovingList() const { return movingNode != nullptr; }
   // Wakes the body into the world's moving list; nothing for a body in no world or with
   // movement disabled.
@@ -394,6 +398,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   void FindVelocitiesFromNextFrame(float dt);
   static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
 
+  // What Finalise does, which the destructor does whatever the world is doing.
+  void ReleaseEverything();
   // The steps Initialise and Initialise2 share: Reset, then the shape and what a combo
   // gives the body (mass, inertia, centre offset, line results).
   void Reset();

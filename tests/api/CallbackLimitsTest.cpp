@@ -1,5 +1,6 @@
 // What the host's callbacks may do to the world while it calls them, and what the world does
-// with what they may not: a removal waits for the update's end.
+// with what they may not: a removal waits for the update's end, and a body's shape stays while
+// the update tests it.
 #include "SimulationHost.h"
 
 #include <cmath>
@@ -175,6 +176,85 @@ TEST_F(CallbackLimitsTest, ARemovalFromACallbackOfTheUpdateWaitsForTheUpdateToEn
       EXPECT_FALSE(log.strangeBodies) << "a contact named a body that is not the pair's";
       for (ZoDynamicObject* body : held) EXPECT_TRUE(Finite(*ZoDynamicObject_GetPosition(body)));
     }
+  }
+}
+
+// While the update tests a body's pairs its shape is in use: from the pair test and the
+// pre-process callback, finalising, re-initialising or re-shaping it does nothing. From the
+// post-process callback, when the tests are over, each does what it does outside.
+TEST_F(CallbackLimitsTest, ABodyIsReshapedOnlyOnceItsPairsAreNoLongerTested) {
+  struct Act {
+    const char* what;
+    void (*act)(ZoDynamicObject* body, Hook& hook);
+  };
+  const Act acts[] = {
+      {"ZoDynamicObject_Finalise", [](ZoDynamicObject* body, Hook&) { ZoDynamicObject_Finalise(body); }},
+      {"ZoDynamicObject_InitialiseAsABox",
+       [](ZoDynamicObject* body, Hook&) {
+         const ZoAABB small = {V(0, 0, 0), V(0.3f, 0.3f, 0.3f)};
+         ZoDynamicObject_InitialiseAsABox(body, &small);
+       }},
+      {"ZoDynamicObject_ReinitCollisionAsABox",
+       [](ZoDynamicObject* body, Hook&) {
+         const ZoAABB small = {V(0, 0, 0), V(0.3f, 0.3f, 0.3f)};
+         ZoDynamicObject_ReinitCollisionAsABox(body, &small, 7);
+       }},
+      {"ZoDynamicObject_SetCollisionObject",
+       [](ZoDynamicObject* body, Hook&) {
+         ZoCollisionObjectCombo* ball = ZoCollisionObjectCombo_CreateNew();
+         const ZoVec3 centre = V(0, 0, 0);
+         ZoCollisionObjectCombo_InitialiseAsASphere(ball, &centre, 0.4f);
+         ZoDynamicObject_SetCollisionObject(body, ball, 7);
+         ZoCollisionObjectCombo_Release(ball);
+       }},
+  };
+  for (Where where : kUpdateCallbacks) {
+    for (const Act& act : acts) {
+      SCOPED_TRACE(std::string(act.what) + " from " + NameOf(where));
+      Build(where, act.act);
+      // the lower box: the subject of every callback's first call is one of the two boxes
+      const ZoCollisionObject* lowerShape = ZoDynamicObject_GetCollisionObjectCombo(lower);
+      const ZoCollisionObject* upperShape = ZoDynamicObject_GetCollisionObjectCombo(upper);
+      Step();
+      ASSERT_TRUE(log.subject == lower || log.subject == upper) << "the callback never ran on a box";
+      const ZoCollisionObject* before = log.subject == lower ? lowerShape : upperShape;
+      if (where == Where::PostProcess) {
+        EXPECT_NE(log.shapeAfter, before) << "once the tests are over the body takes the change";
+      } else {
+        EXPECT_EQ(log.shapeAfter, before) << "the body kept its shape";
+        EXPECT_EQ(log.massAfter, 10.0f) << "a one-metre box at the shapes' density";
+      }
+      for (int i = 0; i < 30; ++i) Step();
+      for (ZoDynamicObject* body : held) EXPECT_TRUE(Finite(*ZoDynamicObject_GetPosition(body)));
+    }
+  }
+}
+
+// The pre-process callback may edit a contact but not move it to other bodies: whatever it
+// writes into objects A and B, the contact stays between the two bodies tested, which the
+// solvers push apart and the post-process callback is shown.
+TEST_F(CallbackLimitsTest, AContactStaysBetweenThePairsBodiesWhateverThePreProcessCallbackWritesIntoThem) {
+  struct Edit {
+    const char* what;
+    unsigned char (*edit)(ZoCollision* c);
+  };
+  const Edit edits[] = {
+      {"object A null", [](ZoCollision* c) -> unsigned char { ZoCollision_SetObjectA(c, nullptr); return 1; }},
+      {"object B null", [](ZoCollision* c) -> unsigned char { ZoCollision_SetObjectB(c, nullptr); return 1; }},
+      {"both the ball", [](ZoCollision* c) -> unsigned char {
+         ZoCollision_SetObjectA(c, hook->bodies[3]);
+         ZoCollision_SetObjectB(c, hook->bodies[3]);
+         return 1;
+       }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    Build(Where::PreProcess, nullptr);
+    ZoPhysics_SetPreProcessCollisionCallBack(physics, edit.edit);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_FALSE(log.strangeBodies) << "a stored contact named a body that is not the pair's";
+    EXPECT_NEAR(Height(lower), 0.5f, RestingAllowance(0.5f * std::sqrt(3.0f))) << "the boxes still stand on the floor";
+    EXPECT_NEAR(Height(upper), 1.5f, 2 * RestingAllowance(0.5f * std::sqrt(3.0f)));
   }
 }
 
