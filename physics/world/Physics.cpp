@@ -62,7 +62,8 @@ Physics* Physics::GetInstance() { return worldProcessState.instance; }
 
 void Physics::DestroyInstance() {
   Physics* physics = worldProcessState.instance;
-  if (physics == nullptr) return;
+  // A callback's caller goes on walking the world once the callback returns.
+  if (physics == nullptr || !physics->IsIdle()) return;
   physics->Finalise();
   DestroyAligned(physics);
   worldProcessState.instance = nullptr;

@@ -81,6 +81,7 @@ class Physics {
   static void CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
                               float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory);
   static Physics* GetInstance();
+  // Does nothing while a callback of the world runs (IsIdle).
   static void DestroyInstance();
 
   Physics() = default;
@@ -174,6 +175,9 @@ class Physics {
 
   // Neither in an update's passes nor in its post-process callbacks: the work links are free.
   bool IsOutsideUpdate() const { return context->pass == kNoUpdatePass && (flags & CallbacksRunning) == 0; }
+  // Outside an update and outside a box visit: no host callback of this world is running, so
+  // the world may be stepped or destroyed.
+  bool IsIdle() const { return IsOutsideUpdate() && !queries.IsVisiting(); }
   // Whether the body is one of this world's registered bodies.
   bool IsRegisteredHere(const DynamicObject* body) const;
   int32_t GetNumDynamicObjects() const { return numDynamicObjects; }
@@ -187,7 +191,8 @@ class Physics {
   // ---- The update (PhysicsUpdate.cpp)
 
   // Advances the world by dt seconds. Every call counts in updateCount; dt <= 0 does
-  // nothing else.
+  // nothing else. Called from inside one of the world's callbacks (of an update or a box
+  // visit), it does nothing at all: the lists it would walk are being walked.
   void Update(float dt);
   // Asks every registered body, in registration order, to draw itself.
   void Render();

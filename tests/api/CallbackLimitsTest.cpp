@@ -1,6 +1,6 @@
 // What the host's callbacks may do to the world while it calls them, and what the world does
-// with what they may not: a removal waits for the update's end, and a body's shape stays while
-// the update tests it.
+// with what they may not: a removal waits for the update's end, a body's shape stays while the
+// update tests it, and the world is neither destroyed nor stepped from inside its own calls.
 #include "SimulationHost.h"
 
 #include <cmath>
@@ -226,6 +226,33 @@ TEST_F(CallbackLimitsTest, ABodyIsReshapedOnlyOnceItsPairsAreNoLongerTested) {
       }
       for (int i = 0; i < 30; ++i) Step();
       for (ZoDynamicObject* body : held) EXPECT_TRUE(Finite(*ZoDynamicObject_GetPosition(body)));
+    }
+  }
+}
+
+// Destroying or stepping the world from inside one of its own calls would free or rebuild what
+// the caller goes on walking once the callback returns, so both do nothing there. The falling
+// ball shows how many updates ran: one update from rest leaves it at -g dt.
+TEST_F(CallbackLimitsTest, TheWorldIsNeitherDestroyedNorSteppedFromInsideItsCallbacks) {
+  struct Act {
+    const char* what;
+    void (*act)(ZoDynamicObject* body, Hook& hook);
+  };
+  const Act acts[] = {
+      {"ZoPhysics_DestroyInstance", [](ZoDynamicObject*, Hook&) { ZoPhysics_DestroyInstance(); }},
+      {"ZoPhysics_Update", [](ZoDynamicObject*, Hook& h) { ZoPhysics_Update(h.physics, kStep); }},
+  };
+  for (Where where : {Where::PairTest, Where::PreProcess, Where::PostProcess, Where::Visit}) {
+    for (const Act& act : acts) {
+      SCOPED_TRACE(std::string(act.what) + " from " + NameOf(where));
+      Build(where, act.act);
+      Step();
+      ASSERT_NE(log.subject, nullptr) << "the callback never ran";
+      ASSERT_EQ(ZoPhysics_GetInstance(), physics) << "the world is still there";
+      EXPECT_FLOAT_EQ(ZoDynamicObject_GetLinearVelocity(ball)->y, -kGravity * kStep) << "exactly one update ran";
+      if (where == Where::Visit) {
+        EXPECT_EQ(log.visits, 4) << "the visit went on to every body";
+      }
     }
   }
 }
