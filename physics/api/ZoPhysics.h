@@ -123,7 +123,7 @@ typedef ZoCollisionObject ZoCollisionObjectLineList;
  *    remove (ZoPhysics_RemoveDynamicObject, ZoPhysics_RemoveStaticObject) stays in the world until
  *    the update ends, alive even if the host releases its own last reference at once: its contacts
  *    of this update are still solved and reported, and it leaves right after the post-process
- *    callbacks. Sizing settings set there wait for the first set-up after the update; box visits
+ *    callbacks (adding it back before then does nothing). Sizing settings set there wait for the first set-up after the update; box visits
  *    and ZoPhysics_WakeUpAllIntersectingObjects do nothing there. Bodies may be added, and
  *    velocities, frames, options and materials set, with effect at once. */
 /* The pair test runs while the world looks for contacts, before the pair's shapes are tested:
