@@ -51,6 +51,14 @@ static inline int SceneHasArgument(int argc, char** argv, const char* flag) {
   return 0;
 }
 
+/* The argument after `flag` on the command line, or NULL. */
+static inline const char* SceneArgumentAfter(int argc, char** argv, const char* flag) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (strcmp(argv[i], flag) == 0) return argv[i + 1];
+  }
+  return NULL;
+}
+
 /* 1 when the run keeps every body awake (--awake). */
 static inline int SceneAwakeRequested(int argc, char** argv) { return SceneHasArgument(argc, argv, "--awake"); }
 

@@ -11,8 +11,9 @@
 #include "SceneReport.h"
 #include "StepDigest.h"
 
-/* With --hashes the scene prints a digest of every body's frame after each update. */
-enum { kSceneMaxDigestBodies = 8192 };
+/* With --hashes the scene prints a digest of every body's frame after each update; room for the
+ * largest scene's bodies (the rays scene's town). */
+enum { kSceneMaxDigestBodies = 16384 };
 static ZoDynamicObject* sceneDigestBodies[kSceneMaxDigestBodies];
 static StepDigest sceneDigest;
 /* With --awake every body the scene adds is kept from ever being put to rest. */
@@ -49,6 +50,13 @@ static inline ZoPhysics* SceneCreateWorld(int movingBodies, int collisions, int 
   ZoPhysics_SetMaxNumMovingObjects(physics, movingBodies);
   ZoPhysics_SetMaxNumObjectPairs(physics, pairs);
   ZoPhysics_SetMaxNumCollisions(physics, collisions);
+  ZoPhysics_SetupSimulation(physics);
+  return physics;
+}
+
+/* A world with every default setting (sizes, broad phase and its budget) but gravity. */
+static inline ZoPhysics* SceneCreateDefaultWorld(void) {
+  ZoPhysics* physics = SceneNewWorld();
   ZoPhysics_SetupSimulation(physics);
   return physics;
 }
