@@ -12,7 +12,7 @@
 #include "StepDigest.h"
 
 /* With --hashes the scene prints a digest of every body's frame after each update; room for the
- * largest scene's bodies (the rays scene's town). */
+ * largest scene's bodies (the big island's). */
 enum { kSceneMaxDigestBodies = 16384 };
 static ZoDynamicObject* sceneDigestBodies[kSceneMaxDigestBodies];
 static StepDigest sceneDigest;
