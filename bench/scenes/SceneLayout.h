@@ -1,7 +1,8 @@
 /* The scene benchmarks that step a world, laid out once for every engine that runs them: where
  * each body starts, what it is, what it weighs, and the static geometry it lands on. Our scenes
  * (C, against the public header) and the peers' (C++, against their own interfaces) read the same
- * numbers from here, so the engines step the same worlds.
+ * numbers from here, so the engines step the same worlds. (The scenes that measure one thing at
+ * scale have headers of their own: RaysLayout.h, IslandLayout.h, CrowdLayout.h.)
  *
  * y is up, lengths in metres, one step is 1/60 s. A scene's own check (the top box's height, how
  * many bodies rest, how many ended below the mesh) is computed by each program from its own
@@ -16,11 +17,10 @@
 
 enum { kSceneSteps = 500 };
 
-/* What every contact between two bodies of the Pyramid and the Pile gets:
- * our engine's defaults, friction 0.4 times the smaller of the two sides' friction factors (1 by
- * default) and the mean of the two sides' restitutions clamped to [0, 1] (-1 by default, so no
- * bounce). The peers set each side so that their own rule for combining two sides gives the same
- * values. */
+/* What every contact of the Pyramid, the Pile, the Island and the Crowd gets: our engine's
+ * defaults, friction 0.4 times the smaller of the two sides' friction factors (1 by default) and
+ * the mean of the two sides' restitutions clamped to [0, 1] (-1 by default, so no bounce). The
+ * peers set each side so that their own rule for combining two sides gives the same values. */
 #define SCENE_CONTACT_FRICTION 0.4f
 #define SCENE_CONTACT_RESTITUTION 0.0f
 
