@@ -7,6 +7,8 @@
 #include "RaysLayout.h"
 #include "ZoSceneWorld.h"
 
+#include <stdint.h>
+
 /* The line queries admit every kind of body. */
 #define ZO_RAYS_EVERY_KIND (ZO_LINE_TEST_COMBOS | ZO_LINE_TEST_MESHES | ZO_LINE_TEST_GHOSTS)
 
@@ -19,12 +21,12 @@ static inline ZoFrame ZoRaysFrame(float axes[3][3], const float position[3]) {
 
 /* Each body carries its index in the layout, plus one, as its host value. */
 static inline void ZoRaysTagBody(ZoDynamicObject* body, int index) {
-  ZoDynamicObject_SetUserData(body, (void*)((char*)NULL + index + 1));
+  ZoDynamicObject_SetUserData(body, (void*)(intptr_t)(index + 1));
 }
 
 /* The layout index of a body of the town, or -1 for one without it. */
 static inline int ZoRaysBodyIndex(ZoDynamicObject* body) {
-  return body != NULL ? (int)((char*)ZoDynamicObject_GetUserData(body) - (char*)NULL) - 1 : -1;
+  return body != NULL ? (int)(intptr_t)ZoDynamicObject_GetUserData(body) - 1 : -1;
 }
 
 /* Gives the body the shape of its kind. The bare sphere and box are the combo's own shapes,
