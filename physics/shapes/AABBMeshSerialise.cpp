@@ -41,7 +41,7 @@ class MeshReader {
     if (stream.BytesRemaining() == 0) return;
     mesh.meshData = CreateAligned<MeshData>();
     const bool read = mesh.meshData != nullptr && ReadArray(mesh.meshData->polygonData) &&
-                      ReadArray(mesh.meshData->vertices) && VerticesAreFinite() && RecordsAreWhole() &&
+                      ReadArray(mesh.meshData->vertices) && VerticesAreInRange() && RecordsAreWhole() &&
                       (version >= kStoredTreeVersion ? ReadTree() : ReadOldTree());
     if (!read || stream.IsCorrupt()) {
       stream.MarkCorrupt();
@@ -59,9 +59,9 @@ class MeshReader {
     return !stream.IsCorrupt();
   }
 
-  bool VerticesAreFinite() const {
+  bool VerticesAreInRange() const {
     for (const Vec3& vertex : mesh.meshData->vertices) {
-      if (!IsFinite(vertex)) return false;
+      if (!IsStoredPoint(vertex)) return false;
     }
     return true;
   }

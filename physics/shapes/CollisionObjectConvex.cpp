@@ -177,16 +177,16 @@ bool SerialiseArray(StreamBase& stream, Array<T>& array) {
 
 // Whether the tables read from a file can be walked without leaving them: a damaged or
 // hostile file must not make line tests or collisions read outside the arrays, nor hand
-// them coordinates that are not numbers. Every count is checked before any arithmetic is
-// done with it.
+// them coordinates outside the range files may hold. Every count is checked before any
+// arithmetic is done with it.
 bool TablesAreConsistent(const ConvexHull& hull) {
   const int32_t vertexCount = hull.GetVertexCount();
   const int32_t faceCount = hull.GetFaceCount();
   if (vertexCount > kConvexMaxVertices) return false;
   if (hull.isAxisAlignedBox != 0 && hull.isAxisAlignedBox != 1) return false;
-  if (!IsFinite(hull.centre)) return false;
+  if (!IsStoredPoint(hull.centre)) return false;
   for (const Vec3& vertex : hull.vertices) {
-    if (!IsFinite(vertex)) return false;
+    if (!IsStoredPoint(vertex)) return false;
   }
   const int64_t faceBytes = hull.faceData.count;
   constexpr int64_t kFaceHeaderBytes = sizeof(ConvexFace);

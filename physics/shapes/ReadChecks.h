@@ -1,7 +1,7 @@
 // The checks a reader applies to what it takes from a collision-object file: files come from
 // level tools, mods and downloads, so every count is held against the bytes the file still
-// has before anything is allocated for it, and every coordinate, size and centre must be a
-// finite number before a shape is built from it.
+// has before anything is allocated for it, and every length must lie in the range the engine
+// can compute with before a shape is built from it.
 #pragma once
 
 #include "foundation/AABB.h"
@@ -13,12 +13,32 @@
 
 namespace ZO {
 
+// The largest length a collision file may hold: every coordinate, radius, half extent and plane
+// distance lies within this of zero. At the density bodies are given, a solid this large has an
+// inertia (density times the fifth power of its size) near 1e32, far inside the float range the
+// solvers multiply it in; a hundred times larger the inertia of a sphere overflows and the
+// first step gives NaN. Floats place a point this far out only to about 6 cm, so no sensible
+// shape comes near it.
+constexpr float kLargestStoredLength = 1.0e6f;
+// Boxes in a file only surround its geometry (a mesh's tree, a combo's box, each grown by a
+// margin): on every axis they may reach this far from zero, which holds every box around
+// shapes within the range.
+constexpr float kLargestStoredBoxReach = 4.0f * kLargestStoredLength;
+
 // x, y and z; the fourth float carries no data and is kept as read.
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// A box with a finite centre and a finite half extent that is not negative.
+// A coordinate or distance within the range (NaN is not).
+inline bool IsStoredLength(float value) { return std::fabs(value) <= kLargestStoredLength; }
+inline bool IsStoredPoint(const Vec3& v) { return IsStoredLength(v.x) && IsStoredLength(v.y) && IsStoredLength(v.z); }
+// A radius: not negative, and within the range.
+inline bool IsStoredSize(float size) { return size >= 0.0f && size <= kLargestStoredLength; }
+// A box with a half extent that is not negative, within the reach of stored boxes.
 inline bool IsUsableBox(const AABB& box) {
-  return IsFinite(box.centre) && IsFinite(box.extent) && box.extent.x >= 0.0f && box.extent.y >= 0.0f &&
-         box.extent.z >= 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float extent = box.extent[axis];
+    if (!(extent >= 0.0f && std::fabs(box.centre[axis]) + extent <= kLargestStoredBoxReach)) return false;
+  }
+  return true;
 }
 
 // Whether a count read from the stream can be right: not negative, and its elements (of at

@@ -265,6 +265,18 @@ TEST_F(CollisionObjectFilesTest, TheTwoFileFailuresEachGiveTheirLine) {
   EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
 }
 
+CollisionObjectSphere* Sphere(const Vec3& centre, float radius) {
+  CollisionObjectSphere* sphere = CollisionObjectSphere::CreateNew();
+  sphere->Initialise(centre, radius);
+  return sphere;
+}
+template <class Shape>
+Shape* Segment(const Vec3& pointA, const Vec3& pointB, float radius) {
+  Shape* shape = Shape::CreateNew();
+  shape->Initialise(pointA, pointB, radius);
+  return shape;
+}
+
 // ---- The hardened loader: one damaged file per check, each refused with the object unchanged.
 
 struct Damage {
@@ -279,6 +291,15 @@ std::function<void(std::vector<uint8_t>&)> Put(size_t offset, T value) {
 std::function<void(std::vector<uint8_t>&)> CutTo(size_t size) {
   return [=](std::vector<uint8_t>& bytes) { bytes.resize(size); };
 }
+// x, y and z of a vector written over the first three floats at offset (the fourth kept).
+std::function<void(std::vector<uint8_t>&)> PutXyz(size_t offset, float x, float y, float z) {
+  return [=](std::vector<uint8_t>& bytes) {
+    PutAt(bytes, offset, x);
+    PutAt(bytes, offset + 4, y);
+    PutAt(bytes, offset + 8, z);
+  };
+}
+
 
 // Loads each damaged file into `target` and checks that it is refused and changes nothing.
 void ExpectEachRefused(CollisionObject& target, const std::vector<uint8_t>& good, const std::vector<Damage>& damages,
@@ -316,6 +337,10 @@ TEST_F(CollisionObjectFilesTest, DamagedCombosAreRefused) {
       {"a child of a negative type", Put<int32_t>(kComboFirstTypeAt, -1)},
       {"a sphere radius that is not a number", Put(radiusAt, kNaN)},
       {"an infinite sphere centre", Put(kComboFirstPayloadAt + 8, -kInfinity)},
+      {"a combined box 3e38 wide", PutXyz(kComboBoxAt + 16, 3e38f, 3e38f, 3e38f)},
+      {"a sphere radius of 1e38", Put(radiusAt, 1e38f)},
+      {"a negative sphere radius", Put(radiusAt, -2.0f)},
+      {"a sphere centred 1e30 out", Put(kComboFirstPayloadAt, 1e30f)},
   };
   for (size_t size = 0; size < good.size(); ++size) damages.push_back({"the file cut short", CutTo(size)});
   ComboPtr target(CollisionObjectCombo::CreateNew());
@@ -343,13 +368,17 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   capsule->Initialise(Vec3(0, 0, 0), Vec3(0, 1, 0), 0.5f);
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeCapsule, Contents(*capsule)),
                     {{"a capsule point that is not a number", Put(kComboFirstPayloadAt + 16, kNaN)},
-                     {"an infinite capsule radius", Put(kComboFirstPayloadAt + 32, kInfinity)}},
+                     {"an infinite capsule radius", Put(kComboFirstPayloadAt + 32, kInfinity)},
+                     {"a capsule end beyond the range", Put(kComboFirstPayloadAt + 16 + 4, 2e6f)},
+                     {"a negative capsule radius", Put(kComboFirstPayloadAt + 32, -0.5f)}},
                     path);
   Counted<CollisionObjectCylinder> cylinder(CollisionObjectCylinder::CreateNew());
   cylinder->Initialise(Vec3(0, 0, 0), Vec3(0, 1, 0), 0.5f);
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeCylinder, Contents(*cylinder)),
                     {{"a cylinder point that is not a number", Put(kComboFirstPayloadAt + 4, kNaN)},
-                     {"a cylinder cut short", CutTo(kComboFirstPayloadAt + 34)}},
+                     {"a cylinder cut short", CutTo(kComboFirstPayloadAt + 34)},
+                     {"a cylinder of length 1e38", Put(kComboFirstPayloadAt + 16 + 4, 1e38f)},
+                     {"a cylinder radius of 1e38", Put(kComboFirstPayloadAt + 32, 1e38f)}},
                     path);
 
   Counted<CollisionObjectLineList> lines(CollisionObjectLineList::CreateNew());
@@ -358,7 +387,8 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeLineList, Contents(*lines)),
                     {{"more lines than the file holds", Put<int32_t>(kComboFirstPayloadAt, 3)},
                      {"a negative line count", Put<int32_t>(kComboFirstPayloadAt, -2)},
-                     {"a line end that is not a number", Put(kComboFirstPayloadAt + 4 + 48, kNaN)}},
+                     {"a line end that is not a number", Put(kComboFirstPayloadAt + 4 + 48, kNaN)},
+                     {"a line end beyond the range", Put(kComboFirstPayloadAt + 4 + 36, -3e6f)}},
                     path);
 
   Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
@@ -461,6 +491,9 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
       {"a leaf offset inside a polygon", Put<int32_t>(m.offsetsAt, 8)},
       {"a leaf naming the degenerate polygon", Put<int32_t>(m.offsetsAt, 40)},
       {"the same polygon in two leaves", Put<int32_t>(m.offsetsAt + 4, 0)},
+      // along the line of the degenerate polygon, which stays degenerate and out of the tree
+      {"a vertex 2e6 out", Put(m.vertexCountAt + 4 + 16 * 8, -2e6f)},
+      {"a root box 3e38 wide", PutXyz(m.boxesAt + 2 * 32 + 16, 3e38f, 3e38f, 3e38f)},
   };
   // every cut but the one right after the header (a mesh saved without a record) is refused
   for (size_t size = 0; size < m.bytes.size(); ++size) {
@@ -488,6 +521,60 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                       }},
                      {"old inner nodes cut short", CutTo(old.size() - 1)}},
                     path);
+}
+
+// Every length a file holds may reach 1e6 in magnitude; beyond that, inertias and the products
+// the solvers form leave the float range, and the file is refused.
+TEST_F(CollisionObjectFilesTest, LengthsUpToTheStoredRangeLoadAndLongerOnesAreRefused) {
+  const std::string path = folder.File("range.col");
+  struct RangeCase {
+    const char* what;
+    std::function<CollisionObject*(float)> make;  // a file's object of the given length
+  };
+  const RangeCase cases[] = {
+      {"a sphere radius", [](float r) { return Sphere(Vec3(), r); }},
+      {"a sphere centre", [](float r) { return Sphere(Vec3(0, 0, -r), 1.0f); }},
+      {"a capsule", [](float r) { return Segment<CollisionObjectCapsule>(Vec3(0, -r, 0), Vec3(0, r, 0), 0.5f); }},
+      {"a cylinder", [](float r) { return Segment<CollisionObjectCylinder>(Vec3(-r, 0, 0), Vec3(r, 0, 0), 0.5f); }},
+      {"a cylinder radius", [](float r) { return Segment<CollisionObjectCylinder>(Vec3(), Vec3(0, 1, 0), r); }},
+      {"a line", [](float r) {
+         const LineSegment line{Vec3(), Vec3(0, -r, 0)};
+         CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+         lines->Initialise(&line, 1);
+         return lines;
+       }},
+      {"a box", [](float r) {
+         CollisionObjectConvex* box = CollisionObjectConvex::CreateNew();
+         box->InitialiseAsABox(2 * r, 2 * r, 2 * r);
+         return box;
+       }},
+      {"a mesh", [](float r) {
+         CollisionObjectAABBMesh* mesh = CollisionObjectAABBMesh::CreateNew();
+         mesh->Initialise(3, 1, 3);
+         for (const Vec3& corner : {Vec3(0, 0, 0), Vec3(r, 0, 0), Vec3(0, 0, -r)}) mesh->AddVertex(corner);
+         const int32_t corners[3] = {0, 1, 2};
+         mesh->AddPolygon(3, corners, 0);
+         mesh->FinishedAddingGeometry();
+         return mesh;
+       }},
+  };
+  for (const RangeCase& range : cases) {
+    for (auto [length, loads] : {std::pair{1e6f, true}, std::pair{1.1e6f, false}}) {
+      SCOPED_TRACE(std::string(range.what) + " of " + std::to_string(length));
+      CollisionObject* object = range.make(length);
+      const bool isMesh = object->GetType() == kCollisionObjectTypeAABBMesh;
+      if (isMesh) {
+        ASSERT_TRUE(object->SaveToFile(path.c_str()));
+      } else {
+        WriteFileBytes(path, ComboFileOf(object->GetType(), Contents(*object)));
+      }
+      object->Release();
+      CollisionObject* copy = isMesh ? static_cast<CollisionObject*>(CollisionObjectAABBMesh::CreateNew())
+                                     : static_cast<CollisionObject*>(CollisionObjectCombo::CreateNew());
+      EXPECT_EQ(copy->InitialiseFromFile(path.c_str()), loads);
+      copy->Release();
+    }
+  }
 }
 
 }  // namespace
