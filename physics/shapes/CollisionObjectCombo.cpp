@@ -243,6 +243,10 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
       child->Serialise(stream, version);
       children->Append(child);  // the list was made with room for every child
       if (type == kCollisionObjectTypeLineList) lineListChild = static_cast<CollisionObjectLineList*>(child);
+      // The broad phase finds the body by the combined box alone: a child outside it would
+      // be passed through.
+      AABB childBox;
+      if (!BoxHolds(comboAABB, child->CalculateBoundingBox(childBox))) stream.MarkCorrupt();
     }
     return;
   }

@@ -1,12 +1,14 @@
 // The checks a reader applies to what it takes from a collision-object file: files come from
 // level tools, mods and downloads, so every count is held against the bytes the file still
-// has before anything is allocated for it, and every length must lie in the range the engine
-// can compute with before a shape is built from it.
+// has before anything is allocated for it, every length must lie in the range the engine can
+// compute with, and what can be derived from the geometry must agree with it, before a shape
+// is built from it.
 #pragma once
 
 #include "foundation/AABB.h"
 #include "shapes/StreamBase.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,10 @@ constexpr float kLargestStoredLength = 1.0e6f;
 // margin): on every axis they may reach this far from zero, which holds every box around
 // shapes within the range.
 constexpr float kLargestStoredBoxReach = 4.0f * kLargestStoredLength;
+// A box the engine computes from what it holds may leave out a face of its content by a few
+// roundings of its own reach (|centre| + half extent); a stored box is taken to hold its
+// content when it does so within this fraction of its reach on every axis.
+constexpr float kBoundingSlack = 8.0f * FLT_EPSILON;
 
 // x, y and z; the fourth float carries no data and is kept as read.
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -40,6 +46,19 @@ inline bool IsUsableBox(const AABB& box) {
   }
   return true;
 }
+
+// Whether the box holds everything between lower and upper, within the slack of its reach.
+inline bool BoxHolds(const AABB& box, const Vec3& lower, const Vec3& upper) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const float centre = box.centre[axis];
+    const float extent = box.extent[axis];
+    const float slack = kBoundingSlack * (std::fabs(centre) + extent);
+    if (!(lower[axis] >= centre - extent - slack && upper[axis] <= centre + extent + slack)) return false;
+  }
+  return true;
+}
+inline bool BoxHolds(const AABB& box, const Vec3& point) { return BoxHolds(box, point, point); }
+inline bool BoxHolds(const AABB& box, const AABB& inner) { return BoxHolds(box, inner.Min(), inner.Max()); }
 
 // Whether a count read from the stream can be right: not negative, and its elements (of at
 // least elementSize bytes each) still in the stream. Writers hold any count.

@@ -5,6 +5,7 @@
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectConvex.h"
+#include "shapes/ReadChecks.h"
 #include "support/ShapeReference.h"
 
 #include <unistd.h>
@@ -140,7 +141,8 @@ std::vector<uint8_t> ComboFileWithChild(int32_t type, const uint8_t* bytes, size
   std::memcpy(file.data(), "ZOColObjCombo", 13);
   const uint32_t version = 1015;
   std::memcpy(file.data() + 17, &version, 4);
-  const AABB box{Vec3(), Vec3(1, 1, 1)};
+  // a combined box that holds any child within the range files may hold
+  const AABB box{Vec3(), Vec3(kLargestStoredBoxReach, kLargestStoredBoxReach, kLargestStoredBoxReach)};
   std::memcpy(file.data() + 21, &box, sizeof(box));
   const int32_t count = 1;
   std::memcpy(file.data() + 53, &count, 4);

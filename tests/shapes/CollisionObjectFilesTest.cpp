@@ -10,6 +10,7 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
+#include "shapes/ReadChecks.h"
 #include "support/FileBytes.h"
 #include "support/MathPrinters.h"
 #include "support/MemoryStream.h"
@@ -337,6 +338,8 @@ TEST_F(CollisionObjectFilesTest, DamagedCombosAreRefused) {
       {"a child of a negative type", Put<int32_t>(kComboFirstTypeAt, -1)},
       {"a sphere radius that is not a number", Put(radiusAt, kNaN)},
       {"an infinite sphere centre", Put(kComboFirstPayloadAt + 8, -kInfinity)},
+      // the sphere of radius 2 at (1, 2, 3) needs a half extent of 2 on every axis
+      {"a combined box that leaves out its child", Put(kComboBoxAt + 16, 1.5f)},
       {"a combined box 3e38 wide", PutXyz(kComboBoxAt + 16, 3e38f, 3e38f, 3e38f)},
       {"a sphere radius of 1e38", Put(radiusAt, 1e38f)},
       {"a negative sphere radius", Put(radiusAt, -2.0f)},
@@ -348,12 +351,13 @@ TEST_F(CollisionObjectFilesTest, DamagedCombosAreRefused) {
   ExpectEachRefused(*target, good, damages, path);
 }
 
-// A combo holding one child whose payload is the given bytes.
+// A combo holding one child whose payload is the given bytes, in a combined box that holds
+// any child within the range files may hold.
 std::vector<uint8_t> ComboFileOf(int32_t type, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> bytes(kComboFirstPayloadAt);
   std::memcpy(bytes.data(), "ZOColObjCombo", 13);
   PutAt<uint32_t>(bytes, 17, 1015);
-  PutAt(bytes, kComboBoxAt, AABB{Vec3(), Vec3(1, 1, 1)});
+  PutAt(bytes, kComboBoxAt, AABB{Vec3(), Vec3(kLargestStoredBoxReach, kLargestStoredBoxReach, kLargestStoredBoxReach)});
   PutAt<int32_t>(bytes, kComboCountAt, 1);
   PutAt<int32_t>(bytes, kComboFirstTypeAt, type);
   bytes.insert(bytes.end(), payload.begin(), payload.end());
