@@ -1,7 +1,8 @@
 // The mesh's file payload: the polygon records, the vertices and the tree. Mesh files come
 // from level tools and downloads, so the reader trusts none of it: every count is held
 // against the bytes that remain, every record and corner index against the arrays it names,
-// and the tree against the layout its walks assume, before the mesh is used.
+// every polygon's normal and degenerate mark against its corners, and the tree against the
+// layout its walks assume, before the mesh is used.
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/ReadChecks.h"
@@ -66,8 +67,21 @@ class MeshReader {
     return true;
   }
 
+  // A polygon's stored normal and degenerate mark are what its corners give, as when it was
+  // added: a normal turned away from its corners lets bodies through the polygon or pushes
+  // them sideways, and corners on one line have no normal at all.
+  bool NormalAgreesWithCorners(const MeshPolygon& polygon) const {
+    Vec3 derived;
+    const bool degenerate = !PolygonNormal(mesh.meshData->vertices, polygon.GetCorners(), polygon.cornerCount, derived);
+    if (degenerate != polygon.IsDegenerate()) return false;
+    const Vec3 stored = polygon.GetNormal();
+    if (degenerate) return stored.x == 0.0f && stored.y == 0.0f && stored.z == 0.0f;
+    return IsUnitLength(stored) && PointsTheSameWay(stored, derived);
+  }
+
   // Every record lies whole inside the polygon data, has 3 to 31 corners that name stored
-  // vertices, and a finite normal; the start of each is marked for the leaves to name.
+  // vertices, and the normal its corners give; the start of each is marked for the leaves to
+  // name.
   bool RecordsAreWhole() {
     const Array<int32_t>& words = mesh.meshData->polygonData;
     const int32_t vertexCount = mesh.meshData->vertices.count;
@@ -80,11 +94,11 @@ class MeshReader {
       if (corners < 3 || corners > kMeshPolygonMaxCorners || corners > words.count - at - kMeshPolygonHeaderWords) {
         return false;
       }
-      if (!IsFinite(polygon.GetNormal())) return false;
       for (int32_t i = 0; i < corners; ++i) {
         const int32_t vertex = polygon.GetCorners()[i];
         if (vertex < 0 || vertex >= vertexCount) return false;
       }
+      if (!NormalAgreesWithCorners(polygon)) return false;
       marks[at] = polygon.IsDegenerate() ? kDegenerateRecordStart : kRecordStart;
       at += kMeshPolygonHeaderWords + corners;
     }

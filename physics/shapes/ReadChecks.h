@@ -30,6 +30,13 @@ constexpr float kLargestStoredBoxReach = 4.0f * kLargestStoredLength;
 // roundings of its own reach (|centre| + half extent); a stored box is taken to hold its
 // content when it does so within this fraction of its reach on every axis.
 constexpr float kBoundingSlack = 8.0f * FLT_EPSILON;
+// Stored normals are unit vectors computed in float, a few roundings off length 1; one further
+// off was not made as a normal, and every depth measured along it would be scaled.
+constexpr float kUnitLengthTolerance = 1.0e-3f;
+// How far (as a distance between unit vectors, about radians) a stored normal may point from
+// the one its corners give: roundings, and writers that computed it in double or from other
+// corners, stay far inside it; a contact plane tilted by this much rises 1 cm over a metre.
+constexpr float kNormalDirectionTolerance = 0.01f;
 
 // x, y and z; the fourth float carries no data and is kept as read.
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -59,6 +66,13 @@ inline bool BoxHolds(const AABB& box, const Vec3& lower, const Vec3& upper) {
 }
 inline bool BoxHolds(const AABB& box, const Vec3& point) { return BoxHolds(box, point, point); }
 inline bool BoxHolds(const AABB& box, const AABB& inner) { return BoxHolds(box, inner.Min(), inner.Max()); }
+
+inline bool IsUnitLength(const Vec3& v) { return std::fabs(Length(v) - 1.0f) <= kUnitLengthTolerance; }
+// Whether a stored normal points the way of the unit normal derived from the geometry (a
+// derived normal that is not a number, from corners on one line, agrees with nothing).
+inline bool PointsTheSameWay(const Vec3& stored, const Vec3& derived) {
+  return Length(stored - derived) <= kNormalDirectionTolerance;
+}
 
 // Whether a count read from the stream can be right: not negative, and its elements (of at
 // least elementSize bytes each) still in the stream. Writers hold any count.

@@ -495,6 +495,16 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
       {"a leaf offset inside a polygon", Put<int32_t>(m.offsetsAt, 8)},
       {"a leaf naming the degenerate polygon", Put<int32_t>(m.offsetsAt, 40)},
       {"the same polygon in two leaves", Put<int32_t>(m.offsetsAt + 4, 0)},
+      // the first square faces +y; the middle polygon's corners lie on one line
+      {"a polygon normal of zero", PutXyz(m.wordsAt, 0, 0, 0)},
+      {"a reversed polygon normal", PutXyz(m.wordsAt, 0, -1, 0)},
+      {"a sideways polygon normal", PutXyz(m.wordsAt, 1, 0, 0)},
+      {"a polygon normal 1e30 long", PutXyz(m.wordsAt, 0, 1e30f, 0)},
+      {"a polygon normal 1.01 long", PutXyz(m.wordsAt, 0, 1.01f, 0)},
+      {"a polygon normal tilted by 0.1", PutXyz(m.wordsAt, 0.0998f, 0.995f, 0)},
+      {"corners on one line without the degenerate mark", Put<uint32_t>(m.wordsAt + 4 * 10 + 16, 2)},
+      {"the degenerate mark on corners not on one line", Put<int32_t>(m.wordsAt + 4 * 10 + 24, 0)},
+      {"a normal on the degenerate polygon", PutXyz(m.wordsAt + 4 * 10, 0, 1, 0)},
       // along the line of the degenerate polygon, which stays degenerate and out of the tree
       {"a vertex 2e6 out", Put(m.vertexCountAt + 4 + 16 * 8, -2e6f)},
       {"a root box 3e38 wide", PutXyz(m.boxesAt + 2 * 32 + 16, 3e38f, 3e38f, 3e38f)},
