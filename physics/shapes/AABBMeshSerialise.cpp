@@ -2,10 +2,12 @@
 // from level tools and downloads, so the reader trusts none of it: every count is held
 // against the bytes that remain, every record and corner index against the arrays it names,
 // every polygon's normal and degenerate mark against its corners, and the tree against the
-// layout its walks assume, before the mesh is used.
+// layout its walks assume and the polygons its boxes must hold, before the mesh is used.
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/ReadChecks.h"
+
+#include <cmath>
 
 namespace ZO {
 
@@ -138,7 +140,7 @@ class MeshReader {
     }
     tree.root = root;
     tree.leafCount = leaves;
-    return !stream.IsCorrupt();
+    return !stream.IsCorrupt() && BoxesHoldTheirContent(tree);
   }
 
   // Before the stored tree: the leaf count, a word that is not used, the leaves (box and
@@ -169,7 +171,56 @@ class MeshReader {
     }
     // Merging huge but finite leaf boxes can overflow an inner box to infinity; such a tree
     // could be neither walked nor saved and loaded again.
-    return !stream.IsCorrupt() && BuildMeshTree(tree) && BoxesAreUsable(tree);
+    return !stream.IsCorrupt() && BuildMeshTree(tree) && BoxesAreUsable(tree) && BoxesHoldTheirContent(tree);
+  }
+
+  // Whether every leaf's box holds its polygon's corners and every inner box the boxes of its
+  // children: the walks descend only into boxes that meet a query, so a polygon outside a box
+  // above it is never found and bodies fall through it.
+  bool BoxesHoldTheirContent(const MeshTree& tree) const {
+    const int32_t leaves = tree.GetLeafCount();
+    for (int32_t i = 0; i < leaves; ++i) {
+      if (!LeafBoxHoldsPolygon(tree.boxes[i], *tree.polygons[i])) return false;
+    }
+    return leaves < 2 || NodeHoldsChildren(tree, 0, leaves, leaves, leaves + 1);
+  }
+
+  bool LeafBoxHoldsPolygon(const AABB& box, const MeshPolygon& polygon) const {
+    const Array<Vec3>& vertices = mesh.meshData->vertices;
+    const int32_t* corners = polygon.GetCorners();
+    Vec3 lower = vertices[corners[0]];
+    Vec3 upper = lower;
+    for (int32_t i = 1; i < polygon.cornerCount; ++i) {
+      const Vec3& corner = vertices[corners[i]];
+      for (int axis = 0; axis < 3; ++axis) {
+        lower[axis] = std::fmin(lower[axis], corner[axis]);
+        upper[axis] = std::fmax(upper[axis], corner[axis]);
+      }
+    }
+    return BoxHolds(box, lower, upper);
+  }
+
+  // The node covering leaves [first, last) whose box is boxes[box] and whose children's boxes
+  // start at childBoxes, laid out as the walks find them (AABBMeshTree.h).
+  static bool NodeHoldsChildren(const MeshTree& tree, int32_t first, int32_t last, int32_t box, int32_t childBoxes) {
+    const AABB& node = tree.boxes[box];
+    const int32_t mid = (first + last) / 2;
+    const bool leftInner = mid - first >= 2;
+    const bool rightInner = last - mid >= 2;
+    int32_t next = childBoxes;
+    if (leftInner) {
+      if (!BoxHolds(node, tree.boxes[next]) ||
+          !NodeHoldsChildren(tree, first, mid, next, next + 1 + (rightInner ? 1 : 0))) {
+        return false;
+      }
+      ++next;
+    } else if (!BoxHolds(node, tree.boxes[first])) {
+      return false;
+    }
+    if (rightInner) {
+      return BoxHolds(node, tree.boxes[next]) && NodeHoldsChildren(tree, mid, last, next, next + (mid - first) - 1);
+    }
+    return BoxHolds(node, tree.boxes[mid]);
   }
 
   static bool BoxesAreUsable(const MeshTree& tree) {

@@ -507,6 +507,8 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
       {"a normal on the degenerate polygon", PutXyz(m.wordsAt + 4 * 10, 0, 1, 0)},
       // along the line of the degenerate polygon, which stays degenerate and out of the tree
       {"a vertex 2e6 out", Put(m.vertexCountAt + 4 + 16 * 8, -2e6f)},
+      {"a leaf box that leaves out its polygon", Put(m.boxesAt, 10.0f)},
+      {"a root box that leaves out a leaf", Put(m.boxesAt + 2 * 32 + 16, 0.5f)},
       {"a root box 3e38 wide", PutXyz(m.boxesAt + 2 * 32 + 16, 3e38f, 3e38f, 3e38f)},
   };
   // every cut but the one right after the header (a mesh saved without a record) is refused
@@ -526,6 +528,7 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                      {"a negative old leaf count", Put<int32_t>(oldLeavesAt, -1)},
                      {"an old leaf naming the degenerate polygon", Put<int32_t>(oldLeavesAt + 8 + 32, 40)},
                      {"an old leaf box that is not a number", Put(oldLeavesAt + 8, kNaN)},
+                     {"an old leaf box that leaves out its polygon", Put(oldLeavesAt + 8, 10.0f)},
                      // finite leaves whose common box is too wide for a float: the rebuilt
                      // tree's root would be infinite
                      {"old leaf boxes too far apart to merge",
@@ -535,6 +538,26 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                       }},
                      {"old inner nodes cut short", CutTo(old.size() - 1)}},
                     path);
+}
+
+// The walks descend only into boxes that meet a query, so every box of the tree, at whatever
+// depth, must hold what lies beneath it: each one in turn shrunk to its centre is refused.
+TEST_F(CollisionObjectFilesTest, AMeshTreeWithAnyBoxThatLeavesOutWhatItHoldsIsRefused) {
+  const std::string path = folder.File("tree.col");
+  MeshPtr soup(MeshBuilders::RandomTriangles(23, 10.0f, 1.5f, 5));
+  const MeshTree& tree = soup->meshData->tree;
+  ASSERT_EQ(tree.GetLeafCount(), 23);  // an odd count: both halves of some nodes are leaves
+  ASSERT_TRUE(soup->SaveToFile(path.c_str()));
+  const std::vector<uint8_t> good = ReadFileBytes(path);
+  const size_t boxesAt = 16 + 4 + 4 + 4 * static_cast<size_t>(soup->meshData->polygonData.count) + 4 +
+                         16 * static_cast<size_t>(soup->GetVertexCount()) + 4 + 4 + 4;
+  ASSERT_EQ(GetAt<AABB>(good, boxesAt), tree.boxes[0]);
+  std::vector<Damage> shrunk;
+  for (int32_t box = 0; box < tree.boxes.count; ++box) {
+    shrunk.push_back({"a tree box shrunk to its centre", PutXyz(boxesAt + 32 * static_cast<size_t>(box) + 16, 0, 0, 0)});
+  }
+  MeshPtr target(MeshBuilders::BumpyGrid(2, 1.0f));
+  ExpectEachRefused(*target, good, shrunk, path);
 }
 
 // Every length a file holds may reach 1e6 in magnitude; beyond that, inertias and the products
