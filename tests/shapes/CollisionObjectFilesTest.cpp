@@ -10,6 +10,7 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
+#include "shapes/HullBuilder.h"
 #include "shapes/ReadChecks.h"
 #include "support/FileBytes.h"
 #include "support/MathPrinters.h"
@@ -300,7 +301,10 @@ std::function<void(std::vector<uint8_t>&)> PutXyz(size_t offset, float x, float 
     PutAt(bytes, offset + 8, z);
   };
 }
-
+// The whole file replaced by another.
+std::function<void(std::vector<uint8_t>&)> Becomes(const std::vector<uint8_t>& file) {
+  return [=](std::vector<uint8_t>& bytes) { bytes = file; };
+}
 
 // Loads each damaged file into `target` and checks that it is refused and changes nothing.
 void ExpectEachRefused(CollisionObject& target, const std::vector<uint8_t>& good, const std::vector<Damage>& damages,
@@ -364,6 +368,29 @@ std::vector<uint8_t> ComboFileOf(int32_t type, const std::vector<uint8_t>& paylo
   return bytes;
 }
 
+// The unit box (half extent 0.5) as a combo's child, and where the fields of its payload lie:
+// the centre twice and the flag, the 8 vertices, the 6 face offsets, the 6 faces of 4 corners
+// (face 0 is +y with corners 3, 2, 1, 0, its first edge running from vertex 3 to vertex 2 along
+// -x, across from face 4), the 12 edges (the first {3, 2, 0, 4}), the 8 neighbour-list offsets
+// and the lists (vertex 0's first).
+namespace UnitBoxFile {
+constexpr size_t kSecondCentreAt = kComboFirstPayloadAt + 16;
+constexpr size_t kVertexCountAt = kComboFirstPayloadAt + 36;
+constexpr size_t kFaceDataAt = kVertexCountAt + 4 + 8 * 16 + 4 + 6 * 4 + 4;
+constexpr size_t kFirstCornerAt = kFaceDataAt + 32;
+constexpr size_t kEdgesAt = kFaceDataAt + 6 * 160 + 4;
+constexpr size_t kNeighboursAt = kEdgesAt + 12 * 16 + 4 + 8 * 4 + 4;
+
+std::vector<uint8_t> Bytes() {
+  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
+  box->InitialiseAsABox(1, 1, 1);
+  std::vector<uint8_t> bytes = ComboFileOf(kCollisionObjectTypeConvex, Contents(*box));
+  EXPECT_EQ(GetAt<int32_t>(bytes, kEdgesAt), 3);
+  EXPECT_EQ(GetAt<int32_t>(bytes, kNeighboursAt), 3);
+  return bytes;
+}
+}  // namespace UnitBoxFile
+
 TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   const std::string path = folder.File("child.col");
   ComboPtr target = SphereCombo();
@@ -395,15 +422,12 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
                      {"a line end beyond the range", Put(kComboFirstPayloadAt + 4 + 36, -3e6f)}},
                     path);
 
-  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
-  box->InitialiseAsABox(1, 1, 1);
-  const size_t vertexCountAt = kComboFirstPayloadAt + 36;
-  const size_t faceDataAt = vertexCountAt + 4 + 128 + 4 + 24 + 4;
-  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*box)),
-                    {{"more vertices than the file holds", Put<int32_t>(vertexCountAt, 9)},
-                     {"a face of the most corners an int32 holds", Put<int32_t>(faceDataAt + 16, 0x7FFFFFFF)},
-                     {"a corner naming no vertex", Put<int32_t>(faceDataAt + 32 + 16, 8)},
-                     {"a vertex coordinate that is not a number", Put(vertexCountAt + 4, kNaN)}},
+  using namespace UnitBoxFile;
+  ExpectEachRefused(*target, Bytes(),
+                    {{"more vertices than the file holds", Put<int32_t>(kVertexCountAt, 9)},
+                     {"a face of the most corners an int32 holds", Put<int32_t>(kFaceDataAt + 16, 0x7FFFFFFF)},
+                     {"a corner naming no vertex", Put<int32_t>(kFirstCornerAt + 16, 8)},
+                     {"a vertex coordinate that is not a number", Put(kVertexCountAt + 4, kNaN)}},
                     path);
 
   // A hull of the given number of vertices with consistent tables and no faces: beyond 128
@@ -415,10 +439,16 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
       PutAt(payload, payload.size() - 4, value);
     };
     putInt(vertices);
+    Vec3 sum;
     for (int32_t v = 0; v < vertices; ++v) {
+      const Vec3 vertex(std::cos(0.1f * static_cast<float>(v)), 1.0f, static_cast<float>(v));
       payload.insert(payload.end(), 16, 0);
-      PutAt(payload, payload.size() - 16, Vec3(std::cos(0.1f * static_cast<float>(v)), 1.0f, static_cast<float>(v)));
+      PutAt(payload, payload.size() - 16, vertex);
+      sum += vertex;
     }
+    // the centre of a general hull is the average of its vertices
+    PutAt(payload, 0, sum / static_cast<float>(vertices));
+    PutAt(payload, 16, sum / static_cast<float>(vertices));
     putInt(0);  // face offsets
     putInt(0);  // face data
     putInt(0);  // edges
@@ -432,8 +462,98 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   ComboPtr fits(CollisionObjectCombo::CreateNew());
   EXPECT_TRUE(fits->InitialiseFromFile(path.c_str())) << "128 vertices are allowed";
   const std::vector<uint8_t> large = ComboFileOf(kCollisionObjectTypeConvex, hullPayload(129));
-  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*box)),
-                    {{"a hull of 129 vertices", [&](std::vector<uint8_t>& b) { b = large; }}}, path);
+  ExpectEachRefused(*target, Bytes(), {{"a hull of 129 vertices", Becomes(large)}}, path);
+}
+
+// The corner rings of a hull as the hull builder hands them over, on the given vertices.
+void RingsOf(const ConvexHull& hull, const std::vector<Vec3>& vertices, HullResult& rings) {
+  EXPECT_TRUE(rings.vertices.Initialise(0, 1, -1) && rings.faceList.Initialise(0, 1, -1) && rings.faceData.Initialise(0, 1, -1));
+  for (const Vec3& vertex : vertices) rings.vertices.Append(vertex);
+  for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+    rings.faceList.Append(rings.faceData.count);
+    rings.faceData.Append(hull.GetFace(f).vertexCount);
+    for (int32_t i = 0; i < hull.GetFace(f).vertexCount; ++i) {
+      rings.faceData.Append(hull.GetCorners(f)[i].vertexIndex);
+      rings.faceData.Append(hull.GetCorners(f)[i].neighbourFace);
+    }
+  }
+}
+
+// A hull whose geometry or topology is not that of the convex polyhedron its tables describe,
+// or that has more faces or edges than its vertices allow, is refused, even when every index
+// stays inside its table.
+TEST_F(CollisionObjectFilesTest, HullsThatDisagreeWithThemselvesAreRefused) {
+  const std::string path = folder.File("hull.col");
+  using namespace UnitBoxFile;
+  ComboPtr target = SphereCombo();
+  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
+  box->InitialiseAsABox(1, 1, 1);
+
+  // Tables changed in memory, then written as a file.
+  auto fileOfChanged = [&](const std::function<void(ConvexHull&)>& change) {
+    Counted<CollisionObjectConvex> changed(CollisionObjectConvex::CreateNew());
+    changed->InitialiseAsABox(1, 1, 1);
+    change(*changed->hull);
+    return ComboFileOf(kCollisionObjectTypeConvex, Contents(*changed));
+  };
+  const std::vector<uint8_t> hundredThousandFaces = fileOfChanged([](ConvexHull& hull) {
+    while (hull.GetFaceCount() < 100000) hull.faceOffsets.Append(0);
+  });
+  const std::vector<uint8_t> nineteenEdges = fileOfChanged([](ConvexHull& hull) {
+    while (hull.GetEdgeCount() < 19) hull.edges.Append(hull.edges[0]);
+  });
+  // face 0's normal tilted by 0.05, with its plane and edge normals made to match it
+  const std::vector<uint8_t> tiltedFace = fileOfChanged([](ConvexHull& hull) {
+    ConvexFace& face = const_cast<ConvexFace&>(hull.GetFace(0));
+    face.normal = GetNormalised(Vec3(0.05f, 1, 0));
+    face.planeDistance = Dot(face.normal, hull.vertices[hull.GetCorners(0)[0].vertexIndex]);
+    auto* corners = const_cast<ConvexFaceCorner*>(hull.GetCorners(0));
+    for (int32_t i = 0; i < face.vertexCount; ++i) corners[i].edgeNormal = hull.EdgeNormalFromCorners(0, i, face.normal);
+  });
+  // a box with one corner pulled in halfway to the centre, every table made from the corner
+  // rings as for any hull: a dent, whose corner lies far behind the faces around it
+  std::vector<Vec3> dentedCorners(box->hull->vertices.begin(), box->hull->vertices.end());
+  dentedCorners[0] = dentedCorners[0] * 0.5f;
+  HullResult dentedRings;
+  RingsOf(*box->hull, dentedCorners, dentedRings);
+  Counted<CollisionObjectConvex> dented(CollisionObjectConvex::CreateNew());
+  ASSERT_TRUE(dented->InitialiseFromHull(dentedRings));
+
+  ExpectEachRefused(
+      *target, Bytes(),
+      {{"a face normal 1e30 long", Put(kFaceDataAt + 4, 1e30f)},
+       {"a reversed face normal", Put(kFaceDataAt + 4, -1.0f)},
+       {"a face normal of zero", Put(kFaceDataAt + 4, 0.0f)},
+       {"a sideways face normal", PutXyz(kFaceDataAt, 1, 0, 0)},
+       {"a face normal 2 long", Put(kFaceDataAt + 4, 2.0f)},
+       {"a face tilted by 0.05 off its corners", Becomes(tiltedFace)},
+       {"a face plane 0.1 off its corners", Put(kFaceDataAt + 20, 0.6f)},
+       {"an edge normal pointing out of its face", Put(kFirstCornerAt + 8, -1.0f)},
+       {"an edge normal 1e30 long", Put(kFirstCornerAt + 8, 1e30f)},
+       // face 4 (corners 2, 3, 7, 6) walks the first edge back, from vertex 2 to vertex 3
+       {"a corner across from a face without its edge", Put<int32_t>(kFirstCornerAt + 4 * 160 + 20, 1)},
+       {"an edge naming a face without it", Put<int32_t>(kEdgesAt + 8, 1)},
+       {"the same edge listed twice", [](std::vector<uint8_t>& b) { std::memcpy(&b[kEdgesAt + 16], &b[kEdgesAt], 16); }},
+       {"a vertex listing one it has no edge to", Put<int32_t>(kNeighboursAt + 4, 6)},
+       {"a vertex listing a neighbour twice",
+        [](std::vector<uint8_t>& b) { PutAt(b, kNeighboursAt + 8, GetAt<int32_t>(b, kNeighboursAt + 4)); }},
+       {"a centre outside the vertices' average", PutXyz(kSecondCentreAt, 0.4f, 0, 0)},
+       {"a vertex 1e37 out", Put(kVertexCountAt + 4, 1e37f)},
+       {"a hull of 100 000 faces", Becomes(hundredThousandFaces)},
+       {"more edges than 8 vertices can have", Becomes(nineteenEdges)},
+       {"a dented hull", Becomes(ComboFileOf(kCollisionObjectTypeConvex, Contents(*dented)))}},
+      path);
+
+  // a box turned off the axes cannot be one whose axes are the local ones
+  Frame turned;
+  turned.rotation.row[0] = Vec3(0.6f, 0, -0.8f);
+  turned.rotation.row[1] = Vec3(0, 1, 0);
+  turned.rotation.row[2] = Vec3(0.8f, 0, 0.6f);
+  Counted<CollisionObjectConvex> turnedBox(CollisionObjectConvex::CreateNew());
+  turnedBox->InitialiseAsAnOrientedBox(AABB{Vec3(), Vec3(1, 1, 1)}, &turned);
+  ASSERT_EQ(turnedBox->hull->isAxisAlignedBox, 0);
+  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*turnedBox)),
+                    {{"a turned box marked axis-aligned", Put<int32_t>(kSecondCentreAt + 16, 1)}}, path);
 }
 
 // The mesh fixture's file: two squares and a degenerate triangle between them.
