@@ -17,6 +17,7 @@
 #include "support/MemoryStream.h"
 #include "support/MeshBuilders.h"
 #include "support/OldMeshFile.h"
+#include "support/PointClouds.h"
 #include "support/ShapeHandle.h"
 #include "support/ShapeSamples.h"
 
@@ -680,6 +681,48 @@ TEST_F(CollisionObjectFilesTest, AMeshTreeWithAnyBoxThatLeavesOutWhatItHoldsIsRe
   ExpectEachRefused(*target, good, shrunk, path);
 }
 
+// Writers other than this library round differently (in double, from other corners, in another
+// order) and may draw boxes looser than needed: what stays within the checks' tolerances loads.
+TEST_F(CollisionObjectFilesTest, FilesWithinTheTolerancesOfTheChecksLoad) {
+  const std::string path = folder.File("close.col");
+  const MeshFileLayout m = MeshFixtureFile(path);
+  using namespace UnitBoxFile;
+  struct CloseCase {
+    const char* what;
+    bool combo;  // the unit box's combo file, else the mesh fixture's
+    std::function<void(std::vector<uint8_t>&)> change;
+  };
+  for (const CloseCase& close : {
+           // 0.002 from the corners' normal, against a tolerance of 0.01
+           CloseCase{"a polygon normal tilted by 0.002", false, PutXyz(m.wordsAt, 0.002f, 0.999998f, 0)},
+           CloseCase{"a polygon normal 1.0005 long", false, PutXyz(m.wordsAt, 0, 1.0005f, 0)},
+           CloseCase{"a leaf box and the root 1 wider on every side", false,
+                     [&](std::vector<uint8_t>& b) {
+                       PutXyz(m.boxesAt + 16, 1.5f, 1.001f, 1.5f)(b);
+                       PutXyz(m.boxesAt + 2 * 32 + 16, 2.5f, 1.001f, 1.5f)(b);
+                     }},
+           CloseCase{"a root box larger than needed", false, PutXyz(m.boxesAt + 2 * 32 + 16, 100, 100, 100)},
+           // its plane through its first corner, (0.5, 0.5, -0.5)
+           CloseCase{"a face normal tilted by 0.002", true,
+                     [](std::vector<uint8_t>& b) {
+                       PutXyz(kFaceDataAt, 0.002f, 0.999998f, 0)(b);
+                       PutAt(b, kFaceDataAt + 20, 0.500999f);
+                     }},
+           CloseCase{"a face plane 1e-5 off its corners", true, Put(kFaceDataAt + 20, 0.50001f)},
+           CloseCase{"a centre 1e-5 off the vertices' average", true, PutXyz(kSecondCentreAt, 1e-5f, 0, 0)},
+           CloseCase{"a combined box larger than needed", true, PutXyz(kComboBoxAt + 16, 5, 5, 5)},
+       }) {
+    std::vector<uint8_t> bytes = close.combo ? Bytes() : m.bytes;
+    close.change(bytes);
+    WriteFileBytes(path, bytes);
+    if (close.combo) {
+      EXPECT_TRUE(ComboPtr(CollisionObjectCombo::CreateNew())->InitialiseFromFile(path.c_str())) << close.what;
+    } else {
+      EXPECT_TRUE(MeshPtr(CollisionObjectAABBMesh::CreateNew())->InitialiseFromFile(path.c_str())) << close.what;
+    }
+  }
+}
+
 // Every length a file holds may reach 1e6 in magnitude; beyond that, inertias and the products
 // the solvers form leave the float range, and the file is refused.
 TEST_F(CollisionObjectFilesTest, LengthsUpToTheStoredRangeLoadAndLongerOnesAreRefused) {
@@ -731,6 +774,54 @@ TEST_F(CollisionObjectFilesTest, LengthsUpToTheStoredRangeLoadAndLongerOnesAreRe
       EXPECT_EQ(copy->InitialiseFromFile(path.c_str()), loads);
       copy->Release();
     }
+  }
+}
+
+// The engine's own files load back as they were written, at every scale and distance the range
+// holds: the tolerances of the checks take in every rounding of the engine's own arithmetic.
+TEST_F(CollisionObjectFilesTest, WhatTheEngineBuildsAnywhereInTheRangeLoadsBack) {
+  const std::string path = folder.File("scale.col");
+  auto expectLoadsBack = [&](CollisionObject& original, CollisionObject& copy) {
+    ASSERT_TRUE(original.SaveToFile(path.c_str()));
+    ASSERT_TRUE(copy.InitialiseFromFile(path.c_str()));
+    EXPECT_EQ(Contents(copy), Contents(original));
+  };
+  for (float origin : {0.0f, 1e3f, 1e5f, 9.9e5f}) {
+    for (float spacing : {1e-4f, 0.1f, 100.0f}) {
+      SCOPED_TRACE(std::to_string(origin) + " by " + std::to_string(spacing));
+      MeshPtr terrain(MeshBuilders::HeightGrid(8, spacing, Vec3(-origin, 0.5f * origin, origin),
+                                               [&](float x, float z) { return spacing * MeshBuilders::TerrainHeight(x / spacing, z / spacing); }));
+      expectLoadsBack(*terrain, *MeshPtr(CollisionObjectAABBMesh::CreateNew()));
+    }
+  }
+  for (float extent : {0.01f, 10.0f, 9e5f}) {
+    MeshPtr soup(MeshBuilders::RandomTriangles(100, extent, 0.1f * extent, 3));
+    expectLoadsBack(*soup, *MeshPtr(CollisionObjectAABBMesh::CreateNew()));
+  }
+  std::mt19937 generator(11);
+  for (int32_t count : {4, 12, 60, 200}) {
+    for (float scale : {1e-3f, 1.0f, 1e3f, 1e5f}) {
+      for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(std::to_string(count) + " points of kind " + std::to_string(kind) + " at " + std::to_string(scale));
+        PointClouds::Cloud cloud = kind == 1 ? PointClouds::OnSphere(generator, count, scale)
+                                             : PointClouds::RandomInCube(generator, count, scale);
+        // a nearly flat cloud, and one far from its origin
+        for (Vec3& point : cloud) point = kind == 2 ? Vec3(point.x, 0.01f * point.y, point.z) : point + Vec3(0, 5.0f * scale, 0);
+        ComboPtr hull(CollisionObjectCombo::CreateNew());
+        hull->InitialiseFromPointList(cloud.data(), count);
+        expectLoadsBack(*hull, *ComboPtr(CollisionObjectCombo::CreateNew()));
+      }
+    }
+  }
+  for (float angle : {1e-6f, 0.3f, 2.0f}) {
+    Frame frame;
+    frame.rotation.row[0] = Vec3(std::cos(angle), std::sin(angle), 0);
+    frame.rotation.row[1] = Vec3(-std::sin(angle), std::cos(angle), 0);
+    frame.rotation.row[2] = Vec3(0, 0, 1);
+    frame.position = Vec3(3, -2, 1);
+    ComboPtr box(CollisionObjectCombo::CreateNew());
+    box->InitialiseAsAnOrientedBox(AABB{Vec3(1, 2, 3), Vec3(0.5f, 2, 7)}, &frame);
+    expectLoadsBack(*box, *ComboPtr(CollisionObjectCombo::CreateNew()));
   }
 }
 
