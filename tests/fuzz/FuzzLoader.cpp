@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +91,11 @@ void UseCombo(CollisionObjectCombo& combo) {
   Mat33 inertia;
   combo.CalculateMass(10.0f, mass, centre, inertia);
   gSink = mass + inertia[0][0] + combo.GetMaxNumLineCollisions();
+  // every length of a loaded shape lies in the range files may hold, where the mass properties
+  // at the density bodies are given stay numbers
+  const bool finite = std::isfinite(mass) && IsFinite(centre) && IsFinite(inertia.row[0]) && IsFinite(inertia.row[1]) &&
+                      IsFinite(inertia.row[2]);
+  if (!finite) Finding("a loaded shape's mass, centre of mass or inertia is not a number");
   for (int32_t i = 0; i < combo.GetNumCollisionObjects(); ++i) {
     CollisionObjectSimple* child = combo.GetCollisionObject(i);
     AABB box;
