@@ -13,6 +13,7 @@
 #include "shapes/HullBuilder.h"
 #include "shapes/ReadChecks.h"
 #include "support/FileBytes.h"
+#include "support/LonelyFifo.h"
 #include "support/MathPrinters.h"
 #include "support/MemoryStream.h"
 #include "support/MeshBuilders.h"
@@ -823,6 +824,31 @@ TEST_F(CollisionObjectFilesTest, WhatTheEngineBuildsAnywhereInTheRangeLoadsBack)
     box->InitialiseAsAnOrientedBox(AABB{Vec3(1, 2, 3), Vec3(0.5f, 2, 7)}, &frame);
     expectLoadsBack(*box, *ComboPtr(CollisionObjectCombo::CreateNew()));
   }
+}
+
+// A FIFO that nobody writes holds an ordinary open until a writer comes, which may be never;
+// one that nobody reads holds a save the same way. Both are refused at once, as unopenable.
+TEST_F(CollisionObjectFilesTest, AFifoNobodyHoldsOpenIsRefusedAtOnce) {
+  Testing::LonelyFifo fifo(folder.File("fifo.col"));
+  ASSERT_TRUE(fifo.Made());
+  MeshPtr mesh(MeshBuilders::BumpyGrid(2, 1.0f));
+  ComboPtr combo = SphereCombo();
+  const std::vector<uint8_t> meshBefore = Contents(*mesh);
+  const std::vector<uint8_t> comboBefore = Contents(*combo);
+  bool meshLoaded = true;
+  bool comboLoaded = true;
+  bool saved = true;
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { meshLoaded = mesh->InitialiseFromFile(fifo.Path().c_str()); }, true));
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { comboLoaded = combo->InitialiseFromFile(fifo.Path().c_str()); }, true));
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { saved = mesh->SaveToFile(fifo.Path().c_str()); }, false));
+  EXPECT_FALSE(meshLoaded);
+  EXPECT_FALSE(comboLoaded);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Contents(*mesh), meshBefore);
+  EXPECT_EQ(Contents(*combo), comboBefore);
+  EXPECT_EQ(gDiagnostics, (std::vector<std::string>{"CollisionObject::InitialiseFromFile failed.\n",
+                                                    "CollisionObject::InitialiseFromFile failed.\n",
+                                                    "CollisionObjectCombo::Save failed\n"}));
 }
 
 }  // namespace
