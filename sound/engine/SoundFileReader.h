@@ -15,9 +15,10 @@ class SoundFileReader {
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
 
-  // False (and nothing open) for a missing file, one that is not audio, one in a container the
-  // engine does not play, one that holds no frames or more than two channels, one whose end the
-  // decoder cannot find, and one whose header declares more audio than the file holds.
+  // False (and nothing open) for a missing file, one that is not a regular file (a FIFO, a
+  // device, a folder), one that is not audio, one in a container the engine does not play, one
+  // that holds no frames or more than two channels, one whose end the decoder cannot find, and
+  // one whose header declares more audio than the file holds. Never waits on the file.
   bool Open(const char* path);
   void Close();
   bool IsOpen() const { return file != nullptr; }

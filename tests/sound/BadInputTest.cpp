@@ -2,10 +2,13 @@
 // refused without a crash, a leak or a change to anything else.
 #include "SoundChecks.h"
 #include "LoopbackRender.h"
+#include "support/LonelyFifo.h"
 
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -160,6 +163,47 @@ TEST_F(BadInputTest, FilesWhoseWriterLeftTheDataSizeOpenPlayWhole) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetFrameCount(), 44100);
   }
+}
+
+// A FIFO that nobody writes would hold an ordinary open until a writer comes, which may be
+// never; it is not a regular file and is refused at once, by every way of loading a file.
+TEST_F(BadInputTest, AFifoNobodyWritesIsRefusedAtOnce) {
+  LonelyFifo fifo(files.Path("fifo.wav"));
+  ASSERT_TRUE(fifo.Made());
+  for (int mode : kStreamModes) {
+    AudioShimSoundSource* source = reinterpret_cast<AudioShimSoundSource*>(1);
+    EXPECT_TRUE(fifo.ReturnsAtOnce([&] { source = AddSound(fifo.Path().c_str(), mode); }, true)) << mode;
+    EXPECT_EQ(source, nullptr) << mode;
+  }
+  AudioShimSoundSource* named = reinterpret_cast<AudioShimSoundSource*>(1);
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { named = getSoundSource(fifo.Path().c_str()); }, true));
+  EXPECT_EQ(named, nullptr);
+  AudioShimSound* played = reinterpret_cast<AudioShimSound*>(1);
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { played = Play3DFile(fifo.Path().c_str(), 0, 0, 0, 0, 0, 1, 0, 0); }, true));
+  EXPECT_EQ(played, nullptr);
+  EXPECT_EQ(SoundCount(), 0);
+}
+
+// Refused files leave no file open behind them, whichever check refused them.
+TEST_F(BadInputTest, RefusedFilesLeaveNoFileOpen) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  Tone tone;
+  const std::string good = files.Path("good.wav");
+  WriteToneWav(good, tone);
+  const std::string wave = ReadBytes(good);
+  const std::string text = files.Path("text.wav");
+  WriteBytes(text, "this is not a sound file, only words\n");
+  const std::string cut = files.Path("cut.wav");
+  WriteBytes(cut, wave.substr(0, wave.size() / 2));
+  const auto before = openFiles();
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& path : {text, cut, files.Path(""), files.Path("missing.wav")}) {
+      for (int mode : kStreamModes) EXPECT_EQ(AddSound(path.c_str(), mode), nullptr) << path;
+    }
+  }
+  EXPECT_EQ(openFiles(), before);
 }
 
 // Only containers whose cut-off files can be told from whole ones are played; these others
