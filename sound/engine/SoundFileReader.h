@@ -27,6 +27,9 @@ class SoundFileReader {
   int32_t GetSampleRate() const { return info.samplerate; }
   // What the header claims; the data may end sooner.
   int64_t GetFrameCount() const { return info.frames; }
+  // Whether the decoder can seek in the file (it cannot in GSM 6.10 WAV, for one): only then can
+  // a stream be probed at its end and started over.
+  bool IsSeekable() const { return info.seekable != 0; }
 
   // Reads up to frameCount frames into `frames` (channel count shorts per frame); returns how
   // many were read. Never reads past the claimed frame count; a decode error or a short read is

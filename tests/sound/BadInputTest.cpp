@@ -74,6 +74,8 @@ const ContainerCase kPlayableContainers[] = {
     {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100},
     {"big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100},
     {"adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100},
+    // the decoder cannot seek in GSM 6.10
+    {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000},
     {"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 44100},
     {"tone.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 44100},
     {"tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 44100},
@@ -162,6 +164,46 @@ TEST_F(BadInputTest, FilesWhoseWriterLeftTheDataSizeOpenPlayWhole) {
     auto* source = reinterpret_cast<SoundSource*>(AddSound(path.c_str(), AUDIOSHIM_STREAM_AUTO_DETECT));
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetFrameCount(), 44100);
+  }
+}
+
+// A chunk of odd size is followed by a pad byte that belongs to no chunk; a file that ends right
+// after its data chunk, without it, holds every byte of audio its header declares, as the
+// container check measures wholeness, and plays in every mode, decoded or streamed.
+TEST_F(BadInputTest, AWavMissingOnlyItsPadBytePlaysInEveryMode) {
+  struct PadCase {
+    const char* fileName;
+    int sndfileFormat;
+    int sampleRate;
+    float seconds;  // long enough for an odd data size
+  };
+  for (const PadCase& pad : {PadCase{"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 0.5f},
+                             PadCase{"eight-bit.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8001, 1.0f}}) {
+    SCOPED_TRACE(pad.fileName);
+    Tone tone;
+    tone.seconds = pad.seconds;
+    tone.sampleRate = pad.sampleRate;
+    const std::string whole = files.Path(pad.fileName);
+    ASSERT_TRUE(WriteToneFile(whole, tone, pad.sndfileFormat));
+    const std::string bytes = ReadBytes(whole);
+    const size_t data = bytes.rfind("data");
+    ASSERT_NE(data, std::string::npos);
+    const uint32_t dataSize = uint32_t(uint8_t(bytes[data + 4])) | uint32_t(uint8_t(bytes[data + 5])) << 8 |
+                              uint32_t(uint8_t(bytes[data + 6])) << 16 | uint32_t(uint8_t(bytes[data + 7])) << 24;
+    ASSERT_EQ(dataSize % 2, 1u);
+    ASSERT_EQ(bytes.size(), data + 8 + dataSize + 1) << "the pad byte ends the file";
+    for (int mode : kStreamModes) {
+      SCOPED_TRACE(mode);
+      const std::string unpadded = files.Path(std::to_string(mode) + "-" + pad.fileName);
+      WriteBytes(unpadded, bytes.substr(0, bytes.size() - 1));
+      AudioShimSound* sound = Play2D(AddSound(unpadded.c_str(), mode), 0, 0, 1);
+      ASSERT_NE(sound, nullptr);
+      const Rendered rendered = Render(0.3f).After(0.05f);
+      SetStopSND(sound);
+      // the tone itself; GSM is lossy, so only its pitch is held to a close tolerance
+      EXPECT_NEAR(MeasuredFrequency(rendered.left, rendered.sampleRate), tone.frequency, 2.0f);
+      EXPECT_GT(Rms(rendered.left), 0.1f);
+    }
   }
 }
 
