@@ -130,9 +130,9 @@ typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userDa
  * not be in force yet. Only the structures whose settings changed are rebuilt, and registered
  * bodies stay registered. */
 
-/// Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards.
+/// Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards. A new world steps exactly as the first world of the process did (body ids and user groups keep counting).
 ZO_API void ZoPhysics_CreateInstance(void);
-/// Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out.
+/// Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out. A new world steps exactly as the first one made with the same arguments did.
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
 /// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
@@ -504,7 +504,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 

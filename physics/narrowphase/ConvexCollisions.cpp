@@ -1,6 +1,7 @@
 #include "narrowphase/ConvexCollisions.h"
 
 #include "narrowphase/ClosestPoints.h"
+#include "narrowphase/NarrowPhaseScratch.h"
 #include "narrowphase/SweptTests.h"
 #include "shapes/CollisionObjectConvex.h"
 
@@ -21,10 +22,11 @@ constexpr float kEdgeCrossingGapSlack = 0.01f;
 // unit normals reaches.
 constexpr float kNoOpposingDot = 2.0f;
 
-Vec3* const aInB0 = hullVertexBuffers.aInB0;
-Vec3* const aInB1 = hullVertexBuffers.aInB1;
-Vec3* const bInA0 = hullVertexBuffers.bInA0;
-Vec3* const bInA1 = hullVertexBuffers.bInA1;
+// The pair's hull vertices, in the narrow phase's scratch.
+Vec3* const aInB0 = narrowPhaseScratch.hullVertices.aInB0;
+Vec3* const aInB1 = narrowPhaseScratch.hullVertices.aInB1;
+Vec3* const bInA0 = narrowPhaseScratch.hullVertices.bInA0;
+Vec3* const bInA1 = narrowPhaseScratch.hullVertices.bInA1;
 
 bool InFrontOfFace(const ConvexHull& hull, int32_t face, const Vec3& point) {
   const ConvexFace& record = hull.GetFace(face);
@@ -57,8 +59,6 @@ bool ContainsWithin(const ConvexHull& hull, const Vec3& point, float slack) {
 }
 
 }  // namespace
-
-HullVertexBuffers hullVertexBuffers;
 
 bool UsableHull(const ConvexHull* hull) {
   return hull != nullptr && hull->GetFaceCount() > 0 && hull->GetVertexCount() > 0 &&

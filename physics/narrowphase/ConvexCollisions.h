@@ -16,18 +16,6 @@ namespace ZO {
 constexpr float kNoSeparation = -3.4028235e38f;
 constexpr int32_t kNoFace = -1;
 
-// The vertex buffers of the pair under test, shared by the routines with a hull side: a
-// hull's vertices in the other shape's space at the start and at the end of the step, and the
-// other hull's in its space. Hulls never have more vertices than they hold, and only one pair
-// is tested at a time.
-struct HullVertexBuffers {
-  Vec3 aInB0[kConvexMaxVertices];
-  Vec3 aInB1[kConvexMaxVertices];
-  Vec3 bInA0[kConvexMaxVertices];
-  Vec3 bInA1[kConvexMaxVertices];
-};
-extern HullVertexBuffers hullVertexBuffers;
-
 // Whether the narrow phase can use the hull: built, with faces, and no more vertices than the
 // buffers hold.
 bool UsableHull(const ConvexHull* hull);

@@ -1,7 +1,7 @@
 #include "shapes/CollisionObjectAABBMesh.h"
 
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectFileTags.h"
 

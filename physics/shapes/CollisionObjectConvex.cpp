@@ -1,8 +1,8 @@
 #include "shapes/CollisionObjectConvex.h"
 
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
 #include "foundation/Random.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/ConvexHullChecks.h"
 #include "shapes/HullBuilder.h"

@@ -2,10 +2,10 @@
 // go over the same step, and a post-process phase reports contacts to the host and carries
 // out the removals it asked for meanwhile.
 #include "bodies/DynamicObject.h"
+#include "contacts/CollisionGroup.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionGathering.h"
-#include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
 

@@ -2,7 +2,7 @@
 #include "world/WorldQueries.h"
 
 #include "bodies/DynamicObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObject.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"

@@ -4,9 +4,10 @@
 // framework so that the benchmarks can use it too.
 #pragma once
 
+#include "contacts/Collision.h"
 #include "foundation/Frame.h"
+#include "foundation/ProcessState.h"
 #include "narrowphase/PairDispatch.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCapsule.h"
@@ -127,10 +128,10 @@ inline std::vector<Collision> CollideMeshWith(CollisionObjectAABBMesh& mesh, con
   return log.contacts;
 }
 
-// Sets pairReferenceRadius for one scope and puts the default back afterwards.
+// Sets the pair reference radius of the process state for one scope and puts the default back afterwards.
 struct ReferenceRadius {
-  explicit ReferenceRadius(float radius) { pairReferenceRadius = radius; }
-  ~ReferenceRadius() { pairReferenceRadius = 1.0f; }
+  explicit ReferenceRadius(float radius) { processState.simulation.pairReferenceRadius = radius; }
+  ~ReferenceRadius() { processState.simulation.pairReferenceRadius = 1.0f; }
 };
 
 // Signed distance from the surface of a simple shape, in its own space: negative inside.

@@ -1,8 +1,8 @@
 // Islands: which moving bodies the stored contacts link into one group, and the order the fast
 // solver gives a stack.
+#include "contacts/CollisionGroup.h"
 #include "solver/FastSolver.h"
 #include "support/WorldFixture.h"
-#include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
 
 #include <algorithm>

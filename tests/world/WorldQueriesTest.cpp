@@ -1,12 +1,12 @@
 // Line tests into the world and visits of the bodies near a box, checked against brute force
 // over every body of randomized worlds in each broad phase, and against closed forms in small
 // scenes.
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
-#include "shapes/CollisionObjectSimple.h"
 #include "shapes/CollisionObjectAABBMesh.h"
-#include "support/MeshBuilders.h"
+#include "shapes/CollisionObjectSimple.h"
 #include "support/MathPrinters.h"
+#include "support/MeshBuilders.h"
 #include "support/MixedBodies.h"
 #include "support/WorldFixture.h"
 #include "world/WorldQueries.h"
