@@ -9,6 +9,8 @@
 #include "shapes/CollisionObjectSphere.h"
 #include "shapes/ReadChecks.h"
 
+#include <cfloat>
+
 namespace ZO {
 
 namespace {
@@ -18,6 +20,9 @@ constexpr int32_t kGrowByDoubling = -1;
 constexpr float kComboAABBMargin = 0.01f;
 // The fewest bytes a stored child takes: its type and an empty line list's count.
 constexpr size_t kSmallestStoredChildBytes = 8;
+// Brings every mass below the smallest normal float (2^-126) into the normal range and none
+// beyond 1.
+constexpr float kTinyMassScale = 0x1p126f;
 
 AABB GrownByMargin(AABB box) {
   box.extent += Vec3(kComboAABBMargin, kComboAABBMargin, kComboAABBMargin);
@@ -174,7 +179,20 @@ Vec3* CollisionObjectCombo::CalculateMass(float density, float& mass, Vec3& cent
     mass += childMass;
     centreOfMass += childCentre * childMass;
   }
-  if (mass > 0.0f) centreOfMass = centreOfMass / mass;
+  if (mass >= FLT_MIN) {
+    centreOfMass = centreOfMass / mass;
+  } else if (mass > 0.0f) {
+    // A mass below the smallest normal float (a shape far under a micrometre) has no float
+    // reciprocal; the same weighted mean with every mass scaled up exactly by a power of two has.
+    Vec3 scaledSum;
+    float scaledMass = 0.0f;
+    for (int32_t index = 0; index < count; ++index) {
+      (*children)[index]->CalculateMass(density, childMass, childCentre, childInertia);
+      scaledMass += childMass * kTinyMassScale;
+      scaledSum += childCentre * (childMass * kTinyMassScale);
+    }
+    centreOfMass = scaledSum / scaledMass;
+  }
 
   // Each child's tensor moves from its own centre of mass to the combined one by the
   // parallel-axis rule.

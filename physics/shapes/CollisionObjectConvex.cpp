@@ -9,6 +9,7 @@
 #include "shapes/ReadChecks.h"
 #include "shapes/StreamBase.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -491,7 +492,10 @@ Vec3* CollisionObjectConvex::CalculateMass(float density, float& mass, Vec3& cen
   constexpr float kOneHundredTwentieth = 1.0f / 120.0f;
   const float volume = integral[0] * kSixth;
   Vec3 c;  // centre of mass relative to the reference
-  if (volume != 0.0f) c = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
+  // A volume whose multiple is below the smallest normal float (a shape far under a
+  // micrometre, or one of no thickness) has no float reciprocal: its centre of mass is taken
+  // to be the shape's own centre.
+  if (std::fabs(24.0f * volume) >= FLT_MIN) c = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
   const float xx = (integral[5] + integral[6]) * kSixtieth - volume * (c.y * c.y + c.z * c.z);
   const float yy = (integral[4] + integral[6]) * kSixtieth - volume * (c.z * c.z + c.x * c.x);
   const float zz = (integral[4] + integral[5]) * kSixtieth - volume * (c.x * c.x + c.y * c.y);
