@@ -161,7 +161,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // The record of a line; the index is not checked. Valid until the records are made afresh.
   LineIntersection* GetLineCollision(int32_t index) { return lineCollisions.data + index; }
 
-  // Draws the shape in the body's frame (no drawing sink is installed).
+  // Draws the shape in the body's frame through the debug drawing sink.
   void Render();
   // The line in world space against the shape; on a hit nearer than the record holds, the
   // record names this body as object A and carries world-space position and normal.

@@ -9,6 +9,7 @@
 //                                     collision iterator
 #pragma once
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Diagnostics.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ struct ServiceState {
   // makes them fail, negative while it is off (foundation/Memory.cpp).
   uint64_t allocationCount = 0;
   int allocationsBeforeFailure = -1;
+  // Where the Render operations draw (foundation/DebugDraw.cpp); empty until a host sets it.
+  DebugDrawSink debugDraw;
 };
 
 struct ProcessState {

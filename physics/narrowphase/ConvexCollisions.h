@@ -36,8 +36,9 @@ bool SeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, F
 
 // Turns the points (in the hull's space, at the start and at the end of the step) that lie
 // under the face, at the start or (when moving) by the end, into contacts inside the face:
-// position taken by `frame`, normal the face's outward normal times `sign` turned by it.
-// Callback results are not examined.
+// position taken by `frame`, normal the face's outward normal times `sign` turned by it. A
+// point that crosses the face's plane during the step, inside the face, gives a swept contact
+// at its start. Callback results are not examined.
 void CollideVerticesWithFace(const ConvexHull& hull, int32_t face, int32_t count, const Vec3* starts, const Vec3* ends,
                              const PairContext& context, const Frame& frame, float sign);
 

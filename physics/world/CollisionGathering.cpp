@@ -1,6 +1,7 @@
 #include "world/CollisionGathering.h"
 
 #include "bodies/DynamicObject.h"
+#include "foundation/DebugDraw.h"
 #include "foundation/ProcessState.h"
 #include "narrowphase/PairDispatch.h"
 #include "shapes/CollisionObject.h"
@@ -185,6 +186,9 @@ void StoreForSolvers(const Physics& world, ObjectPair& pair, const Collision& co
   if (stored == nullptr) return;
   const float dt = world.context->timeStep;
   for (Collision* c = &stored->collision; c != nullptr; c = c->next) PrepareContact(dt, *c);
+  if (world.IsRenderCollisionsEnabled() && IsDrawingContacts()) {
+    for (const Collision* c = &stored->collision; c != nullptr; c = c->next) DrawContact(c->position, c->normal, kDebugColourContact);
+  }
 }
 
 }  // namespace

@@ -253,6 +253,39 @@ inline float SampledPenetration(const CollisionObjectSimple& a, const Frame& pos
   return least;
 }
 
+// Whether the points, seen along the unit normal of a plane, surround `centre` on every side:
+// whatever way a body standing on them tips over in the plane, one of them lies on that side.
+// A single point, or points all on one side of the centre, do not.
+inline bool SurroundInPlane(const std::vector<Vec3>& points, const Vec3& centre, const Vec3& normal) {
+  const Mat33 basis = BasisFromNormal(normal);
+  constexpr int kDirections = 72;
+  for (int i = 0; i < kDirections; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kDirections;
+    const Vec3 direction = basis.row[0] * std::cos(angle) + basis.row[1] * std::sin(angle);
+    const bool held = std::any_of(points.begin(), points.end(),
+                                  [&](const Vec3& p) { return Dot(p - centre, direction) > 0.0f; });
+    if (!held) return false;
+  }
+  return true;
+}
+
+// The swept contacts (time above 0) that lie on the rim of the cylinder's cap at pointA, that
+// rim taken where it is at the start of the step (the cylinder placed by frame0).
+inline std::vector<Vec3> SweptOnRimOfCapA(const std::vector<Collision>& contacts, const CollisionObjectCylinder& cylinder,
+                                          const Frame& frame0, float tolerance) {
+  const Vec3 centre = TransformPoint(cylinder.pointA, frame0);
+  const Vec3 axis = Rotate(GetNormalised(cylinder.pointB - cylinder.pointA), frame0.rotation);
+  std::vector<Vec3> onRim;
+  for (const Collision& c : contacts) {
+    const Vec3 offset = c.position - centre;
+    if (c.time > 0.0f && std::fabs(Dot(offset, axis)) < tolerance &&
+        std::fabs(Length(offset) - cylinder.radius) < tolerance) {
+      onRim.push_back(c.position);
+    }
+  }
+  return onRim;
+}
+
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 inline Vec3 RandomUnit(std::mt19937& generator) {
