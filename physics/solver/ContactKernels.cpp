@@ -28,7 +28,8 @@ constexpr float kRowSpeedLimitRadii = 1.5f;
 constexpr float kCalmRowErrorRate = 1.2f;
 // Contacts shallower than this share of the smaller body's size get no push apart.
 constexpr float kSlopShare = 0.02f;
-// A bounce is produced only by an approach faster than this many smaller radii per second,
+// A swept contact bounces only when its bounce term (the restitution times the approach, times
+// 1 + the contact's time) reaches this many smaller radii per second,
 // and a penetrating contact bounces only above a tenth of a radius per second.
 constexpr float kBounceSpeedRadii = 2.0f;
 constexpr float kPenetratingBounceRadii = 0.1f;
@@ -278,8 +279,12 @@ void PrepareContact(float dt, Collision& c) {
     // which they cross by the contact's time within the step.
     float b = vn * c.time + slop / dt;
     if (b > 0.0f) b = 0.0f;
-    const float rebound = -vn * c.restitution;
-    c.bias = rebound < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
+    // Whether it bounces is judged on the bounce term of the step's velocity: the restitution
+    // times the approach, weighed by 1 + the contact's time, since a contact met late in the step
+    // has its bounce carried over the whole step from the start pose. The bounce itself then
+    // leaves at ReboundSpeed, which already allows for closing the start gap, so b is not added.
+    const float bounce = -(c.time + 1.0f) * vn * c.restitution;
+    c.bias = bounce < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
     c.restitution = 0.0f;
     return;
   }
