@@ -1,5 +1,5 @@
 // A dynamic body as the floor for smaller ones, as a host sees it: small balls and boxes dropped
-// onto a slab that rests stay on it just as they do on a static slab.
+// onto a slab that rests, or is kept awake, stay on it just as they do on a static slab.
 #include "SimulationHost.h"
 
 #include <cmath>
@@ -25,11 +25,11 @@ const char* Name(Slab slab) {
   return "";
 }
 
-TEST_F(BodyAsFloorTest, SmallBallsAndBoxesDroppedOnASlabStayOnItWhetherItIsStaticOrResting) {
+TEST_F(BodyAsFloorTest, SmallBallsAndBoxesDroppedOnASlabStayOnItWhetherItIsStaticRestingOrAwake) {
   constexpr float kHalfThickness = 0.25f;
   constexpr ZoVec3 kSlabHalf = {1.0f, kHalfThickness, 1.0f, 0.0f};
   constexpr float kDrop = 0.3f;  // from the bodies' bottoms to the slab's top
-  for (Slab slab : {Slab::kStatic, Slab::kResting}) {
+  for (Slab slab : {Slab::kStatic, Slab::kResting, Slab::kAwake}) {
     for (bool boxes : {false, true}) {
       for (float size : {0.0005f, 0.001f, 0.0025f, 0.01f, 0.05f}) {  // radius, or half side
         SCOPED_TRACE(std::string(Name(slab)) + (boxes ? ", boxes of half side " : ", balls of radius ") +
