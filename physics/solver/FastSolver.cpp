@@ -44,6 +44,10 @@ constexpr RelaxStage kLastRelax = {0.05f, 0.65f, 0.05f};
 constexpr float kRelaxFrictionShare = 0.4f;
 constexpr float kBackwardBiasScale = 0.05f;
 constexpr float kBackwardNormalScale = 0.3f;
+// A contact between two moving bodies deeper than this share of the smaller one's size is an
+// overlap, not a body resting on another: its normal is only the shortest way out and says
+// nothing about which body lies on which, so the relaxation leaves it to the plain sweeps.
+constexpr float kDeepOverlapShare = 0.1f;
 // Errors beyond half a radius per second are relaxed ever more weakly, down to a tenth.
 constexpr float kRelaxErrorRadii = 0.5f;
 // Stack damping: a body needing much more impulse than its weight while hardly moving is
@@ -102,6 +106,13 @@ bool Holds(const DynamicObject* body) {
 
 // Whether the relaxation may freeze side B of c under or over A.
 bool BHolds(const Collision& c) { return (c.flags & kCollisionSideBNoImpulse) != 0 || Holds(c.objectB); }
+
+// Whether the relaxation takes c up at all: a body resting on another, or deep in one that does
+// not move, which plainly holds it.
+bool Relaxes(const Collision& c) {
+  return (c.flags & (kCollisionTwoSided | kCollisionSideBNoImpulse)) != 0 ||
+         !(c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c));
+}
 
 // Whether B may be taken as the upper body of a relaxed Collision.
 bool BMayBeUpper(const Collision& c) {
@@ -305,8 +316,9 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
         aAbove = along < -threshold;
         bAbove = BMayBeUpper(c) && along > threshold;
       }
-      aAbove = aAbove && BHolds(c);
-      bAbove = bAbove && Holds(a);
+      const bool relaxes = Relaxes(c);
+      aAbove = aAbove && relaxes && BHolds(c);
+      bAbove = bAbove && relaxes && Holds(a);
       if (!aAbove && !bAbove) {
         SetFrozen(a, false);
         SetFrozen(b, false);
@@ -348,8 +360,9 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
         aBelow = along > threshold;
         bBelow = BMayBeUpper(c) && along < -threshold;
       }
-      aBelow = aBelow && Holds(a);  // the body below is the one frozen
-      bBelow = bBelow && BHolds(c);
+      const bool relaxes = Relaxes(c);
+      aBelow = aBelow && relaxes && Holds(a);  // the body below is the one frozen
+      bBelow = bBelow && relaxes && BHolds(c);
       for (auto [below, body] : {std::pair{aBelow, a}, std::pair{bBelow, b}}) {
         if (!below) continue;
         SetFrozen(body, true);
