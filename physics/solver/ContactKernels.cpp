@@ -235,6 +235,45 @@ float ReboundSpeed(const Collision& c, float approach, float dt) {
   return -halfPullStep + std::sqrt(halfPullStep * halfPullStep + 2.0f * climb);
 }
 
+float GravityMagnitude(const Collision& c) {
+  const SimulationContext* context = c.objectA->context;
+  return context != nullptr ? context->gravityMagnitude : 0.0f;
+}
+
+// The separation speed asked of a penetration x beyond the slop, already times the push-out rate.
+float PushOutBias(float x, float slop) { return x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope; }
+
+// Whether a contact's push apart is a correction of its penetration (not a soft row's).
+bool PushesOut(const Collision& c) {
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias;
+}
+
+// The normal impulse j (negative) of a contact that pushes out, cut so that the part beyond
+// stopping the approach, which its bias asks for, drives neither body away along the normal
+// faster than the push-out of one contact at the deepest depth counted (about |g| / 10 m/s at
+// the bias scale in force): a body overlapping several others at once is pushed by each, and
+// each push adds to the others', so a heap of bodies spawned at one point would leave it at
+// tens of metres per second. Motion a body already has, and stopping an approach, are left
+// alone. approachError is the velocity error without the bias; kA and kB are the inverse masses
+// the sides show along the normal (0 for a side that takes no impulse); scale is the share of
+// the impulse the caller applies.
+float LimitPushOut(const Collision& c, float j, float approachError, float k, float kA, float kB, float scale) {
+  const float stop = std::min(0.0f, approachError / k) * scale;
+  if (!(j < stop)) return j;
+  const float slop = kSlopShare * ReferenceRadius(c);
+  const float fastest = biasScale * PushOutBias(kPushOutRate * kPushOutDepthPerGravity * GravityMagnitude(c), slop);
+  float room = j < 0.0f ? -j : 0.0f;
+  if (kA > 0.0f) {
+    const float away = Dot(c.normal, VelocityAt(*c.objectA, c.position)) - stop * kA;
+    room = std::min(room, away < fastest ? (fastest - away) / kA : 0.0f);
+  }
+  if (kB > 0.0f) {
+    const float away = -(Dot(c.normal, VelocityAt(*c.objectB, c.position)) + stop * kB);
+    room = std::min(room, away < fastest ? (fastest - away) / kB : 0.0f);
+  }
+  return j < stop - room ? stop - room : j;
+}
+
 }  // namespace
 
 void PrepareContact(float dt, Collision& c) {
@@ -290,13 +329,10 @@ void PrepareContact(float dt, Collision& c) {
   }
   c.restitution *= vn;
   if (c.restitution > -kPenetratingBounceRadii * R) c.restitution = 0.0f;  // too slow to bounce
-  const SimulationContext* context = c.objectA->context;
-  const float gravityMagnitude = context != nullptr ? context->gravityMagnitude : 0.0f;
-  float x = std::min(depth - slop, kPushOutDepthPerGravity * gravityMagnitude);
+  const float x = std::min(depth - slop, kPushOutDepthPerGravity * GravityMagnitude(c));
   if (x >= 0.0f) {
     c.flags |= kCollisionPositionalBias;
-    x *= kPushOutRate;
-    c.bias = x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope;
+    c.bias = PushOutBias(x * kPushOutRate, slop);
   } else {
     c.bias = kClosingRate * x / dt;
   }
@@ -347,7 +383,8 @@ namespace {
     }
     k += cache[7];
   }
-  const float j = e / k;
+  float j = e / k;
+  if (PushesOut(c)) j = LimitPushOut(c, j, e + biasScale * c.bias, k, cache[3], bTakes ? cache[7] : 0.0f, 1.0f);
   c.impulse += std::fabs(j);
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
@@ -400,7 +437,11 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
     k += responseB.inverseMass;
   }
   if (!(k > 0.0f)) return;
-  const float j = e / k * normalScale;
+  float j = e / k * normalScale;
+  if (PushesOut(c)) {
+    j = LimitPushOut(c, j, e + biasScale * c.bias, k, aTakes ? responseA.inverseMass : 0.0f,
+                     bTakes ? responseB.inverseMass : 0.0f, normalScale);
+  }
   c.impulse += std::fabs(j);
   if (aTakes) Push(a, c.normal, responseA.angular, -j, s);
   if (bTakes) Push(*c.objectB, c.normal, responseB.angular, j, s);

@@ -13,6 +13,11 @@ namespace {
 
 enum class Kind { kSphere, kBox, kCapsule, kCylinder, kHull, kCompound };
 
+const char* Name(Kind kind) {
+  constexpr const char* kNames[] = {"spheres", "boxes", "capsules", "cylinders", "hulls", "compounds"};
+  return kNames[static_cast<int>(kind)];
+}
+
 // A turn drawn from a fixed sequence: the rows of the rotation of a unit quaternion.
 ZoFrame Turned(ZoVec3 position, uint32_t seed) {
   auto next = [&seed] {
@@ -110,16 +115,63 @@ ZoDynamicObject* OverlapSpawnTest::Spawn(Kind kind, const ZoFrame& frame) {
   return body;
 }
 
-TEST_F(OverlapSpawnTest, HullsSpawnedAtOnePointOnTheFloorLeaveNoFasterThanOnePushOut) {
-  // Overlapping hulls turned every way: a contact's normal there is only the shortest way out of
-  // the overlap, which may point up as well as down.
-  for (int count : {20, 50}) {
-    SCOPED_TRACE(std::to_string(count) + " hulls");
+TEST_F(OverlapSpawnTest, BodiesSpawnedAtOnePointPushApartSlowlyAndStayInTheirWalledBox) {
+  constexpr float kInside = 10.0f;  // half the inner width of the walled box
+  constexpr float kWallHeight = 42.0f;
+  const ZoVec3 spawn = V(0, 3, 0);
+  for (Kind kind : {Kind::kSphere, Kind::kBox, Kind::kCapsule, Kind::kCylinder, Kind::kHull, Kind::kCompound}) {
+    for (int count : {10, 50, 100}) {
+      for (bool turned : {false, true}) {
+        SCOPED_TRACE(std::to_string(count) + " " + Name(kind) + (turned ? " turned every way" : " all alike"));
+        Restart();
+        AddFloor();
+        for (int side = -1; side <= 1; side += 2) {
+          const float wall = static_cast<float>(side) * (kInside + 0.5f);
+          AddStaticBox(Placed(V(wall, 0.5f * kWallHeight, 0)), V(0.5f, 0.5f * kWallHeight, kInside + 1));
+          AddStaticBox(Placed(V(0, 0.5f * kWallHeight, wall)), V(kInside + 1, 0.5f * kWallHeight, 0.5f));
+        }
+        std::vector<ZoDynamicObject*> bodies;
+        for (int i = 0; i < count; ++i) {
+          bodies.push_back(Spawn(kind, turned ? Turned(spawn, 1234u + 77u * static_cast<uint32_t>(i)) : Placed(spawn)));
+        }
+        const Flight flight = Watch(bodies, 180);
+        ASSERT_TRUE(flight.finite);
+        EXPECT_LE(flight.fastest, flight.Bound()) << "the highest reached " << flight.highest << " m";
+        int outside = 0;
+        int below = 0;
+        for (ZoDynamicObject* body : bodies) {
+          const ZoVec3 p = *ZoDynamicObject_GetPosition(body);
+          if (std::fabs(p.x) > kInside || std::fabs(p.z) > kInside || p.y > kWallHeight) ++outside;
+          if (p.y < 0.0f) ++below;
+        }
+        EXPECT_EQ(outside, 0) << "thrown out of the walled box";
+        EXPECT_EQ(below, 0) << "pushed through the floor";
+      }
+    }
+  }
+}
+
+TEST_F(OverlapSpawnTest, BodiesSpawnedAtOnePointOnTheFloorLeaveNoFasterThanOnePushOut) {
+  struct Heap {
+    Kind kind;
+    bool turned;
+    int count;
+    int steps;
+  };
+  // Boxes alike overlap pairwise along one axis, so each push would add to the one below it and
+  // the top of the heap would leave at the sum of them. The normal of an overlap of hulls turned
+  // every way is only the shortest way out of it, which may point up as well as down.
+  for (Heap heap : {Heap{Kind::kBox, false, 5, 120}, {Kind::kBox, false, 20, 120}, {Kind::kHull, true, 20, 60},
+                    {Kind::kHull, true, 50, 60}}) {
+    SCOPED_TRACE(std::to_string(heap.count) + " " + Name(heap.kind));
     Restart();
     AddFloor();
-    std::vector<ZoDynamicObject*> hulls;
-    for (int i = 0; i < count; ++i) hulls.push_back(Spawn(Kind::kHull, Turned(V(0, 0.6f, 0), 99u + 13u * static_cast<uint32_t>(i))));
-    const Flight flight = Watch(hulls, 60);
+    std::vector<ZoDynamicObject*> bodies;
+    for (int i = 0; i < heap.count; ++i) {
+      const ZoVec3 at = V(0, 0.6f, 0);
+      bodies.push_back(Spawn(heap.kind, heap.turned ? Turned(at, 99u + 13u * static_cast<uint32_t>(i)) : Placed(at)));
+    }
+    const Flight flight = Watch(bodies, heap.steps);
     ASSERT_TRUE(flight.finite);
     EXPECT_LE(flight.fastest, flight.Bound()) << "the highest reached " << flight.highest << " m";
     EXPECT_LE(flight.fastestUp, Flight::UpBound());
