@@ -43,6 +43,9 @@ constexpr float kPushOutRate = 50.0f;
 constexpr float kPushOutSoftSlope = 0.02f;
 constexpr float kPushOutDepthPerGravity = 0.1f;
 constexpr float kClosingRate = 0.7f;
+// A contact deeper than a fifth of the smaller body's size is an overlap, not a body resting on
+// another.
+constexpr float kDeepOverlapShare = 0.2f;
 // A contact sliding slower than this share of the smaller radius per second sticks.
 constexpr float kStickingSpeedRadii = 0.001f;
 
@@ -243,32 +246,39 @@ float GravityMagnitude(const Collision& c) {
 // The separation speed asked of a penetration x beyond the slop, already times the push-out rate.
 float PushOutBias(float x, float slop) { return x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope; }
 
-// Whether a contact's push apart is a correction of its penetration (not a soft row's).
+// Whether a contact's push apart is a correction of a deep overlap (not a soft row's): the
+// contacts that rest in the slop push too gently to add up to anything.
 bool PushesOut(const Collision& c) {
-  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias;
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias && IsDeepOverlap(c);
 }
 
-// The normal impulse j (negative) of a contact that pushes out, cut so that the part beyond
-// stopping the approach, which its bias asks for, drives neither body away along the normal
-// faster than the push-out of one contact at the deepest depth counted (about |g| / 10 m/s at
-// the bias scale in force): a body overlapping several others at once is pushed by each, and
-// each push adds to the others', so a heap of bodies spawned at one point would leave it at
-// tens of metres per second. Motion a body already has, and stopping an approach, are left
-// alone. approachError is the velocity error without the bias; kA and kB are the inverse masses
-// the sides show along the normal (0 for a side that takes no impulse); scale is the share of
-// the impulse the caller applies.
-float LimitPushOut(const Collision& c, float j, float approachError, float k, float kA, float kB, float scale) {
+// The normal impulse j (negative) for the velocity error e of a contact that pushes out of a deep
+// overlap, cut so that the part beyond stopping the approach, which its bias asks for, drives
+// neither body away along the normal faster than one contact at the deepest depth counted would
+// be pushed (|g| / 10 m/s, times the bias scale the error was taken with): a body overlapping
+// several others at once is pushed by each, and each push adds to the others', so a heap of
+// bodies spawned at one point would leave it at tens of metres per second. Motion a body
+// already has, and stopping an approach, are left alone. kA and kB are the inverse masses the
+// sides show along the normal (0 for a side that takes no impulse); scale is the share of the
+// impulse the caller applies.
+float LimitPushOut(const Collision& c, float j, float e, float k, float kA, float kB, float scale) {
+  const Vec3 velocityA = VelocityAt(*c.objectA, c.position);
+  const Vec3 velocityB = c.objectB != nullptr ? VelocityAt(*c.objectB, c.position) : Vec3();
+  const float approachError = c.restitution + Dot(c.normal, velocityA - velocityB);
   const float stop = std::min(0.0f, approachError / k) * scale;
-  if (!(j < stop)) return j;
+  if (!(j < stop) || !(c.bias > 0.0f)) return j;
+  // The bias the error asks for is the contact's own times the scale in force.
+  const float biasAsked = approachError - e;
   const float slop = kSlopShare * ReferenceRadius(c);
-  const float fastest = biasScale * PushOutBias(kPushOutRate * kPushOutDepthPerGravity * GravityMagnitude(c), slop);
-  float room = j < 0.0f ? -j : 0.0f;
+  const float fastest =
+      biasAsked / c.bias * PushOutBias(kPushOutRate * kPushOutDepthPerGravity * GravityMagnitude(c), slop);
+  float room = -j;
   if (kA > 0.0f) {
-    const float away = Dot(c.normal, VelocityAt(*c.objectA, c.position)) - stop * kA;
+    const float away = Dot(c.normal, velocityA) - stop * kA;
     room = std::min(room, away < fastest ? (fastest - away) / kA : 0.0f);
   }
   if (kB > 0.0f) {
-    const float away = -(Dot(c.normal, VelocityAt(*c.objectB, c.position)) + stop * kB);
+    const float away = -(Dot(c.normal, velocityB) + stop * kB);
     room = std::min(room, away < fastest ? (fastest - away) / kB : 0.0f);
   }
   return j < stop - room ? stop - room : j;
@@ -347,6 +357,8 @@ float VelocityError(const Collision& c, const Vec3& relative) {
 
 }  // namespace
 
+bool IsDeepOverlap(const Collision& c) { return c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c); }
+
 float ContactVelocityError(float dt, Collision& c) {
   static_cast<void>(dt);
   return VelocityError(c, RelativeVelocity(c));
@@ -384,7 +396,7 @@ namespace {
     k += cache[7];
   }
   float j = e / k;
-  if (PushesOut(c)) j = LimitPushOut(c, j, e + biasScale * c.bias, k, cache[3], bTakes ? cache[7] : 0.0f, 1.0f);
+  if (PushesOut(c)) j = LimitPushOut(c, j, e, k, cache[3], bTakes ? cache[7] : 0.0f, 1.0f);
   c.impulse += std::fabs(j);
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
@@ -439,8 +451,8 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
   if (!(k > 0.0f)) return;
   float j = e / k * normalScale;
   if (PushesOut(c)) {
-    j = LimitPushOut(c, j, e + biasScale * c.bias, k, aTakes ? responseA.inverseMass : 0.0f,
-                     bTakes ? responseB.inverseMass : 0.0f, normalScale);
+    j = LimitPushOut(c, j, e, k, aTakes ? responseA.inverseMass : 0.0f, bTakes ? responseB.inverseMass : 0.0f,
+                     normalScale);
   }
   c.impulse += std::fabs(j);
   if (aTakes) Push(a, c.normal, responseA.angular, -j, s);

@@ -44,10 +44,6 @@ constexpr RelaxStage kLastRelax = {0.05f, 0.65f, 0.05f};
 constexpr float kRelaxFrictionShare = 0.4f;
 constexpr float kBackwardBiasScale = 0.05f;
 constexpr float kBackwardNormalScale = 0.3f;
-// A contact between two moving bodies deeper than this share of the smaller one's size is an
-// overlap, not a body resting on another: its normal is only the shortest way out and says
-// nothing about which body lies on which, so the relaxation leaves it to the plain sweeps.
-constexpr float kDeepOverlapShare = 0.1f;
 // Errors beyond half a radius per second are relaxed ever more weakly, down to a tenth.
 constexpr float kRelaxErrorRadii = 0.5f;
 // Stack damping: a body needing much more impulse than its weight while hardly moving is
@@ -108,10 +104,10 @@ bool Holds(const DynamicObject* body) {
 bool BHolds(const Collision& c) { return (c.flags & kCollisionSideBNoImpulse) != 0 || Holds(c.objectB); }
 
 // Whether the relaxation takes c up at all: a body resting on another, or deep in one that does
-// not move, which plainly holds it.
+// not move, which plainly holds it. The normal of a deep overlap between two moving bodies says
+// nothing about which lies on which, so such overlaps are left to the plain sweeps.
 bool Relaxes(const Collision& c) {
-  return (c.flags & (kCollisionTwoSided | kCollisionSideBNoImpulse)) != 0 ||
-         !(c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c));
+  return (c.flags & (kCollisionTwoSided | kCollisionSideBNoImpulse)) != 0 || !IsDeepOverlap(c);
 }
 
 // Whether B may be taken as the upper body of a relaxed Collision.

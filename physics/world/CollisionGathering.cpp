@@ -122,12 +122,12 @@ void CollisionGathering::Gather(Physics& world, int32_t pass) {
       work = body;
     }
   } else if (store != nullptr) {
-    // The second pass looks again only at the pairs the first one solved, before pushes count.
+    // The second pass looks again at the pairs the first one solved, before pushes count.
     for (CollisionGroup* group = store->GetFirstGroup(); group != nullptr; group = group->link.next) {
       for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) TestPair(world, *pair, 1);
     }
-    // So are the pairs that found no contact, since the first solve may have stopped a body
-    // that a partner falling with it in the pre-step is only now coming down onto.
+    // It also looks again at the pairs that found no contact: the first solve may have stopped
+    // a body that a partner, falling with it in the pre-step, is only now coming down onto.
     for (ObjectPair* pair = store->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
       if (!pair->HasCollisions() && !pair->bodyA->IsGhost() && !pair->bodyB->IsGhost()) TestPair(world, *pair, 1);
     }
