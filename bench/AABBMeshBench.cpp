@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "support/MeshBuilders.h"

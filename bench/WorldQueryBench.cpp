@@ -3,7 +3,7 @@
 // the scene, lines through empty space that cross no body's box, and the broad-phase walk
 // alone along the same lines, to tell what the walk costs from what the candidates' line
 // tests cost.
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "support/MixedBodies.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"

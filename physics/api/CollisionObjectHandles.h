@@ -4,7 +4,7 @@
 
 #include "api/ApiSupport.h"
 #include "api/ZoPhysics.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 

@@ -77,7 +77,8 @@
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
  * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
- * the fast and slow solvers in physics/solver. Each exported family has its own file in physics/api.
+ * the fast and slow solvers in physics/solver; the recorder in physics/world. Each exported family
+ * has its own file in physics/api.
  */
 #ifndef ZOPHYSICS_H
 #define ZOPHYSICS_H
@@ -111,6 +112,8 @@ typedef struct ZoPhysicsJoint ZoPhysicsJoint;
 typedef struct ZoCollision ZoCollision;
 typedef struct ZoLineIntersection ZoLineIntersection;
 typedef struct ZoSurfaceAttribute ZoSurfaceAttribute;
+/// A recording in progress (ZoRecorder_Start).
+typedef struct ZoRecorder ZoRecorder;
 /// Any collision object; the family names below are the same handle, so no casts are needed.
 typedef struct ZoCollisionObject ZoCollisionObject;
 typedef ZoCollisionObject ZoCollisionObjectSimple;
@@ -129,6 +132,12 @@ typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
 /// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
 typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
+/// Debug drawing: a line from one point to another in colour 0xAARRGGBB, with the host's value given to ZoDebugDraw_SetLineCallBack.
+typedef void (*ZoDebugDrawLineCallBack)(const ZoVec3* from, const ZoVec3* to, unsigned int colour, void* userData);
+/// Debug drawing: a triangle of a shape's surface, corners counter-clockwise seen from outside the solid.
+typedef void (*ZoDebugDrawTriangleCallBack)(const ZoVec3* a, const ZoVec3* b, const ZoVec3* c, unsigned int colour, void* userData);
+/// Debug drawing: a stored contact, its world-space point and unit normal.
+typedef void (*ZoDebugDrawContactCallBack)(const ZoVec3* position, const ZoVec3* normal, unsigned int colour, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -140,9 +149,9 @@ typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userDa
  * not be in force yet. Only the structures whose settings changed are rebuilt, and registered
  * bodies stay registered. */
 
-/// Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards.
+/// Creates the world with the default settings if none exists; does nothing otherwise. If memory runs out no world exists afterwards. A new world steps exactly as the first world of the process did (body ids and user groups keep counting).
 ZO_API void ZoPhysics_CreateInstance(void);
-/// Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out.
+/// Creates the world if none exists, with these dimensions (metres), gravity (m/s^2), smallest cell size (metres) and broad-phase memory budget (bytes), and sets it up; bits 0x1E0 of flags choose the broad phase (0x20: 2, 0x40: 3, 0x60: 4, 0x80: 0, 0x100 or anything else: 1) and the other bits are ignored. Ignores all arguments if a world exists; leaves no world if memory runs out. A new world steps exactly as the first one made with the same arguments did.
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
 /// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
@@ -195,7 +204,7 @@ ZO_API int ZoPhysics_GetSpacialDivisionMaxMemory(ZoPhysics* physics);
 ZO_API void ZoPhysics_SetMovementPropagationEnabled(ZoPhysics* physics, int enabled);
 /// 1 if movement propagation is on, else 0.
 ZO_API int ZoPhysics_IsMovementPropagationEnabled(ZoPhysics* physics);
-/// On: contacts are passed to the debug drawing hook as they are found; no drawing sink is installed, so nothing is drawn. Default off.
+/// On: each contact the update stores is drawn as it is stored, through the contact callback of ZoDebugDraw_SetContactCallBack (world-space point and normal, colour 0xFF00FF00); nothing is drawn without that callback. Default off.
 ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled);
 /// 1 if contacts are passed to the debug drawing hook, else 0.
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
@@ -231,13 +240,22 @@ ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* obj
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
-/* -- Stepping -- */
+/* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
+ * velocities take it to, and stops it where it first meets something on the way, so fast bodies do
+ * not pass through what they hit. Thrown at a floor at 30 to 1000 m/s (the most the engine allows)
+ * and spinning at up to its 50 rad/s, bodies of every kind from 5 cm to 1 m across stayed on a
+ * static box 5 cm thick and on a mesh in all of 10 800 throws made at steps of 1/60 s, in all of
+ * them at 1/30 s and in all but one at 1/15 s. The way is followed along straight lines while the
+ * body falls and turns, so the longer the step, the deeper a landing body is pressed into what it
+ * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
+ * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
+ * 10 800 throws went through. -- */
 /// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
-/// Debug drawing of every registered body; no drawing sink is installed, so nothing is drawn.
+/// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 
 /* -- Queries: line tests and visits of the bodies near a box. The line tests fill a ZoCollision the
@@ -259,7 +277,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
@@ -444,7 +462,7 @@ ZO_API void ZoDynamicObject_ApplyVelocityToNextFrame(ZoDynamicObject* body, floa
 ZO_API void ZoDynamicObject_Extrapolate(ZoDynamicObject* body, const ZoFrame* older, const ZoFrame* newer, const ZoVec3* olderVelocity, const ZoVec3* newerVelocity, float dt, float t);
 /// Tests the world-space segment start .. start + direction * length (direction of unit length) against the shape; a hit counts only if nearer than the one record already holds, and then record gets the world-space point and normal and names this body. 1 on a hit, else 0 (also without a shape).
 ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
-/// Debug drawing of the shape in the body's frame; no drawing sink is installed, so nothing is drawn.
+/// Draws the body's shape in the body's frame through the ZoDebugDraw_ callbacks (a polygon mesh draws nothing here: see ZoCollisionObjectAABBMesh_Render).
 ZO_API void ZoDynamicObject_Render(ZoDynamicObject* body);
 
 /* -- Options: each setter takes a boolean (low byte counts), each getter returns 0 or 1 -- */
@@ -514,7 +532,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 
@@ -841,7 +859,7 @@ ZO_API void ZoCollisionObjectCombo_Finalise(ZoCollisionObjectCombo* combo);
 ZO_API const ZoAABB* ZoCollisionObjectCombo_GetAABB(ZoCollisionObjectCombo* combo);
 /// Tests the local-space segment start .. start + direction * length (direction of unit length) against every child; a hit counts only if nearer than the one record already holds, so record ends with the nearest. 1 on a hit.
 ZO_API int ZoCollisionObjectCombo_TestLineForCollision(ZoCollisionObjectCombo* combo, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
-/// Debug drawing of every child in frame; no drawing sink is installed, so nothing is drawn.
+/// Draws every child in frame through the ZoDebugDraw_ callbacks.
 ZO_API void ZoCollisionObjectCombo_Render(ZoCollisionObjectCombo* combo, const ZoFrame* frame);
 /// 1: combos can be written to collision files.
 ZO_API int ZoCollisionObjectCombo_Serialisable(ZoCollisionObjectCombo* combo);
@@ -880,7 +898,7 @@ ZO_API const ZoAABB* ZoCollisionObjectAABBMesh_GetAABB(ZoCollisionObjectAABBMesh
 ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
 /// 1: meshes can be written to collision files.
 ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh);
-/// Debug drawing of every polygon edge; no drawing sink is installed, so nothing is drawn.
+/// Draws every polygon's edges, in mesh space, as lines of colour 0xFFFF0000 through the ZoDebugDraw_ line callback (an edge two polygons share is drawn by each).
 ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh);
 /// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged.
 ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
@@ -913,11 +931,56 @@ ZO_API ZoVec3* ZoCollisionObjectLineList_CalculateMass(ZoCollisionObjectLineList
 ZO_API int ZoCollisionObjectLineList_TestLineForCollision(ZoCollisionObjectLineList* lines, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record);
 /// 1: line lists can be written to collision files.
 ZO_API int ZoCollisionObjectLineList_Serialisable(ZoCollisionObjectLineList* lines);
-/// Debug drawing of the lines in frame; no drawing sink is installed, so nothing is drawn.
+/// Draws each line in frame as a line of colour 0xFF0000FF through the ZoDebugDraw_ line callback.
 ZO_API void ZoCollisionObjectLineList_Render(ZoCollisionObjectLineList* lines, const ZoFrame* frame);
 /// Drops one reference; the last one destroys the line list.
 ZO_API void ZoCollisionObjectLineList_Release(ZoCollisionObjectLineList* lines);
 // ---- ZoCollisionObjectLineList_ end
+
+/* ======== Debug drawing (ZoDebugDraw_): where the Render functions draw ======== */
+// ---- ZoDebugDraw_ begin
+/* One set of callbacks for the process, kept across worlds. The Render functions draw through them:
+ * ZoPhysics_Render and ZoDynamicObject_Render in world space, ZoCollisionObjectCombo_Render and
+ * ZoCollisionObjectLineList_Render in the frame they are given, ZoCollisionObjectAABBMesh_Render in
+ * mesh space; with ZoPhysics_SetRenderCollisionsEnabled on, the update draws each contact it stores.
+ * What each shape draws (colour 0xFFFFFFFF unless said): a box or hull, every edge once as a line
+ * and each face as a fan of triangles; a sphere, its three great circles in its axis planes (24
+ * lines each) and a surface of 528 triangles; a capsule, the rings where its caps meet its side, four
+ * side lines and two half circles over each cap (100 lines) and a surface of 576 triangles; a
+ * cylinder, both rims and four side lines (52 lines) and its end disks and side (96 triangles); a
+ * combo, each child in the combo's frame; a line list, each line in 0xFF0000FF; a polygon mesh, each
+ * polygon's edges in 0xFFFF0000. Without a callback for them, lines or triangles are not made at
+ * all, and with no line or triangle callback the Render functions return at once. Points are lent
+ * for the call. The callbacks run inside the call that draws and must not change the world. */
+/// Sets the callback that receives lines (null: none); userData is passed to it unchanged.
+ZO_API void ZoDebugDraw_SetLineCallBack(ZoDebugDrawLineCallBack callback, void* userData);
+/// Sets the callback that receives the triangles of shapes' surfaces (null: none).
+ZO_API void ZoDebugDraw_SetTriangleCallBack(ZoDebugDrawTriangleCallBack callback, void* userData);
+/// Sets the callback that receives stored contacts while ZoPhysics_SetRenderCollisionsEnabled is on (null: none).
+ZO_API void ZoDebugDraw_SetContactCallBack(ZoDebugDrawContactCallBack callback, void* userData);
+// ---- ZoDebugDraw_ end
+
+/* ======== Recording for the replay viewer (ZoRecorder_) ======== */
+// ---- ZoRecorder_ begin
+/* A recorder writes a world to a file that tools/replay-page turns into a web page playing it back:
+ * every body's shape once (spheres, boxes, capsules, cylinders, hulls, compounds, meshes and line
+ * lists), then after each step the pose and velocity of every body that moved, and, with
+ * ZO_RECORD_CONTACTS, every contact point. The file format is described in
+ * physics/world/RecordingFormat.h. The host calls ZoRecorder_RecordStep after each update, so an
+ * update costs nothing more with a recorder or without one; the recorder reads the world and
+ * changes nothing in it. Stop a recorder before ZoPhysics_DestroyInstance; one whose world is gone
+ * records nothing more. */
+/// Also write the contacts of every step.
+#define ZO_RECORD_CONTACTS 0x1u
+/// Starts recording the world into the named file (created or replaced), with options ZO_RECORD_CONTACTS or 0; writes every body registered now (as time 0). Null when the file cannot be opened or memory runs out.
+ZO_API ZoRecorder* ZoRecorder_Start(ZoPhysics* physics, const char* fileName, unsigned int options);
+/// Records the world after an update of dt seconds (pass the dt given to ZoPhysics_Update): bodies that joined or left it, the pose of each body that moved, and the contacts if asked. A dt that is not above 0 records nothing. 1 when written; 0 once a write has failed (nothing more is written) or when the recorder's world no longer exists.
+ZO_API int ZoRecorder_RecordStep(ZoRecorder* recorder, float dt);
+/// Number of steps recorded so far.
+ZO_API int ZoRecorder_GetNumSteps(ZoRecorder* recorder);
+/// Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0.
+ZO_API int ZoRecorder_Stop(ZoRecorder* recorder);
+// ---- ZoRecorder_ end
 
 #ifdef __cplusplus
 }

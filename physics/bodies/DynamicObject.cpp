@@ -2,8 +2,8 @@
 // shape, the world box, and the steps the body asks of the world it belongs to.
 #include "bodies/DynamicObject.h"
 
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "world/BodyWorldHooks.h"
 #include "world/SimulationContext.h"
@@ -18,14 +18,10 @@ constexpr float kShapeDensity = 10.0f;
 constexpr float kImmovableBoundingRadius = 1e6f;
 constexpr float kDefaultBoundingRadius = 1.0f;
 constexpr float kDefaultFriction = 1.0f;
-constexpr float kDefaultRestitution = -1.0f;  // negative: the contact takes the other side's
+constexpr float kDefaultRestitution = -1.0f;  // with the clamped mean of both sides, no bounce against anything
 constexpr int32_t kNoUserGroup = -1;
 constexpr int32_t kNeverUpdated = -1;
 constexpr int32_t kDoublingGrowth = -1;
-
-// Each Reset takes the next number, so a re-initialised body gets a new one. Unsigned so
-// that a process which initialises bodies without end wraps instead of overflowing.
-uint32_t nextBodyId = 1;
 
 }  // namespace
 
@@ -83,7 +79,7 @@ void DynamicObject::Reset() {
   GiveBackMovingNode();
   flags |= kBodyRestCandidate;
   friction = kDefaultFriction;
-  id = static_cast<int32_t>(nextBodyId++);
+  id = static_cast<int32_t>(processState.counters.nextBodyId++);  // a re-initialised body gets a new id
   restitution = kDefaultRestitution;
   gravityMult = 1.0f;
   boundingRadius = kDefaultBoundingRadius;

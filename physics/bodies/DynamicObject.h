@@ -9,6 +9,7 @@
 #include "bodies/PhysicsObject.h"
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
+#include "foundation/ProcessState.h"
 #include "world/SpaceDivisionObject.h"
 
 #include <cstdint>
@@ -56,14 +57,6 @@ enum ShapeChange : int32_t {
   kShapeChangeCentreOffset = 0x4,
   kShapeChangeAll = 0x7,
 };
-
-// Multiplies the angular part of every point impulse. 1 except while the fast solver runs
-// its passes, which damp the turning response of stacked contacts.
-extern float angularImpulseScale;
-
-// Counts every time SetFlag marks a body as a rest candidate, for the whole process. The world
-// ranks its still moving bodies once and reuses the ranking while this count stands.
-extern uint32_t restCandidateMarks;
 
 // A joint owned by another body that names this body as its second object.
 struct JointReference {
@@ -168,7 +161,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // The record of a line; the index is not checked. Valid until the records are made afresh.
   LineIntersection* GetLineCollision(int32_t index) { return lineCollisions.data + index; }
 
-  // Draws the shape in the body's frame (no drawing sink is installed).
+  // Draws the shape in the body's frame through the debug drawing sink.
   void Render();
   // The line in world space against the shape; on a hit nearer than the record holds, the
   // record names this body as object A and carries world-space position and normal.
@@ -240,7 +233,9 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   // True when the body is simulated and neither movement-disabled nor of infinite mass.
   bool TakesImpulses() const { return (flags & kTakesImpulsesMask) == kBodyInMovingList; }
-  void ApplyImpulse(const Vec3& impulse, const Vec3& point);
+  // A world-space impulse at a world point; angularScale multiplies the turning it gives (the
+  // host's impulses turn the body in full).
+  void ApplyImpulse(const Vec3& impulse, const Vec3& point, float angularScale = 1.0f);
   void ApplyLinearImpulse(const Vec3& impulse);
   void ApplyAngularImpulse(const Vec3& angularImpulse);
 
@@ -305,7 +300,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   bool HasFlag(uint32_t bit) const { return (flags & bit) != 0; }
   void SetFlag(uint32_t bit, bool on) {
-    if (on && (bit & kBodyRestCandidate) != 0) ++restCandidateMarks;
+    // the world ranks its still moving bodies once and reuses the ranking while this count stands
+    if (on && (bit & kBodyRestCandidate) != 0) ++processState.counters.restCandidateMarks;
     flags = on ? (flags | bit) : (flags & ~bit);
   }
 

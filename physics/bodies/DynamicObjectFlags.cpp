@@ -4,15 +4,8 @@
 
 namespace ZO {
 
-namespace {
-
-// One counter for the whole process, never reset, so group numbers stay unique across
-// worlds.
-uint32_t userGroupCounter = 0;
-
-}  // namespace
-
-int32_t DynamicObject::CreateUserGroup() { return static_cast<int32_t>(++userGroupCounter); }
+// One counter for the whole process, never reset, so group numbers stay unique across worlds.
+int32_t DynamicObject::CreateUserGroup() { return static_cast<int32_t>(++processState.counters.lastUserGroup); }
 
 bool DynamicObject::IsAllowedToCollideWith(const DynamicObject& other) const {
   // Bodies of different groups always meet. Within a group only this body's mask is asked,

@@ -7,9 +7,6 @@
 
 namespace ZO {
 
-float angularImpulseScale = 1.0f;
-uint32_t restCandidateMarks = 0;
-
 namespace {
 
 // Speeds are cut to these at every integration, so that no body outruns the broad phase
@@ -112,10 +109,10 @@ void DynamicObject::RestoreVelocities() {
 
 // ---- Impulses
 
-void DynamicObject::ApplyImpulse(const Vec3& impulse, const Vec3& point) {
+void DynamicObject::ApplyImpulse(const Vec3& impulse, const Vec3& point, float angularScale) {
   if (!TakesImpulses()) return;
   linearVelocity += impulse * inverseMass;
-  angularVelocity += Rotate(Cross(point - centreOfMass, impulse), worldInverseInertia) * angularImpulseScale;
+  angularVelocity += Rotate(Cross(point - centreOfMass, impulse), worldInverseInertia) * angularScale;
 }
 
 void DynamicObject::ApplyLinearImpulse(const Vec3& impulse) {

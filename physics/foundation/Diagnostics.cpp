@@ -1,27 +1,25 @@
 #include "foundation/Diagnostics.h"
 
+#include "foundation/ProcessState.h"
+
 #include <cstring>
 
 namespace ZO {
 
-namespace {
-DiagnosticSink gSink = nullptr;
-int gThreshold = kDefaultDiagnosticThreshold;
-}  // namespace
-
 void Diagnostic(int level, const char* text) {
-  if (level < gThreshold || gSink == nullptr) return;
+  const ServiceState& services = processState.services;
+  if (level < services.diagnosticThreshold || services.diagnosticSink == nullptr) return;
   // The line is formed in a fixed buffer: reporting a failure must not need memory.
   char line[kMaxDiagnosticLine];
   const size_t length = text == nullptr ? 0 : strnlen(text, kMaxDiagnosticLine - 2);
   std::memcpy(line, text == nullptr ? "" : text, length);
   line[length] = '\n';
   line[length + 1] = '\0';
-  gSink(level, line);
+  services.diagnosticSink(level, line);
 }
 
-void SetDiagnosticSink(DiagnosticSink sink) { gSink = sink; }
-void SetDiagnosticThreshold(int threshold) { gThreshold = threshold; }
-int GetDiagnosticThreshold() { return gThreshold; }
+void SetDiagnosticSink(DiagnosticSink sink) { processState.services.diagnosticSink = sink; }
+void SetDiagnosticThreshold(int threshold) { processState.services.diagnosticThreshold = threshold; }
+int GetDiagnosticThreshold() { return processState.services.diagnosticThreshold; }
 
 }  // namespace ZO

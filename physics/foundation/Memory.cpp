@@ -1,19 +1,15 @@
 #include "foundation/Memory.h"
 
+#include "foundation/ProcessState.h"
+
 #include <cstdlib>
 
 namespace ZO {
 
-namespace {
-// Allocations left before injected failures begin; negative means failures are off.
-int gAllocationsBeforeFailure = -1;
-// Every block handed out since the library loaded.
-uint64_t gAllocationCount = 0;
-}  // namespace
-
 void* AllocateAligned(size_t size, size_t alignment) {
-  if (gAllocationsBeforeFailure == 0) return nullptr;
-  if (gAllocationsBeforeFailure > 0) --gAllocationsBeforeFailure;
+  int& allocationsBeforeFailure = processState.services.allocationsBeforeFailure;
+  if (allocationsBeforeFailure == 0) return nullptr;
+  if (allocationsBeforeFailure > 0) --allocationsBeforeFailure;
   if (size == 0) size = 1;
   // A multiple of 16 is a multiple of every smaller power of two, and 0 would divide by zero.
   if (alignment < kAllocationAlignment) alignment = kAllocationAlignment;
@@ -21,14 +17,14 @@ void* AllocateAligned(size_t size, size_t alignment) {
   // aligned_alloc wants a size that is a multiple of the alignment
   const size_t rounded = (size + alignment - 1) / alignment * alignment;
   void* block = std::aligned_alloc(alignment, rounded);
-  if (block != nullptr) ++gAllocationCount;
+  if (block != nullptr) ++processState.services.allocationCount;
   return block;
 }
 
 void FreeAligned(void* block) { std::free(block); }
 
-void SetAllocationFailureAfter(int n) { gAllocationsBeforeFailure = n; }
+void SetAllocationFailureAfter(int n) { processState.services.allocationsBeforeFailure = n; }
 
-uint64_t GetAllocationCount() { return gAllocationCount; }
+uint64_t GetAllocationCount() { return processState.services.allocationCount; }
 
 }  // namespace ZO

@@ -1,5 +1,7 @@
 #include "foundation/Random.h"
 
+#include "foundation/ProcessState.h"
+
 namespace ZO {
 
 namespace {
@@ -22,13 +24,13 @@ constexpr uint32_t kRandomTable[64] = {
 constexpr uint32_t kFastStep = 203693491u;
 constexpr uint32_t kSlowStep = 30031u;
 
-// Both start at 0 when the library loads.
-uint32_t counterA = 0;
-uint32_t counterB = 0;
-
 }  // namespace
 
+// The counters live in the process state, which starts both at 0 and puts them back there
+// whenever a world is created.
 uint32_t NextRandom() {
+  uint32_t& counterA = processState.simulation.randomCounterA;
+  uint32_t& counterB = processState.simulation.randomCounterB;
   const uint32_t result = kRandomTable[counterB % 64u] + kRandomTable[counterA % 64u] + counterB + counterA;
   counterA += kFastStep;
   counterB += kSlowStep;
@@ -36,8 +38,8 @@ uint32_t NextRandom() {
 }
 
 void SeedRandom(uint32_t seed) {
-  counterA = seed;
-  counterB = seed;
+  processState.simulation.randomCounterA = seed;
+  processState.simulation.randomCounterB = seed;
 }
 
 }  // namespace ZO

@@ -19,8 +19,9 @@ namespace {
 
 // Axes whose closest points are nearer than this (squared) have no direction between them.
 constexpr float kCoincidentSquared = 0.0001f;
-// Axes this nearly parallel (1 − |cosine|) have no single closest pair of points.
-constexpr float kParallelAxes = 0.0001f;
+// Axes whose |cosine| falls short of 1 by no more than this are parallel: they have no single
+// closest pair of points.
+constexpr float kParallelAxesCosineGap = 0.0001f;
 constexpr float kNoCross = 9.999999e-9f;
 // A capsule axis this nearly across the cylinder's axis never crosses its end planes.
 constexpr float kAcrossTheAxis = 0.0001f;
@@ -104,7 +105,7 @@ class AxisClipping {
   // cylinder's axis line.
   bool ClipSide() {
     const float cosine = Dot(unit, cylinderUnit);
-    if (!(1.0f - std::fabs(cosine) > kParallelAxes)) return true;
+    if (!(1.0f - std::fabs(cosine) > kParallelAxesCosineGap)) return true;
     // closest points of the two lines
     const Vec3 offset = start - base;
     const float alongOwn = Dot(unit, offset);

@@ -1,6 +1,7 @@
 #include "narrowphase/ConvexCollisions.h"
 
 #include "narrowphase/ClosestPoints.h"
+#include "narrowphase/NarrowPhaseScratch.h"
 #include "narrowphase/SweptTests.h"
 #include "shapes/CollisionObjectConvex.h"
 
@@ -21,14 +22,22 @@ constexpr float kEdgeCrossingGapSlack = 0.01f;
 // unit normals reaches.
 constexpr float kNoOpposingDot = 2.0f;
 
-Vec3* const aInB0 = hullVertexBuffers.aInB0;
-Vec3* const aInB1 = hullVertexBuffers.aInB1;
-Vec3* const bInA0 = hullVertexBuffers.bInA0;
-Vec3* const bInA1 = hullVertexBuffers.bInA1;
+// The pair's hull vertices, in the narrow phase's scratch.
+Vec3* const aInB0 = narrowPhaseScratch.hullVertices.aInB0;
+Vec3* const aInB1 = narrowPhaseScratch.hullVertices.aInB1;
+Vec3* const bInA0 = narrowPhaseScratch.hullVertices.bInA0;
+Vec3* const bInA1 = narrowPhaseScratch.hullVertices.bInA1;
 
 bool InFrontOfFace(const ConvexHull& hull, int32_t face, const Vec3& point) {
   const ConvexFace& record = hull.GetFace(face);
   return Dot(record.normal, point) > record.planeDistance;
+}
+
+bool AllInFrontOfFace(const ConvexHull& hull, int32_t face, const Vec3* points, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    if (!InFrontOfFace(hull, face, points[k])) return false;
+  }
+  return true;
 }
 
 // The face of the hull whose normal is the most nearly opposite to `direction`.
@@ -57,8 +66,6 @@ bool ContainsWithin(const ConvexHull& hull, const Vec3& point, float slack) {
 }
 
 }  // namespace
-
-HullVertexBuffers hullVertexBuffers;
 
 bool UsableHull(const ConvexHull* hull) {
   return hull != nullptr && hull->GetFaceCount() > 0 && hull->GetVertexCount() > 0 &&
@@ -111,22 +118,21 @@ void CollideVerticesWithFace(const ConvexHull& hull, int32_t face, int32_t count
   const Vec3 normal = Rotate(record.normal * sign, frame);
   for (int32_t k = 0; k < count; ++k) {
     const float startHeight = Dot(record.normal, starts[k]) - record.planeDistance;
-    Vec3 point;
-    float time = 0.0f;
-    float depth = 0.0f;
     if (startHeight <= 0.0f) {
-      point = starts[k];
-      depth = -startHeight;
-    } else if (context.moving != 0) {
-      const float endHeight = Dot(record.normal, ends[k]) - record.planeDistance;
-      if (endHeight > 0.0f) continue;
-      time = startHeight / (startHeight - endHeight);
-      point = starts[k] + (ends[k] - starts[k]) * time;
-    } else {
+      if (hull.FaceContains(face, starts[k])) {
+        ReportSolidContact(context, 0.0f, -startHeight, TransformPoint(starts[k], frame), normal);
+      }
       continue;
     }
-    if (!hull.FaceContains(face, point)) continue;
-    ReportSolidContact(context, time, depth, TransformPoint(point, frame), normal);
+    if (context.moving == 0) continue;
+    const float endHeight = Dot(record.normal, ends[k]) - record.planeDistance;
+    if (endHeight > 0.0f) continue;
+    const float time = startHeight / (startHeight - endHeight);
+    if (!hull.FaceContains(face, starts[k] + (ends[k] - starts[k]) * time)) continue;
+    // The contact is where the vertex is at the start, the pose from which the solver takes its
+    // lever arms. Where it crosses the plane, a fast hull's push would act as far beside the
+    // vertex as the hull travels before the touch, and mostly turn it instead of stopping it.
+    ReportSolidContact(context, time, 0.0f, TransformPoint(starts[k], frame), normal);
   }
 }
 
@@ -144,18 +150,31 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
   TransformVertices(a, frame0, aInB0);
   TransformVertices(b, inverse0, bInA0);
 
+  const bool moving = context.moving != 0;
+  const Frame inverse1 = Inverse(frame1);
   // A face of either hull that separates the other's vertices at the start, and still
-  // separates the deepest of them at the end, rules out any touch during the step.
+  // separates them at the end, rules out any touch during the step: each vertex runs straight
+  // from its start to its end. Without a turn the vertex deepest at the start is the deepest at
+  // the end; a hull that turns may bring any other vertex through first, so a moving pair
+  // that the deepest one leaves apart checks them all.
   float separationB = kNoSeparation;
   int32_t faceB = kNoFace;
   int32_t deepestA = 0;
   FindSeparatingFace(b, aInB0, countA, separationB, faceB, deepestA);
-  if (separationB > 0.0f && InFrontOfFace(b, faceB, TransformPoint(a.vertices[deepestA], frame1))) return 0;
+  if (separationB > 0.0f && InFrontOfFace(b, faceB, TransformPoint(a.vertices[deepestA], frame1))) {
+    if (!moving) return 0;
+    TransformVertices(a, frame1, aInB1);
+    if (AllInFrontOfFace(b, faceB, aInB1, countA)) return 0;
+  }
   float separationA = kNoSeparation;
   int32_t faceA = kNoFace;
   int32_t deepestB = 0;
   FindSeparatingFace(a, bInA0, countB, separationA, faceA, deepestB);
-  if (separationA > 0.0f && InFrontOfFace(a, faceA, InverseTransformPoint(b.vertices[deepestB], frame1))) return 0;
+  if (separationA > 0.0f && InFrontOfFace(a, faceA, InverseTransformPoint(b.vertices[deepestB], frame1))) {
+    if (!moving) return 0;
+    TransformVertices(b, inverse1, bInA1);
+    if (AllInFrontOfFace(a, faceA, bInA1, countB)) return 0;
+  }
 
   // The better separating face, and the other hull's face most nearly facing it.
   if (separationA <= separationB) {
@@ -164,10 +183,9 @@ int CollideConvexConvex(const Frame& frame0, const Frame& frame1, PairContext& c
     faceB = MostOpposedFace(b, Rotate(a.GetFace(faceA).normal, frame0));
   }
 
-  const bool moving = context.moving != 0;
   if (moving) {
     TransformVertices(a, frame1, aInB1);
-    TransformVertices(b, Inverse(frame1), bInA1);
+    TransformVertices(b, inverse1, bInA1);
   }
   // Ends are read only for vertices in front of the face of a moving pair.
   const Vec3* aEnds = moving ? aInB1 : aInB0;

@@ -16,18 +16,6 @@ namespace ZO {
 constexpr float kNoSeparation = -3.4028235e38f;
 constexpr int32_t kNoFace = -1;
 
-// The vertex buffers of the pair under test, shared by the routines with a hull side: a
-// hull's vertices in the other shape's space at the start and at the end of the step, and the
-// other hull's in its space. Hulls never have more vertices than they hold, and only one pair
-// is tested at a time.
-struct HullVertexBuffers {
-  Vec3 aInB0[kConvexMaxVertices];
-  Vec3 aInB1[kConvexMaxVertices];
-  Vec3 bInA0[kConvexMaxVertices];
-  Vec3 bInA1[kConvexMaxVertices];
-};
-extern HullVertexBuffers hullVertexBuffers;
-
 // Whether the narrow phase can use the hull: built, with faces, and no more vertices than the
 // buffers hold.
 bool UsableHull(const ConvexHull* hull);
@@ -48,8 +36,9 @@ bool SeparatingFace(const ConvexHull& hull, const Vec3* points, int32_t count, F
 
 // Turns the points (in the hull's space, at the start and at the end of the step) that lie
 // under the face, at the start or (when moving) by the end, into contacts inside the face:
-// position taken by `frame`, normal the face's outward normal times `sign` turned by it.
-// Callback results are not examined.
+// position taken by `frame`, normal the face's outward normal times `sign` turned by it. A
+// point that crosses the face's plane during the step, inside the face, gives a swept contact
+// at its start. Callback results are not examined.
 void CollideVerticesWithFace(const ConvexHull& hull, int32_t face, int32_t count, const Vec3* starts, const Vec3* ends,
                              const PairContext& context, const Frame& frame, float sign);
 

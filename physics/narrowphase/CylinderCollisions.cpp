@@ -17,7 +17,7 @@ namespace ZO {
 namespace {
 
 // Caps whose axes agree this closely (|cosine|) face each other flat.
-constexpr float kParallelAxes = 0.988f;
+constexpr float kFacingCapsMinCosine = 0.988f;
 // A cap sunk into the other further than this fraction of the other's length is not resting
 // on it: the general tests take over.
 constexpr float kCapSinkFraction = 0.25f;
@@ -332,7 +332,7 @@ int CollideCylinderCylinder(const Frame& frame0, const Frame& frame1, PairContex
 
   // Nearly parallel axes: a cap resting on a facing cap.
   const float axesDot = Dot(aUnit, bUnit);
-  if (std::fabs(axesDot) > kParallelAxes) {
+  if (std::fabs(axesDot) > kFacingCapsMinCosine) {
     struct Facing {
       const CapDisk& capA;
       const CapDisk& capB;

@@ -32,7 +32,8 @@ constexpr float kSideReachSquared = 0.99f;
 constexpr float kNearlyTheFaceNormal = 0.95f;
 // Below this the cylinder has no axis to speak of.
 constexpr float kNoAxisLength = 1e-12f;
-// A cap this nearly facing the face has no rim point further behind it than its centre.
+// A cap this nearly facing the face has no rim point that leads towards the face's back: its
+// whole rim lies as deep as its centre.
 constexpr float kLeadingRimPoint = 1e-6f;
 // An edge this nearly along the axis has no direction across it in the cap's plane.
 constexpr float kEdgeAlongTheAxis = 1e-6f;
@@ -238,19 +239,36 @@ void SweepAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, con
     const Vec3& end;
     int32_t family;
   } caps[2] = {{cylinder.capA0, cylinder.capA1, kFamilyEndA}, {cylinder.capB0, cylinder.capB1, kFamilyEndB}};
+  // The cap's rim as the triangle inscribed in it with a corner at the rim point that leads
+  // towards the face's back (for a cap facing the face flat, along the face's own axes), each
+  // corner swept straight through the face's plane. A cap coming down inside the face touches
+  // first at the leading corner; the other two hold the far side of the rim, so that a
+  // cylinder landing on its rim is not turned about that one point (by its push, and by the
+  // friction under it) and driven through the face with the rest of the cap.
+  const Vec3 towardsBack = axis.unit * Dot(face.normal, axis.unit) - face.normal;
+  const float towardsBackLength = Length(towardsBack);
+  Vec3 lean, leading;
+  if (towardsBackLength > kLeadingRimPoint) {
+    lean = towardsBack / towardsBackLength;
+    leading = towardsBack * (radius / towardsBackLength);
+  } else {
+    lean = BasisFromNormal(face.normal).row[1];
+    leading = lean * radius;
+  }
+  const Vec3 across = Cross(axis.unit, lean);
+  const float cosine = std::cos(2.0f * kInscribedHalfAngle);
+  const float sine = std::sin(2.0f * kInscribedHalfAngle);
+  const Vec3 rimCorners[3] = {leading, (across * sine - lean * cosine) * radius,
+                              (across * -sine - lean * cosine) * radius};
   for (const auto& cap : caps) {
-    // The rim point that leads towards the face's back, swept as a point through its plane: a
-    // cap coming down flat inside the face touches there first.
-    const Vec3 towardsBack = axis.unit * Dot(face.normal, axis.unit) - face.normal;
-    const float towardsBackLength = Length(towardsBack);
-    const Vec3 leading =
-        towardsBackLength > kLeadingRimPoint ? cap.start + towardsBack * (radius / towardsBackLength) : cap.start;
-    const Vec3 leadingEnd = TransformPoint(InverseTransformPoint(leading, *cylinder.frame0), *cylinder.frame1);
-    const float startHeight = face.Height(leading);
-    const float endHeight = face.Height(leadingEnd);
-    if (startHeight >= 0.0f && endHeight < 0.0f) {
+    for (const Vec3& offset : rimCorners) {
+      const Vec3 corner = cap.start + offset;
+      const Vec3 cornerEnd = TransformPoint(InverseTransformPoint(corner, *cylinder.frame0), *cylinder.frame1);
+      const float startHeight = face.Height(corner);
+      const float endHeight = face.Height(cornerEnd);
+      if (!(startHeight >= 0.0f && endHeight < 0.0f)) continue;
       const float time = startHeight / (startHeight - endHeight);
-      if (face.Contains(leading + (leadingEnd - leading) * time)) sink.FaceContact(time, 0.0f, leading, face.normal);
+      if (face.Contains(corner + (cornerEnd - corner) * time)) sink.FaceContact(time, 0.0f, corner, face.normal);
     }
     for (int32_t i = 0; i < face.cornerCount; ++i) {
       const Vec3& start = face.Corner(i);

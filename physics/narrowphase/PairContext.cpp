@@ -1,6 +1,6 @@
 #include "narrowphase/PairContext.h"
 
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 
 namespace ZO {

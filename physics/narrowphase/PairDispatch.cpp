@@ -1,6 +1,7 @@
 #include "narrowphase/PairDispatch.h"
 
 #include "foundation/Assert.h"
+#include "foundation/ProcessState.h"
 #include "narrowphase/CapsuleCollisions.h"
 #include "narrowphase/ConvexCollisions.h"
 #include "narrowphase/CylinderCollisions.h"
@@ -12,8 +13,6 @@
 #include "shapes/CollisionObjectComplex.h"
 
 namespace ZO {
-
-float pairReferenceRadius = 1.0f;
 
 namespace {
 
@@ -53,7 +52,7 @@ const PairRoutine PolygonTestTable[5] = {CollideConvexWithPolygons, CollideLineL
                                          CollideCylinderWithPolygons};
 
 bool MotionTest(const Frame& frame0, const Frame& frame1) {
-  const float radius = pairReferenceRadius;
+  const float radius = processState.simulation.pairReferenceRadius;
   if (LengthSquared(frame0.position - frame1.position) > kStillDisplacementSquared * radius * radius) return true;
   for (int i = 0; i < 3; ++i) {
     if (Dot(frame0.rotation.row[i], frame1.rotation.row[i]) < kStillAxisDot) return true;

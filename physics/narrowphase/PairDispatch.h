@@ -1,6 +1,7 @@
 // The narrow phase's entry point: which pair routine serves which two shapes, the descent
 // into combos and meshes, and the motion test that switches the swept branches on. Nothing
-// here keeps state between calls, and nothing allocates.
+// here keeps state of its own between calls, and nothing allocates; the motion test reads the
+// pair's reference radius, which the world writes into the process state before each pair.
 #pragma once
 
 #include "foundation/AABB.h"
@@ -15,12 +16,10 @@ class CollisionObjectCachedPolyData;
 class CollisionObjectCombo;
 class CollisionObjectComplex;
 
-// The smaller size (half-extent length of the collision box) of the two bodies of the pair
-// under test, which the world stores before each pair; the motion test scales by it.
-extern float pairReferenceRadius;
-
 // Whether the relative pose changes noticeably over the step: the position moves by more than
-// 2 % of pairReferenceRadius, or some axis turns by roughly 18 degrees or more.
+// 2 % of the pair's reference radius (processState.simulation.pairReferenceRadius: the smaller
+// half-extent length of the two bodies' collision boxes), or some axis turns by roughly 18
+// degrees or more.
 bool MotionTest(const Frame& frame0, const Frame& frame1);
 
 // Entry flag: the routine takes the two shapes exchanged.

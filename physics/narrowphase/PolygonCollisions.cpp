@@ -2,6 +2,7 @@
 
 #include "narrowphase/ConvexCollisions.h"
 #include "narrowphase/CylinderFaceContacts.h"
+#include "narrowphase/NarrowPhaseScratch.h"
 #include "narrowphase/PolygonContactFilter.h"
 #include "narrowphase/RoundFaceContacts.h"
 #include "narrowphase/SweptTests.h"
@@ -33,16 +34,15 @@ void ForEachPolygon(const PairContext& context, Visit&& visit) {
 // contacts held back by the filter until the last polygon has been seen.
 template <typename Test>
 void ForEachPolygonFiltered(const PairContext& context, Test&& test) {
-  polygonContactFilter.Reset();
+  PolygonContactFilter& filter = narrowPhaseScratch.polygonContactFilter;
+  filter.Reset();
   ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
-    PolygonFaceSink sink(context, face, attribute);
+    PolygonFaceSink sink(context, face, attribute, filter);
     test(face, sink);
   });
-  polygonContactFilter.Flush(context);
+  filter.Flush(context);
 }
 
-// Hull edge crossings of a mesh edge that wait for the polygon on the edge's other side.
-constexpr int32_t kPendingCapacity = 32;
 // The crossings a hull edge makes in two polygons are one crossing of their shared edge when
 // the points lie this close (squared) and the normals differ by no more than this (squared).
 constexpr float kSameCrossingSquared = 1e-8f;
@@ -53,19 +53,13 @@ constexpr float kCrossingMargin = 0.0001f;
 constexpr float kParallelEdgesCross = 0.0001f;
 constexpr int32_t kUsedUp = -1;
 
-struct PendingCrossing {
-  Vec3 position;
-  Vec3 normal;
-  Vec3 polygonNormal;
-  Vec3 edgeNormal;  // of the crossed polygon edge, into that polygon
-  int32_t hullEdge;
-  float depth;
-  float edgeDepth;  // how far the hull edge reaches behind the polygon's plane
-};
-PendingCrossing pendingCrossings[kPendingCapacity];
-int32_t pendingCount = 0;
-// The hull's vertices' heights above the polygon under test.
-float hullVertexHeights[kConvexMaxVertices];
+// The crossings waiting for their other half, the mesh vertices found inside the hull and the
+// hull's vertices' heights above the polygon under test, in the narrow phase's scratch.
+PendingCrossing* const pendingCrossings = narrowPhaseScratch.hullPolygon.pendingCrossings;
+int32_t& pendingCount = narrowPhaseScratch.hullPolygon.pendingCount;
+Vec3* const cornersInside = narrowPhaseScratch.hullPolygon.cornersInside;
+int32_t& cornersInsideCount = narrowPhaseScratch.hullPolygon.cornersInsideCount;
+float* const hullVertexHeights = narrowPhaseScratch.hullPolygon.hullVertexHeights;
 
 // A new half of a crossing: reported merged with its partner from another polygon, or kept
 // until the partner comes.
@@ -97,9 +91,6 @@ void AddCrossing(const PairContext& context, const PendingCrossing& crossing, fl
   if (pendingCount < kPendingCapacity) pendingCrossings[pendingCount++] = crossing;
 }
 
-// Mesh vertices already reported inside the hull by one of the polygons that share them.
-Vec3 cornersInside[kPendingCapacity];
-int32_t cornersInsideCount = 0;
 // Two corners of the cache closer than this (squared) are one mesh vertex.
 constexpr float kSameCornerSquared = 1e-12f;
 
@@ -236,8 +227,8 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   const ConvexHull& hull = *hullPointer;
   const bool moving = context.moving != 0;
   const int32_t vertexCount = hull.GetVertexCount();
-  Vec3* const starts = hullVertexBuffers.aInB0;
-  Vec3* const ends = hullVertexBuffers.aInB1;
+  Vec3* const starts = narrowPhaseScratch.hullVertices.aInB0;
+  Vec3* const ends = narrowPhaseScratch.hullVertices.aInB1;
   TransformVertices(hull, frame0, starts);
   if (moving) TransformVertices(hull, frame1, ends);
   const Vec3 centre = TransformPoint(hull.centre, frame0);

@@ -7,8 +7,6 @@
 
 namespace ZO {
 
-PolygonContactFilter polygonContactFilter;
-
 namespace {
 
 // Two positions closer than this (squared) are the same mesh vertex seen from two polygons.

@@ -6,8 +6,8 @@
 // polygon but belongs at a foot off it waits to learn whether a polygon in the same plane lies
 // under that foot.
 //
-// One process-wide filter, reset at the start of each curved-shape polygon routine and
-// flushed at its end. Every list holds kPolygonFilterCapacity entries; more are dropped, but
+// One process-wide filter (in narrowphase/NarrowPhaseScratch.h), reset at the start of each
+// curved-shape polygon routine and flushed at its end. Every list holds kPolygonFilterCapacity entries; more are dropped, but
 // a contact waiting for its foot is reported where it was found instead. The polygons seen
 // are kept up to kPolygonsSeenCapacity.
 #pragma once
@@ -120,15 +120,13 @@ class PolygonContactFilter {
   int32_t polygonCount = 0;
 };
 
-// The filter the polygon routines share; only one pair is tested at a time.
-extern PolygonContactFilter polygonContactFilter;
-
 // A mesh polygon's contacts: those on its interior are reported at once, its edge and corner
 // contacts and what it covers go to the filter.
 class PolygonFaceSink final : public FaceContactSink {
  public:
-  PolygonFaceSink(const PairContext& contextIn, const FaceOutline& faceIn, uint32_t attributeIn)
-      : context(contextIn), face(faceIn), attribute(attributeIn) {
+  PolygonFaceSink(const PairContext& contextIn, const FaceOutline& faceIn, uint32_t attributeIn,
+                  PolygonContactFilter& filterIn)
+      : context(contextIn), face(faceIn), attribute(attributeIn), polygonContactFilter(filterIn) {
     polygonContactFilter.AddPolygon(faceIn);
   }
   void FaceContact(float time, float depth, const Vec3& position, const Vec3& normal) override {
@@ -173,6 +171,7 @@ class PolygonFaceSink final : public FaceContactSink {
   const PairContext& context;
   const FaceOutline& face;
   uint32_t attribute;
+  PolygonContactFilter& polygonContactFilter;
 };
 
 }  // namespace ZO

@@ -1,7 +1,8 @@
 #include "shapes/CollisionObjectAABBMesh.h"
 
+#include "contacts/Collision.h"
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectFileTags.h"
 
@@ -201,7 +202,16 @@ void CollisionObjectAABBMesh::Finalise() {
   meshData = nullptr;
 }
 
-void CollisionObjectAABBMesh::RenderEdges() const {}
+void CollisionObjectAABBMesh::RenderEdges() const {
+  if (!IsDrawingLines()) return;
+  for (const MeshPolygon* polygon = FirstPolygon(); polygon != nullptr; polygon = NextPolygon(polygon)) {
+    const int32_t* corners = polygon->GetCorners();
+    for (int32_t i = 0; i < polygon->cornerCount; ++i) {
+      const int32_t next = i + 1 < polygon->cornerCount ? i + 1 : 0;
+      DrawLine(GetVertex(corners[i]), GetVertex(corners[next]), kDebugColourMeshEdge);
+    }
+  }
+}
 
 const MeshPolygon* CollisionObjectAABBMesh::FirstPolygon() const {
   if (meshData == nullptr || meshData->polygonData.count == 0) return nullptr;

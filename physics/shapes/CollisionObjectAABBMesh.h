@@ -67,8 +67,9 @@ class CollisionObjectAABBMesh : public CollisionObjectComplex {
   void FinishedAddingGeometry();
   // Frees the mesh record; the mesh can be initialised again.
   void Finalise();
-  // Debug drawing of every polygon edge in colour 0xFFFF0000. No drawing sink is installed,
-  // so nothing is drawn.
+  // Debug drawing of every polygon's edges, in mesh space, as lines in the mesh-edge colour
+  // (an edge two polygons share is drawn by both). The virtual Render draws nothing: level
+  // geometry is drawn once by the host, not again with every body.
   void RenderEdges() const;
 
   int32_t GetVertexCount() const { return meshData != nullptr ? meshData->vertices.count : 0; }

@@ -1,5 +1,6 @@
 #include "shapes/CollisionObjectCombo.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectConvex.h"
@@ -259,6 +260,7 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
 }
 
 void CollisionObjectCombo::Render(const Frame& frame) {
+  if (!IsDrawingShapes()) return;
   for (int32_t index = 0; index < GetNumCollisionObjects(); ++index) (*children)[index]->Render(frame);
 }
 

@@ -1,8 +1,9 @@
 #include "shapes/CollisionObjectConvex.h"
 
+#include "contacts/Collision.h"
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "foundation/Random.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/HullBuilder.h"
 #include "shapes/ReadChecks.h"
@@ -484,6 +485,28 @@ bool CollisionObjectConvex::TestLineForCollision(const Vec3& start, const Vec3& 
 }
 
 const char* CollisionObjectConvex::GetFileTag() const { return kFileTagConvex; }
+
+void CollisionObjectConvex::Render(const Frame& frame) {
+  if (hull == nullptr || !IsDrawingShapes()) return;
+  const ConvexHull& shape = *hull;
+  if (IsDrawingLines()) {
+    for (int32_t i = 0; i < shape.GetEdgeCount(); ++i) {
+      const ConvexEdge& edge = shape.edges[i];
+      DrawLine(TransformPoint(shape.vertices[edge.vertexA], frame), TransformPoint(shape.vertices[edge.vertexB], frame),
+               kDebugColourShape);
+    }
+  }
+  if (!IsDrawingTriangles()) return;
+  // Corners run counter-clockwise seen from outside, so a fan from the first keeps that turn.
+  for (int32_t face = 0; face < shape.GetFaceCount(); ++face) {
+    const ConvexFaceCorner* corners = shape.GetCorners(face);
+    const Vec3 first = TransformPoint(shape.vertices[corners[0].vertexIndex], frame);
+    for (int32_t i = 1; i + 1 < shape.GetFace(face).vertexCount; ++i) {
+      DrawTriangle(first, TransformPoint(shape.vertices[corners[i].vertexIndex], frame),
+                   TransformPoint(shape.vertices[corners[i + 1].vertexIndex], frame), kDebugColourShape);
+    }
+  }
+}
 
 AABB& CollisionObjectConvex::CalculateBoundingBox(AABB& box) const {
   box = hull != nullptr ? BoxOfVertices(*hull) : AABB();

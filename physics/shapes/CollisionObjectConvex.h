@@ -130,6 +130,8 @@ class CollisionObjectConvex : public CollisionObjectSimple {
   // the record's time. The record's other fields are kept.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
+  // Every edge once as a line; each face as a fan of triangles.
+  void Render(const Frame& frame) override;
   // The box of the vertices; all zero for an empty shape.
   AABB& CalculateBoundingBox(AABB& box) const override;
   // Volume integrals of the closed polyhedron, every face split into a fan of triangles.

@@ -1,5 +1,6 @@
 #include "shapes/CollisionObjectLineList.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/ReadChecks.h"
@@ -64,6 +65,13 @@ bool CollisionObjectLineList::TestLineForCollision(const Vec3& start, const Vec3
 }
 
 const char* CollisionObjectLineList::GetFileTag() const { return kFileTagLineList; }
+
+void CollisionObjectLineList::Render(const Frame& frame) {
+  if (!IsDrawingLines()) return;
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    DrawLine(TransformPoint(lines[i].start, frame), TransformPoint(lines[i].end, frame), kDebugColourLineList);
+  }
+}
 
 AABB& CollisionObjectLineList::CalculateBoundingBox(AABB& box) const {
   box = AABB();

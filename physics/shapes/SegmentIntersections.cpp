@@ -1,6 +1,6 @@
 #include "shapes/SegmentIntersections.h"
 
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 
 #include <cmath>
 

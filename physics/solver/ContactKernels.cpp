@@ -1,16 +1,14 @@
 #include "solver/ContactKernels.h"
 
 #include "bodies/DynamicObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
+#include "foundation/ProcessState.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ZO {
-
-float gravityEpsilon = 0.0f;
-float biasScale = 1.0f;
 
 namespace {
 
@@ -48,6 +46,9 @@ constexpr float kClosingRate = 0.7f;
 constexpr float kDeepOverlapShare = 0.2f;
 // A contact sliding slower than this share of the smaller radius per second sticks.
 constexpr float kStickingSpeedRadii = 0.001f;
+// Outside the fast solver's relaxation sweeps the bias and the turning response count in full.
+constexpr float kFullBias = 1.0f;
+constexpr float kFullTurning = 1.0f;
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
@@ -106,9 +107,8 @@ struct SlidingStop {
 };
 
 bool FindSlidingStop(const Collision& c, bool aTakes, bool bTakes, float slidingSpeed, const Vec3& sliding,
-                     SlidingStop& stop) {
+                     float s, SlidingStop& stop) {
   stop.tangent = sliding * (1.0f / slidingSpeed);
-  const float s = angularImpulseScale;
   float k = 0.0f;
   if (aTakes) {
     stop.responseA = ResponseOf(*c.objectA, c.position - c.objectA->centreOfMass, stop.tangent, s);
@@ -123,8 +123,7 @@ bool FindSlidingStop(const Collision& c, bool aTakes, bool bTakes, float sliding
   return true;
 }
 
-void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool aTakes, bool bTakes) {
-  const float s = angularImpulseScale;
+void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool aTakes, bool bTakes, float s) {
   if (aTakes) Push(*c.objectA, stop.tangent, stop.responseA.angular, -jt, s);
   if (bTakes) Push(*c.objectB, stop.tangent, stop.responseB.angular, jt, s);
 }
@@ -134,9 +133,10 @@ Vec3 SlidingPart(const Collision& c, const Vec3& relative) { return relative - c
 Vec3 SlidingVelocity(const Collision& c) { return SlidingPart(c, RelativeVelocity(c)); }
 
 // Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
-// cone allows it, else slides at the cone's limit; frictionScale scales what is applied.
-void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale) {
-  if (j > -LighterMass(c) * gravityEpsilon) return;  // too small to carry friction
+// cone allows it, else slides at the cone's limit; frictionScale scales what is applied, and
+// angularScale the turning part.
+void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale, float angularScale) {
+  if (j > -LighterMass(c) * processState.simulation.gravityEpsilon) return;  // too small to carry friction
   const float R = ReferenceRadius(c);
   const Vec3 sliding = SlidingVelocity(c);
   const float slidingSpeed = Length(sliding);
@@ -145,7 +145,7 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
     return;
   }
   SlidingStop stop;
-  if (!FindSlidingStop(c, aTakes, bTakes, slidingSpeed, sliding, stop)) return;
+  if (!FindSlidingStop(c, aTakes, bTakes, slidingSpeed, sliding, angularScale, stop)) return;
   float jt = stop.impulse;
   if ((c.flags & kCollisionUnlimitedFriction) == 0) {
     const bool holds = (c.flags & kCollisionSticking) != 0 && slidingSpeed <= R;
@@ -158,7 +158,7 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
       }
     }
   }
-  ApplySlidingImpulse(c, stop, jt * frictionScale, aTakes, bTakes);
+  ApplySlidingImpulse(c, stop, jt * frictionScale, aTakes, bTakes, angularScale);
 }
 
 // Whether a contact that needs no push has carried load in this step and has friction.
@@ -182,9 +182,9 @@ bool MayHold(const Collision& c) {
   const float slidingSpeed = Length(sliding);
   if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
   SlidingStop stop;
-  if (!FindSlidingStop(c, true, bTakes, slidingSpeed, sliding, stop)) return;
+  if (!FindSlidingStop(c, true, bTakes, slidingSpeed, sliding, kFullTurning, stop)) return;
   if (stop.impulse > c.frictionCoefficient * c.impulse) return;
-  ApplySlidingImpulse(c, stop, stop.impulse, true, bTakes);
+  ApplySlidingImpulse(c, stop, stop.impulse, true, bTakes, kFullTurning);
 }
 
 // A row that only turns the bodies (rotation limits and locks).
@@ -350,7 +350,7 @@ void PrepareContact(float dt, Collision& c) {
 
 namespace {
 
-float VelocityError(const Collision& c, const Vec3& relative) {
+float VelocityError(const Collision& c, const Vec3& relative, float biasScale) {
   const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
   return c.restitution + (Dot(c.normal, relative) - scale * c.bias);
 }
@@ -359,9 +359,9 @@ float VelocityError(const Collision& c, const Vec3& relative) {
 
 bool IsDeepOverlap(const Collision& c) { return c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c); }
 
-float ContactVelocityError(float dt, Collision& c) {
+float ContactVelocityError(float dt, Collision& c, float biasScale) {
   static_cast<void>(dt);
-  return VelocityError(c, RelativeVelocity(c));
+  return VelocityError(c, RelativeVelocity(c), biasScale);
 }
 
 namespace {
@@ -374,7 +374,7 @@ namespace {
     ApplyRotationOnly(e, c, true, bTakes, 1.0f);
     return;
   }
-  const float s = angularImpulseScale;
+  const float s = kFullTurning;
   // The effective masses of the step, worked out on first use.
   float* cache = c.effectiveMass;
   if (cache[3] == 0.0f) {
@@ -400,7 +400,7 @@ namespace {
   c.impulse += std::fabs(j);
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
-  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f);
+  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f, kFullTurning);
 }
 
 // The impulse that removes the error e. relative is the bodies' relative velocity at the
@@ -422,10 +422,10 @@ void SolveContact(float dt, Collision& c) {
   static_cast<void>(dt);
   // The relative velocity the error is taken from still holds for the hold: nothing moved.
   const Vec3 relative = RelativeVelocity(c);
-  ApplyImpulse(VelocityError(c, relative), c, &relative);
+  ApplyImpulse(VelocityError(c, relative, kFullBias), c, &relative);
 }
 
-void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c) {
+void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c, float angularScale) {
   if ((c.flags & kCollisionDisabled) != 0) return;
   const bool aTakes = Takes(c.objectA, kRelaxedTakesMask);
   const bool bTakes = BTakes(c, kRelaxedTakesMask);
@@ -435,7 +435,7 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
     ApplyRotationOnly(e, c, aTakes, bTakes, normalScale);
     return;
   }
-  const float s = angularImpulseScale;
+  const float s = angularScale;
   DynamicObject& a = *c.objectA;
   Response responseA{};
   Response responseB{};
@@ -457,7 +457,7 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
   c.impulse += std::fabs(j);
   if (aTakes) Push(a, c.normal, responseA.angular, -j, s);
   if (bTakes) Push(*c.objectB, c.normal, responseB.angular, j, s);
-  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, aTakes, bTakes, frictionScale);
+  if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, aTakes, bTakes, frictionScale, angularScale);
 }
 
 }  // namespace ZO

@@ -10,14 +10,6 @@ namespace ZO {
 
 struct Collision;
 
-// |gravity| × 1e-5, kept by the world whenever its gravity is set: normal impulses below the
-// lighter body's mass times this carry no friction.
-extern float gravityEpsilon;
-
-// Multiplies the bias of Collisions whose bias is a positional correction. 1 except inside
-// the fast solver's relaxation sweeps.
-extern float biasScale;
-
 // Bias and restitution term of a Collision stored in a step of dt seconds.
 void PrepareContact(float dt, Collision& collision);
 // Whether a contact is an overlap rather than a body resting on another: deeper than a fifth of
@@ -25,8 +17,9 @@ void PrepareContact(float dt, Collision& collision);
 // is held to a bounded speed.
 bool IsDeepOverlap(const Collision& collision);
 // Target separation speed minus the present one along the normal (negative: approaching too
-// fast). dt is not used.
-float ContactVelocityError(float dt, Collision& collision);
+// fast). dt is not used. biasScale multiplies the bias of Collisions whose bias is a positional
+// correction: below 1 only in the fast solver's relaxation sweeps.
+float ContactVelocityError(float dt, Collision& collision, float biasScale = 1.0f);
 // Applies the impulse that removes the error: body A always takes it, body B when it can
 // move. One-sided contacts never pull; friction follows unless the Collision has none.
 void ApplyContactImpulse(float error, Collision& collision);
@@ -34,7 +27,9 @@ void ApplyContactImpulse(float error, Collision& collision);
 // relative velocity worked out once.
 void SolveContact(float dt, Collision& collision);
 // The same for the relaxation sweeps: a frozen body takes no impulse, the effective masses are
-// worked out anew, and the normal and friction impulses are scaled.
-void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, Collision& collision);
+// worked out anew, and the normal and friction impulses are scaled; angularScale multiplies the
+// turning part of every impulse and effective mass (the sweeps damp it to calm a stack).
+void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, Collision& collision,
+                                float angularScale = 1.0f);
 
 }  // namespace ZO

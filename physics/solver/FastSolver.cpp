@@ -1,11 +1,11 @@
 #include "solver/FastSolver.h"
 
 #include "bodies/DynamicObject.h"
+#include "contacts/Collision.h"
+#include "contacts/CollisionGroup.h"
+#include "contacts/ContactSet.h"
 #include "foundation/Random.h"
-#include "shapes/Collision.h"
 #include "solver/ContactKernels.h"
-#include "world/CollisionGroup.h"
-#include "world/ObjectPair.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>
@@ -227,7 +227,6 @@ FastSolver::Levels FastSolver::BuildContactLevels(CollisionGroup& group, FastSol
 }
 
 void FastSolver::SweepContactSets(Collision* const* contactSets, int32_t count, float dt) {
-  angularImpulseScale = 1.0f;
   for (int32_t iteration = 0; iteration < kFirstPassIterations; ++iteration) {
     if (iteration < kTwoWayIterations) {
       for (int32_t i = count - 1; i >= 0; --i) {
@@ -277,12 +276,10 @@ int32_t FastSolver::SortContactsByHeight(CollisionGroup& group, SortEntry* entri
 }
 
 void FastSolver::SweepSortedContacts(const SortEntry* entries, int32_t count, int32_t iterations, float dt) {
-  angularImpulseScale = 1.0f;
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     for (int32_t i = count - 1; i >= 0; --i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
     for (int32_t i = 0; i < count; ++i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
   }
-  angularImpulseScale = 1.0f;
 }
 
 void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t iterations, const CollisionGroup& group,
@@ -292,8 +289,6 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     const bool last = iteration == iterations - 1 && iteration != 0;
     const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
-    biasScale = stage.biasScale;
-    angularImpulseScale = stage.angularScale;
     // Forward, from the lowest Collision up: each pushes its upper body off the lower one,
     // which is frozen meanwhile.
     for (int32_t i = 0; i < count; ++i) {
@@ -320,26 +315,26 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
         SetFrozen(b, false);
         continue;
       }
-      const float e = ContactVelocityError(dt, c);
+      const float e = ContactVelocityError(dt, c, stage.biasScale);
       const float y = std::max(0.0f, std::fabs(e) / ReferenceRadius(c) - kRelaxErrorRadii);
       const float y2 = y * y;
       scale *= 0.1f + 9.0f / (10.0f + y2 * y2);
       if (aAbove) {
         SetFrozen(b, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c);
+        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
         SetFrozen(b, false);
       }
       if (bAbove) {
         SetFrozen(a, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c);
+        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
         SetFrozen(a, false);
       }
       SetFrozen(a, false);
       SetFrozen(b, false);
     }
     if (last) break;
-    // Backward, from the top down, without friction: each pushes its lower body.
-    biasScale = kBackwardBiasScale;
+    // Backward, from the top down, without friction: each pushes its lower body, with the
+    // iteration's turning response.
     for (int32_t i = count - 1; i >= 0; --i) {
       Collision& c = *static_cast<Collision*>(entries[i].item);
       DynamicObject* a = c.objectA;
@@ -362,13 +357,11 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
       for (auto [below, body] : {std::pair{aBelow, a}, std::pair{bBelow, b}}) {
         if (!below) continue;
         SetFrozen(body, true);
-        ApplyRelaxedContactImpulse(ContactVelocityError(dt, c), scale, 0.0f, c);
+        ApplyRelaxedContactImpulse(ContactVelocityError(dt, c, kBackwardBiasScale), scale, 0.0f, c, stage.angularScale);
         SetFrozen(body, false);
       }
     }
   }
-  angularImpulseScale = 1.0f;
-  biasScale = 1.0f;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group) {

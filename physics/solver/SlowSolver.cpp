@@ -1,7 +1,7 @@
 #include "solver/SlowSolver.h"
 
+#include "contacts/CollisionGroup.h"
 #include "foundation/Memory.h"
-#include "world/CollisionGroup.h"
 
 namespace ZO {
 

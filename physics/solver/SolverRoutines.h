@@ -10,10 +10,11 @@ struct Collision;
 
 struct SolverRoutines {
   void (*applyContactImpulse)(float error, Collision& collision) = nullptr;
-  void (*applyRelaxedContactImpulse)(float error, float normalScale, float frictionScale, Collision& collision) = nullptr;
+  void (*applyRelaxedContactImpulse)(float error, float normalScale, float frictionScale, Collision& collision,
+                                     float angularScale) = nullptr;
   bool (*slowFrictionImpulse)(float normalImpulse, Collision& collision) = nullptr;
   void (*applyRigidContactImpulse)(float error, float normalScale, Collision& collision) = nullptr;
-  float (*contactVelocityError)(float timeStep, Collision& collision) = nullptr;
+  float (*contactVelocityError)(float timeStep, Collision& collision, float biasScale) = nullptr;
 };
 
 // Fills the table with the contact kernels; the slow solver's two row routines stay empty

@@ -5,6 +5,7 @@
 #include "bodies/DynamicObject.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
+#include "world/WorldProcessState.h"
 
 namespace ZO {
 namespace BodyWorld {
@@ -42,14 +43,8 @@ void ReleasePairs(DynamicObject& body) {
 
 namespace {
 
-// The iterator's state: the body, the pair reached in its list and the Collision to hand out
-// next.
-struct CollisionIterator {
-  DynamicObject* body = nullptr;
-  ObjectPair* pair = nullptr;
-  Collision* current = nullptr;
-};
-CollisionIterator iterator;
+// The process's one iterator.
+CollisionIterator& iterator = worldProcessState.collisionIterator;
 
 // From the iterator's pair on, the first pair that holds a Collision.
 void SkipEmptyPairs() {

@@ -1,10 +1,14 @@
 #include "world/CollisionGathering.h"
 
 #include "bodies/DynamicObject.h"
+#include "foundation/DebugDraw.h"
+#include "foundation/ProcessState.h"
 #include "narrowphase/PairDispatch.h"
 #include "shapes/CollisionObject.h"
 #include "solver/ContactKernels.h"
 #include "world/CollisionManager.h"
+#include "world/ContactMaterial.h"
+#include "world/PairFilter.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
 #include "world/SpaceDivisionGrid2D.h"
@@ -15,8 +19,6 @@ namespace ZO {
 
 namespace {
 
-// Contacts take this share of the smaller of the two sides' friction factors.
-constexpr float kFrictionShare = 0.4f;
 // Bodies slower than this (squared speed and turn rate) count as calm for extra stability.
 constexpr float kCalmSpeedSquared = 0.2f;
 // The second pass re-tests a pair only when the first solve changed its relative motion by
@@ -24,9 +26,6 @@ constexpr float kCalmSpeedSquared = 0.2f;
 constexpr float kRetestChangeShare = 0.01f;
 constexpr float kRetestMotionShare = 0.0004f;
 constexpr float kRetestTurnShare = 0.01f;
-
-// Stamps mark the bodies a body must not be paired with while it looks for partners.
-int32_t gatheringStamp = 0;
 
 // What the contact callback needs to know about the pair under test.
 struct PairUnderTest {
@@ -49,12 +48,6 @@ bool IsImmovable(const DynamicObject& body) { return body.IsMovementDisabled() |
 
 bool IsMesh(const DynamicObject& body) {
   return body.collisionObject != nullptr && body.collisionObject->GetType() == kCollisionObjectTypeAABBMesh;
-}
-
-// The material an attribute index names: an entry of the world's table, or the default one for
-// every index outside it.
-const SurfaceAttribute& SurfaceAttributeFor(const Physics& world, uint32_t index) {
-  return *world.surfaceAttributes.Get(static_cast<int32_t>(index));
 }
 
 bool FileableInSpaceDivision(const Physics& world, const DynamicObject& body) {
@@ -90,11 +83,119 @@ void ConsiderCandidate(SpaceDivisionObject* object, void* userData) {
   Seeker& seeker = *static_cast<Seeker*>(userData);
   DynamicObject& x = *seeker.body;
   DynamicObject& y = *static_cast<DynamicObject*>(object);
-  if (!Overlaps(x.worldAABB, y.worldAABB)) return;
-  if (y.stamp == x.stamp) return;  // itself, already paired, or jointed without collision
-  if (!x.IsAllowedToCollideWith(y) || y.IsCollisionDisabled()) return;
+  if (!PairFilter::MayPair(x, y)) return;
   ObjectPair* pair = CollisionGathering::CreatePairMakingRoom(*seeker.world, x, y, seeker.pass);
-  if (pair != nullptr) y.stamp = x.stamp;  // found once, paired once
+  if (pair != nullptr) PairFilter::MarkPaired(x, y);
+}
+
+// ---- The steps of the contact callback, in the order it takes them
+
+// Names the pair's bodies in the contact and in every contact chained behind it.
+void AttachBodies(Collision& contact, DynamicObject& a, DynamicObject& b) {
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->objectA = &a;
+    c->objectB = &b;
+    c->flags |= kCollisionOccurred;
+  }
+}
+
+// The host's pre-process callback: false drops the contact with its chain. The host may change
+// the record.
+bool HostKeeps(const Physics& world, Collision& contact) {
+  const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
+  return preProcess == nullptr || preProcess(HostCollision(&contact)) != 0;
+}
+
+// A line-list segment entering a solid is not stored for the solvers but recorded on the line
+// list's body. The contact is turned so that that body is A, with the position in its space and
+// the normal the outward normal, in world space, of the surface the line touched.
+int ReceiveLineContact(const Physics& world, Collision& contact, const DynamicObject& a, const DynamicObject& b) {
+  const CollisionObject* shapeB = contact.collisionObjectB;
+  if (shapeB != nullptr && shapeB->GetType() == kCollisionObjectTypeLineList) {
+    contact.SwapSides();
+    contact.normal = -Rotate(contact.normal, contact.objectA->frame);
+  } else {
+    contact.position = InverseTransformPoint(TransformPoint(contact.position, b.frame), a.frame);
+    contact.normal = -Rotate(contact.normal, b.frame);
+  }
+  if (!HostKeeps(world, contact)) return 1;
+  if (contact.objectA->IsGhost() || (contact.objectB != nullptr && contact.objectB->IsGhost())) return 0;
+  // The line's index is the line list's attribute; the other side's attribute names what it hit.
+  contact.objectA->RecordLineCollision(static_cast<int32_t>(contact.attributeA), contact.objectB,
+                                       contact.collisionObjectB, contact.attributeB, contact.intersectingDepth,
+                                       contact.position, contact.normal);
+  return 1;
+}
+
+constexpr uint32_t kBothImmovable = kCollisionBodyAImmovable | kCollisionBodyBImmovable;
+
+// The sides of a contact whose bodies no impulse moves.
+uint32_t ImmovableSides(const DynamicObject& a, const DynamicObject& b) {
+  return (IsImmovable(a) ? kCollisionBodyAImmovable : 0u) | (IsImmovable(b) ? kCollisionBodyBImmovable : 0u);
+}
+
+bool IsCalm(const DynamicObject& body) {
+  return LengthSquared(body.linearVelocity) < kCalmSpeedSquared &&
+         LengthSquared(body.angularVelocity) < kCalmSpeedSquared;
+}
+
+// Contacts between two calm bodies, one of them asking for extra stability, are resting contacts
+// between slow bodies, which the solvers hold more gently.
+uint32_t CalmPairFlag(const DynamicObject& a, const DynamicObject& b) {
+  return (a.IsExtraStability() || b.IsExtraStability()) && IsCalm(a) && IsCalm(b) ? kCollisionRestingSlow : 0u;
+}
+
+// How the solvers treat each kind of joint row; contacts between solids ask for nothing.
+uint32_t JointRowFlags(uint32_t kind) {
+  switch (kind) {
+    case kJointRowKindPoint:
+      return kCollisionTwoSided | kCollisionNoFriction | kCollisionSolveFourTimes;
+    case kJointRowKindSoft:
+      return kCollisionNoFriction | kCollisionSoftContact;
+    case kJointRowKindRotationLimit:
+    case kJointRowKindRotationLocked:
+      return kCollisionNoFriction | kCollisionRotationOnly;
+    default:
+      return 0;
+  }
+}
+
+// A solid contact arrives in the second body's space; joint rows are in world space already.
+void MoveToWorldSpace(Collision& contact, const DynamicObject& b) {
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->position = TransformPoint(c->position, b.frame);
+    c->normal = Rotate(c->normal, b.frame);
+  }
+}
+
+// Ghost contacts are reported, never solved: the host sees the contact, and it is stored as
+// found, alone, with no material, flags or solver preparation.
+void StoreGhostContact(const Physics& world, ObjectPair& pair, Collision& contact) {
+  if (!HostKeeps(world, contact)) return;
+  Collision alone = contact;
+  alone.next = nullptr;
+  world.collisionStore->StoreContactSet(pair, alone);
+}
+
+// Gives the contact and every contact chained behind it the pair's material and flags.
+void ApplyToChain(Collision& contact, const ContactMaterial& material, uint32_t addedFlags) {
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->restitution = material.restitution;
+    c->frictionCoefficient = material.friction;
+    c->flags |= addedFlags;
+  }
+}
+
+// Stores the contact set in the pair and prepares each of its records for the solvers of this
+// step. A full store drops the contact.
+void StoreForSolvers(const Physics& world, ObjectPair& pair, const Collision& contact) {
+  StoredCollision* stored = world.collisionStore->StoreContactSet(pair, contact);
+  if (stored == nullptr) return;
+  const float dt = world.context->timeStep;
+  for (Collision* c = &stored->collision; c != nullptr; c = c->next) PrepareContact(dt, *c);
+  if (world.IsRenderCollisionsEnabled() && IsDrawingContacts()) {
+    for (const Collision* c = &stored->collision; c != nullptr; c = c->next) DrawContact(c->position, c->normal, kDebugColourContact);
+  }
 }
 
 }  // namespace
@@ -115,7 +216,7 @@ void CollisionGathering::Gather(Physics& world, int32_t pass) {
     for (MovingListNode* node = world.movingList.head; node != nullptr; node = node->link.next) {
       DynamicObject* body = node->body;
       body->lastUpdate = static_cast<int32_t>(world.updateCount);
-      if (body->HasFlag(kBodyRestCandidate) || body->IsCollisionDisabled()) continue;
+      if (body->HasFlag(kBodyRestCandidate) || !PairFilter::LooksForPartners(*body)) continue;
       body->CalculateWorldAABB();
       body->SetFlag(kBodyOnWorkList, true);
       body->workListLink = work;
@@ -192,10 +293,7 @@ ObjectPair* CollisionGathering::CreatePairMakingRoom(Physics& world, DynamicObje
 }
 
 void CollisionGathering::FindPartners(Physics& world, DynamicObject& body, int32_t pass) {
-  const int32_t stamp = ++gatheringStamp;
-  body.stamp = stamp;
-  body.StampPairBodies(stamp);
-  body.StampJointedBodies(stamp);
+  PairFilter::ExcludeKnownPartners(body);
   if (world.spaceDivision == nullptr) return;
   Seeker seeker{&world, &body, pass};
   world.spaceDivision->QueryBox(&body.worldAABB, ConsiderCandidate, &seeker);
@@ -212,7 +310,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   if (!IsActiveBody(*a) && !IsActiveBody(*b)) return;
   const float dt = world.context->timeStep;
   if (pass == 1) {
-    if (!Overlaps(a->worldAABB, b->worldAABB) || !a->IsAllowedToCollideWith(*b) || b->IsCollisionDisabled()) return;
+    if (!PairFilter::MayCollide(*a, *b)) return;
     if (!MotionChangedNotably(*a, *b, dt)) return;
   }
   CollisionObject* shapeA = a->collisionObject;
@@ -221,16 +319,13 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   const bool comboA = shapeA->GetType() == kCollisionObjectTypeCombo;
   const bool comboB = shapeB->GetType() == kCollisionObjectTypeCombo;
   if (!(comboA && comboB) && !(comboA && IsMesh(*b)) && !(comboB && IsMesh(*a))) return;
-  pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
+  processState.simulation.pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
 
   // The first body has the larger ID; on a tie the pair's own order stands.
   DynamicObject* first = a;
   DynamicObject* second = b;
   if (b->GetID() > a->GetID()) std::swap(first, second);
-  if (world.dynamicVsDynamicCollisionTestCallBack != nullptr &&
-      world.dynamicVsDynamicCollisionTestCallBack(HostBody(first), HostBody(second)) == 0) {
-    return;
-  }
+  if (!PairFilter::HostAllowsTest(world, *first, *second)) return;
   const Frame frame0 = RelativeTo(first->frame, second->frame);
   Frame frame1 = RelativeTo(first->nextFrame, second->nextFrame);
   // A body at rest is tested as if it were starting to fall, so that what it rests on is
@@ -249,90 +344,27 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
 int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {
   PairUnderTest& test = *static_cast<PairUnderTest*>(userData);
   Physics& world = *test.world;
-  DynamicObject* a = test.bodyA;
-  DynamicObject* b = test.bodyB;
-  for (Collision* c = contact; c != nullptr; c = c->next) {
-    c->objectA = a;
-    c->objectB = b;
-    c->flags |= kCollisionOccurred;
-  }
-  const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
+  DynamicObject& a = *test.bodyA;
+  DynamicObject& b = *test.bodyB;
+  AttachBodies(*contact, a, b);
   const uint32_t kind = contact->flags & kCollisionKindMask;
+  if (kind == LINE_CONTACT) return ReceiveLineContact(world, *contact, a, b);
 
-  if (kind == LINE_CONTACT) {
-    // Turn the contact round so that the line list's body is A, with the position in its
-    // space and the normal the outward normal of the surface it touched, in world space.
-    const CollisionObject* shapeB = contact->collisionObjectB;
-    if (shapeB != nullptr && shapeB->GetType() == kCollisionObjectTypeLineList) {
-      contact->SwapSides();
-      contact->normal = -Rotate(contact->normal, contact->objectA->frame);
-    } else {
-      contact->position = InverseTransformPoint(TransformPoint(contact->position, b->frame), a->frame);
-      contact->normal = -Rotate(contact->normal, b->frame);
-    }
-    if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
-    if (contact->objectA->IsGhost() || (contact->objectB != nullptr && contact->objectB->IsGhost())) return 0;
-    // The line's index is the line list's attribute; the other side's attribute names what it hit.
-    contact->objectA->RecordLineCollision(static_cast<int32_t>(contact->attributeA), contact->objectB,
-                                          contact->collisionObjectB, contact->attributeB,
-                                          contact->intersectingDepth, contact->position, contact->normal);
-    return 1;
-  }
-
-  if (IsImmovable(*a)) contact->flags |= kCollisionBodyAImmovable;
-  if (IsImmovable(*b)) contact->flags |= kCollisionBodyBImmovable;
-  constexpr uint32_t kBothImmovable = kCollisionBodyAImmovable | kCollisionBodyBImmovable;
-  if ((contact->flags & kBothImmovable) == kBothImmovable) return 0;
-  uint32_t addedFlags = contact->flags & kBothImmovable;
-  if ((a->IsExtraStability() || b->IsExtraStability()) && LengthSquared(a->linearVelocity) < kCalmSpeedSquared &&
-      LengthSquared(a->angularVelocity) < kCalmSpeedSquared && LengthSquared(b->linearVelocity) < kCalmSpeedSquared &&
-      LengthSquared(b->angularVelocity) < kCalmSpeedSquared) {
-    addedFlags |= kCollisionRestingSlow;
-  }
-  CollisionManager& store = *world.collisionStore;
-  ObjectPair& pair = *test.pair;
-
-  float restitutionSum = 0.0f;
-  if (kind == kJointRowKindPoint) {
-    addedFlags |= kCollisionTwoSided | kCollisionNoFriction | kCollisionSolveFourTimes;
-  } else if (kind == kJointRowKindSoft) {
-    addedFlags |= kCollisionNoFriction | kCollisionSoftContact;
-  } else if (kind == kJointRowKindRotationLimit || kind == kJointRowKindRotationLocked) {
-    addedFlags |= kCollisionNoFriction | kCollisionRotationOnly;
-  } else {
-    const float restitutionA = IsMesh(*a) ? SurfaceAttributeFor(world, contact->attributeA).restitution : a->restitution;
-    const float restitutionB = IsMesh(*b) ? SurfaceAttributeFor(world, contact->attributeB).restitution : b->restitution;
-    restitutionSum = restitutionA + restitutionB;
-    for (Collision* c = contact; c != nullptr; c = c->next) {
-      c->position = TransformPoint(c->position, b->frame);
-      c->normal = Rotate(c->normal, b->frame);
-    }
-    if (a->IsGhost() || b->IsGhost()) {
-      // Ghost contacts are reported, never solved: stored as found.
-      if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
-      Collision alone = *contact;
-      alone.next = nullptr;
-      store.StoreContactSet(pair, alone);
+  contact->flags |= ImmovableSides(a, b);
+  if ((contact->flags & kBothImmovable) == kBothImmovable) return 0;  // nothing can move: never stored
+  const uint32_t addedFlags = (contact->flags & kBothImmovable) | CalmPairFlag(a, b) | JointRowFlags(kind);
+  if (!IsJointRowKind(kind)) {
+    MoveToWorldSpace(*contact, b);
+    if (a.IsGhost() || b.IsGhost()) {
+      StoreGhostContact(world, *test.pair, *contact);
       return 1;
     }
   }
-  const float frictionA = a->friction * SurfaceAttributeFor(world, contact->attributeA).collisionFriction;
-  const float frictionB = b->friction * SurfaceAttributeFor(world, contact->attributeB).collisionFriction;
-  const float friction = kFrictionShare * std::min(frictionA, frictionB);
-  const float restitution = std::clamp(0.5f * restitutionSum, 0.0f, 1.0f);
-  for (Collision* c = contact; c != nullptr; c = c->next) {
-    c->restitution = restitution;
-    c->frictionCoefficient = friction;
-    c->flags |= addedFlags;
-  }
-  if (preProcess != nullptr && preProcess(HostCollision(contact)) == 0) return 1;
-  if ((contact->flags & kBothImmovable) == kBothImmovable) return 1;
-  if ((world.flags & Physics::Gathering) != 0) world.TransferPush(a, b);
-
-  StoredCollision* stored = store.StoreContactSet(pair, *contact);
-  if (stored == nullptr) return 1;  // the store is full: the contact is dropped
-  const float dt = world.context->timeStep;
-  for (Collision* c = &stored->collision; c != nullptr; c = c->next) PrepareContact(dt, *c);
+  ApplyToChain(*contact, CombineMaterials(world, a, b, *contact), addedFlags);
+  if (!HostKeeps(world, *contact)) return 1;
+  if ((contact->flags & kBothImmovable) == kBothImmovable) return 1;  // the host made both sides immovable
+  if ((world.flags & Physics::Gathering) != 0) world.TransferPush(&a, &b);
+  StoreForSolvers(world, *test.pair, *contact);
   return 1;
 }
 

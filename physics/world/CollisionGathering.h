@@ -1,9 +1,9 @@
 // CollisionGathering: turns the motion of the moving bodies into stored Collisions. In each
 // pass of an update every moving body asks the broad phase for the bodies its swept box
-// overlaps, the candidates are filtered (user groups, disabled bodies, bodies already paired),
-// pending pairs go through the narrow phase, and each contact passes through the host's
-// callbacks, gets its combined friction and restitution and is stored for the solvers. Bodies
-// a contact pushes hard enough are woken and take part in the same pass.
+// overlaps, the candidates are filtered (PairFilter), pending pairs go through the narrow
+// phase, and each contact passes through the host's callbacks, gets its combined friction and
+// restitution (ContactMaterial) and is stored for the solvers (ReceiveContact and its steps).
+// Bodies a contact pushes hard enough are woken and take part in the same pass.
 #pragma once
 
 #include <cstdint>

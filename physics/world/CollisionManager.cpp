@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
+#include "world/CollisionGroupBuilder.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -375,7 +376,7 @@ void CollisionManager::CarryOver(ObjectPair* pair) {
   }
   pending.Remove(pair);
   pair->flags &= ~kPairQueued;
-  CollisionGroup* group = CollisionGroup::LinkPair(*this, *pair);
+  CollisionGroup* group = CollisionGroupBuilder::LinkPair(*this, *pair);
   if (group == nullptr) {
     MakeActive(pair);
     return;
@@ -385,9 +386,9 @@ void CollisionManager::CarryOver(ObjectPair* pair) {
 }
 
 void CollisionManager::BuildGroups(int32_t pass) {
-  CollisionGroup::BuildGroups(*this);
+  CollisionGroupBuilder::BuildGroups(*this);
   for (CollisionGroup* group = groups; group != nullptr; group = group->link.next) {
-    CollisionGroup::OrderForSolver(*group, pass);
+    CollisionGroupBuilder::OrderForSolver(*group, pass);
   }
 }
 

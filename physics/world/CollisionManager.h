@@ -5,11 +5,11 @@
 // update's order; nothing in it allocates after it is built.
 #pragma once
 
+#include "contacts/CollisionGroup.h"
+#include "contacts/ContactSet.h"
 #include "foundation/ListLink.h"
 #include "foundation/Vec3.h"
 #include "solver/FastSolver.h"
-#include "world/CollisionGroup.h"
-#include "world/ObjectPair.h"
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "foundation/Assert.h"
 #include "foundation/Memory.h"
+#include "foundation/ProcessState.h"
 #include "world/MovingList.h"
 
 #include <algorithm>
@@ -40,12 +41,12 @@ void EvictionRanking::Clear() {
   current = false;
 }
 
-bool EvictionRanking::IsCurrent() const { return current && marksWhenRanked == restCandidateMarks; }
+bool EvictionRanking::IsCurrent() const { return current && marksWhenRanked == processState.counters.restCandidateMarks; }
 
 void EvictionRanking::Rank(const MovingList& list) {
   count = 0;
   current = false;
-  marksWhenRanked = restCandidateMarks;
+  marksWhenRanked = processState.counters.restCandidateMarks;
   if (entries == nullptr) return;
   int32_t position = 0;
   for (MovingListNode* node = list.head; node != nullptr; node = node->link.next, ++position) {

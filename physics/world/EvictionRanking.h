@@ -4,9 +4,10 @@
 //
 // Between updates nothing changes what the solvers pushed a body by, and bodies only join the
 // list (as non-candidates) or leave it, and candidates lose the mark; a body marked anew is
-// counted (restCandidateMarks). So one walk of the list, ranked once, serves every wake until
-// then; entries that left or lost the mark are skipped as they come up. The world invalidates
-// the ranking whenever an update runs and whenever the moving-node pool is rebuilt.
+// counted (the process state's restCandidateMarks). So one walk of the list, ranked once,
+// serves every wake until then; entries that left or lost the mark are skipped as they come
+// up. The world invalidates the ranking whenever an update runs and whenever the moving-node
+// pool is rebuilt.
 #pragma once
 
 #include <cstdint>

@@ -3,20 +3,16 @@
 
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
+#include "foundation/ProcessState.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "solver/SolverRoutines.h"
 #include "world/WorldObject.h"
+#include "world/WorldProcessState.h"
 
 #include <cmath>
 
 namespace ZO {
 
-
-namespace {
-
-Physics* instance = nullptr;
-
-}  // namespace
 
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
   switch (flags & kSpacialDivisionTypeFlagBits) {
@@ -32,7 +28,10 @@ int32_t SpacialDivisionTypeFromFlags(uint32_t flags) {
 // ---- The singleton
 
 void Physics::CreateInstance() {
-  if (instance != nullptr) return;
+  if (worldProcessState.instance != nullptr) return;
+  // A new world starts from what the library had when it loaded (the random sequence among
+  // it), so that it repeats the first world of the process; ids keep counting.
+  ResetSimulationState();
   Physics* physics = CreateAligned<Physics>();
   if (physics == nullptr) return;
   if (!physics->Initialise()) {
@@ -40,14 +39,14 @@ void Physics::CreateInstance() {
     DestroyAligned(physics);
     return;
   }
-  instance = physics;
+  worldProcessState.instance = physics;
 }
 
 void Physics::CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
                               float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory) {
-  if (instance != nullptr) return;
+  if (worldProcessState.instance != nullptr) return;
   CreateInstance();
-  Physics* physics = instance;
+  Physics* physics = worldProcessState.instance;
   if (physics == nullptr) return;
   physics->SetWorldDimensions(worldDimensions);
   physics->SetGravity(gravity);
@@ -60,14 +59,16 @@ void Physics::CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, 
   if ((physics->flags & SettingsChanged) != 0) DestroyInstance();
 }
 
-Physics* Physics::GetInstance() { return instance; }
+Physics* Physics::GetInstance() { return worldProcessState.instance; }
 
 void Physics::DestroyInstance() {
-  Physics* physics = instance;
+  Physics* physics = worldProcessState.instance;
   if (physics == nullptr) return;
   physics->Finalise();
   DestroyAligned(physics);
-  instance = nullptr;
+  worldProcessState.instance = nullptr;
+  // An iteration left unfinished would walk on through the freed pairs.
+  worldProcessState.collisionIterator = CollisionIterator();
 }
 
 // ---- Initialisation and finalisation
@@ -163,7 +164,7 @@ void Physics::ReleasePolygonCache() {
 void Physics::SetGravity(const Vec3* newGravity) {
   gravity = *newGravity;
   gravityMagnitude = std::sqrt(gravity.x * gravity.x + gravity.y * gravity.y + gravity.z * gravity.z);
-  gravityEpsilon = gravityMagnitude * kGravityEpsilonScale;
+  processState.simulation.gravityEpsilon = gravityMagnitude * kGravityEpsilonScale;
   if (context != nullptr) {
     context->gravity = gravity;
     context->gravityMagnitude = gravityMagnitude;

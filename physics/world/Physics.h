@@ -57,8 +57,8 @@ constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
 constexpr uint32_t kSpacialDivisionTypeFlagBits = 0x1E0;
 int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
 
-// gravityEpsilon (solver/ContactKernels.h) is |gravity| times this, kept up to date by
-// SetGravity.
+// The process state's gravityEpsilon (foundation/ProcessState.h), which the contact kernels
+// read, is |gravity| times this, kept up to date by SetGravity.
 constexpr float kGravityEpsilonScale = 1e-5f;
 
 // The sizing settings: world dimensions and the eight limits, one block of 16 words. The
@@ -101,7 +101,8 @@ class Physics {
   };
 
   // The singleton. Creating while one exists does nothing (CreateInstance2 ignores all its
-  // arguments then). If memory runs out, no instance is left behind.
+  // arguments then). If memory runs out, no instance is left behind. Creating puts the
+  // process's simulation state back as it was at load, so a new world repeats the first.
   static void CreateInstance();
   static void CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
                               float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory);

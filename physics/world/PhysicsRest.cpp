@@ -2,7 +2,7 @@
 // lets moving bodies wake resting ones, the smoothed step, the lone-body rest test and the
 // headroom rule that puts bodies to rest when the collision store runs full.
 #include "bodies/DynamicObject.h"
-#include "world/CollisionGroup.h"
+#include "contacts/CollisionGroup.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
 

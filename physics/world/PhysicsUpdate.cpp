@@ -2,10 +2,11 @@
 // go over the same step, and a post-process phase reports contacts to the host and carries
 // out the removals it asked for meanwhile.
 #include "bodies/DynamicObject.h"
+#include "contacts/CollisionGroup.h"
+#include "foundation/DebugDraw.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionGathering.h"
-#include "world/CollisionGroup.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
 
@@ -55,7 +56,10 @@ void Physics::Update(float dt) {
 }
 
 void Physics::Render() {
+  if (!IsDrawingShapes()) return;  // no sink: not even the walk over the bodies
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->Render();
+  // Joints draw here, after the bodies, once they exist: each as lines between its anchors
+  // in kDebugColourJoint, through the same sink.
 }
 
 void Physics::PreStep(float dt) {

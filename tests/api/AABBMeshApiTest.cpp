@@ -2,7 +2,7 @@
 // that are only 4-byte aligned, its box and line test, its file round trip, a refused file
 // that leaves it as it was, and a body loaded from a combo file.
 #include "api/ZoPhysics.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 
 #include <gtest/gtest.h>
 

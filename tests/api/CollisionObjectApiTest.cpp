@@ -2,7 +2,7 @@
 // results, boxes returned by value, and the family-wide functions that serve several
 // families through one operation.
 #include "api/ZoPhysics.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "api/ZoPhysics.h"
 #include "bodies/DynamicObject.h"
+#include "contacts/Collision.h"
 #include "foundation/AABB.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "support/MathPrinters.h"

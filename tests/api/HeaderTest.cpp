@@ -3,7 +3,7 @@
 #include "ZoPhysics.h"
 
 #include "api/ApiSupport.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 
 #include <gtest/gtest.h>
 

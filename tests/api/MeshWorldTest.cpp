@@ -69,17 +69,6 @@ ZoVec3 ToWorld(const ZoVec3& local, const ZoFrame& frame) {
            local.x * r.row[0].z + local.y * r.row[1].z + local.z * r.row[2].z + frame.position.z);
 }
 
-// A rotation by angle about a unit axis, rows the images of x, y and z.
-ZoFrame Turned(ZoVec3 position, ZoVec3 axis, float angle) {
-  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
-  const float x = axis.x, y = axis.y, z = axis.z;
-  ZoFrame frame = {{{V(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
-                     V(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
-                     V(t * x * z + s * y, t * y * z - s * x, t * z * z + c)}},
-                   position};
-  return frame;
-}
-
 // A bumpy terrain: gentle hills and a ripple in a bowl whose rim rises 4 m at the edge of a
 // 24 m square, so that what rolls comes back.
 float BumpyHeight(float x, float z) {

@@ -3,7 +3,7 @@
 #include "ForwardingSupport.h"
 #include "api/PhysicsHandle.h"
 #include "api/ZoPhysics.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>

@@ -29,6 +29,17 @@ inline ZoFrame TurnedAboutZ(ZoVec3 position, float angle) {
   return frame;
 }
 
+// A frame turned by angle (radians) about the unit axis: rows are the images of x, y and z.
+inline ZoFrame Turned(ZoVec3 position, ZoVec3 axis, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  ZoFrame frame = {{{V(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
+                     V(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
+                     V(t * x * z + s * y, t * y * z - s * x, t * z * z + c)}},
+                   position};
+  return frame;
+}
+
 // How deep a resting body may sit in what holds it: the solver pushes nothing apart until a
 // contact is deeper than 2 % of the smaller body's size (its box half-diagonal), and closes
 // shallower contacts towards that depth.

@@ -2,6 +2,7 @@
 // (contacts dropped, pairs not made, bodies left at rest) and never faults or produces NaN.
 #include "SimulationHost.h"
 
+#include <cmath>
 #include <vector>
 
 namespace sim {
@@ -38,6 +39,26 @@ TEST_F(SimulationLimitsTest, PoolsFarTooSmallDegradeWithoutFaultOrNaN) {
     for (ZoDynamicObject* body : bodies) {
       ASSERT_TRUE(Finite(*ZoDynamicObject_GetPosition(body))) << limits.collisions << "/" << limits.pairs;
       ASSERT_TRUE(Finite(*ZoDynamicObject_GetLinearVelocity(body))) << limits.collisions << "/" << limits.pairs;
+    }
+  }
+}
+
+// Limits are counts the world can fill: N balls on the floor need one pair and one contact each,
+// and a world sized to exactly N of both holds every one of them up. (Without movement
+// propagation, which would put bodies to rest to keep room in so small a store.)
+TEST_F(SimulationLimitsTest, AWorldSizedToExactlyNPairsAndNContactsHoldsNBallsOnTheFloor) {
+  for (int n : {1, 2, 5}) {
+    SCOPED_TRACE(testing::Message() << n << " balls");
+    Restart();
+    ZoPhysics_SetMovementPropagationEnabled(physics, 0);
+    ZoPhysics_SetMaxNumObjectPairs(physics, n);
+    ZoPhysics_SetMaxNumCollisions(physics, n);
+    AddFloor();
+    std::vector<ZoDynamicObject*> balls;
+    for (int i = 0; i < n; ++i) balls.push_back(AddSphere(V(2.0f * static_cast<float>(i), 0.6f, 0)));
+    Run(60);
+    for (ZoDynamicObject* ball : balls) {
+      EXPECT_NEAR(Height(ball), 0.5f, RestingAllowance(std::sqrt(3.0f) * 0.5f)) << "a ball is not resting on the floor";
     }
   }
 }

@@ -2,7 +2,7 @@
 // handle reports to the host, and the kinematic next frame reached in an update.
 #include "api/ZoPhysics.h"
 #include "bodies/StaticObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectComplex.h"
 #include "support/BodyTestSupport.h"

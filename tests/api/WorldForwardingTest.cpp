@@ -5,6 +5,7 @@
 #include "api/BodyHandles.h"
 #include "api/PhysicsHandle.h"
 #include "bodies/StaticObject.h"
+#include "foundation/ProcessState.h"
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ constexpr float kDt = 1.0f / 60.0f;
 void CaptureWorld(const Physics& world, Snapshot& s) {
   s.Add("gravity", world.gravity);
   s.Add("gravityMagnitude", world.gravityMagnitude);
-  s.Add("gravityEpsilon", gravityEpsilon);
+  s.Add("gravityEpsilon", processState.simulation.gravityEpsilon);
   s.Add("flags", world.flags);
   s.Add("updateCount", world.updateCount);
   for (const auto& [name, settings] : {std::pair{"settings", &world.settings}, std::pair{"in force", &world.GetSettingsInForce()}}) {

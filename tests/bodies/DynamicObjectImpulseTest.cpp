@@ -52,9 +52,7 @@ TEST_F(MovingBoxTest, TheAngularImpulseScaleScalesOnlyTheTurningPartOfAPointImpu
   const Vec3 point(3, 2, 2);
   const Vec3 moment = Cross(point - *body->GetCenterOfMass(), impulse);
   const Vec3 angularBefore = AngularMomentum(), linearBefore = LinearMomentum();
-  angularImpulseScale = 0.25f;
-  body->ApplyImpulse(impulse, point);
-  angularImpulseScale = 1.0f;
+  body->ApplyImpulse(impulse, point, 0.25f);
   EXPECT_TRUE(VecNear(LinearMomentum() - linearBefore, impulse, Tolerance(impulse)));
   EXPECT_TRUE(VecNear(AngularMomentum() - angularBefore, moment * 0.25f, Tolerance(moment)));
 }

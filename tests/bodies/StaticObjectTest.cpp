@@ -1,7 +1,7 @@
 // Static geometry: the immovable body inside the handle, what the handle reports, and the
 // kinematic next frame.
 #include "bodies/StaticObject.h"
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "support/BodyTestSupport.h"
 #include "support/StaticObjectFixture.h"

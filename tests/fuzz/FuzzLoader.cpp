@@ -1,6 +1,6 @@
 #include "FuzzLoader.h"
 
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCombo.h"

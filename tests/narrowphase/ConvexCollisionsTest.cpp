@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 namespace ZO {
 namespace {
@@ -72,7 +73,8 @@ TEST(ConvexCollisionsTest, VerticesUnderAFaceBecomeContactsOnlyInsideIt) {
   ASSERT_EQ(log.contacts.size(), 2u);
   EXPECT_NEAR(log.contacts[1].time, 0.5f, 1e-6f);
   EXPECT_EQ(log.contacts[1].intersectingDepth, 0.0f);
-  EXPECT_TRUE(VecNear(log.contacts[1].position, Vec3(-0.5f, 1, 0.5f), 1e-6f));
+  // at the vertex where it starts, whose lever arm the solver uses, not where it crosses
+  EXPECT_TRUE(VecNear(log.contacts[1].position, starts[2], 1e-6f));
 }
 
 TEST(ConvexCollisionsTest, ASmallBoxRestingOnALargeOneTouchesAtItsFourLowerCorners) {
@@ -138,6 +140,68 @@ TEST(ConvexCollisionsTest, SeparatedOrPassingBoxesAndSweptCorners) {
     EXPECT_TRUE(VecNear(c.normal, Vec3(0, 1, 0), 1e-4f));
   }
   EXPECT_NEAR(first, 1.0f / 3.0f, 1e-4f);
+}
+
+TEST(ConvexCollisionsTest, AFastBoxMeetsAFaceAtItsOwnCornersWhereverItCrossesIt) {
+  // A box passing through a slab's top face within one step, falling straight or skimming
+  // across it, level or turning, given in either order: each swept contact lies on the moving
+  // box's corner where that corner is at the start of the step, the pose whose lever arms the
+  // solver pushes with, however far the box travels before it touches.
+  const Vec3 half(0.25f, 0.15f, 0.2f);
+  const Combo box = BoxCombo(half);
+  const Combo slab = BoxCombo(Vec3(20, 1, 20));
+  struct Case {
+    const char* name;
+    Frame from, to;  // the box in the slab's space
+  };
+  const Mat33 turned = FromAxisAngle(GetNormalised(Vec3(1, 0.4f, 0.2f)), 0.5f);
+  for (const Case& c : {Case{"straight down", Translation(Vec3(0, 3, 0)), Translation(Vec3(0, -1, 0))},
+                        Case{"skimming", Translation(Vec3(-4, 2, 1)), Translation(Vec3(4, -1, -2))},
+                        Case{"turning", Translation(Vec3(-4, 2, 1)), Frame{turned, Vec3(4, -1, -2)}}}) {
+    for (const bool boxFirst : {true, false}) {
+      // contacts come back in the space of the second shape given, where the box's corners are
+      // placed by `corners`
+      const Frame corners = boxFirst ? c.from : Frame::Identity();
+      const std::vector<Collision> contacts = boxFirst ? Collide(*box, c.from, c.to, *slab)
+                                                       : Collide(*slab, Inverse(c.from), Inverse(c.to), *box);
+      const std::string what = std::string(c.name) + (boxFirst ? ", box first" : ", slab first");
+      int swept = 0;
+      for (const Collision& contact : contacts) {
+        EXPECT_GT(contact.time, 0.0f) << what;
+        ++swept;
+        bool atACorner = false;
+        for (int i = 0; i < 8; ++i) {
+          const Vec3 corner((i & 1 ? 1 : -1) * half.x, (i & 2 ? 1 : -1) * half.y, (i & 4 ? 1 : -1) * half.z);
+          atACorner = atACorner || VecNear(contact.position, TransformPoint(corner, corners), 1e-4f);
+        }
+        EXPECT_TRUE(atACorner) << what << ": " << contact.position;
+      }
+      EXPECT_GE(swept, 4) << what;  // at least the four lower corners
+    }
+  }
+}
+
+TEST(ConvexCollisionsTest, ABoxTurningAsItFallsMeetsAFaceWithTheCornerTheTurnBringsDown) {
+  // A plank tipped down at its left end, just above a slab, turning by 0.8 rad (48 rad/s at 60
+  // steps a second) so that its right end comes down through the slab's top face while the
+  // left end rises: the corner lowest at the start stays above the face, yet the pair touches.
+  // In either order.
+  const Combo plank = BoxCombo(Vec3(1, 0.1f, 0.1f));
+  const Combo slab = BoxCombo(Vec3(20, 1, 20));
+  const Frame from = Pose(Vec3(0, 0, 1), 0.4f, Vec3(0, 1.55f, 0));  // left end 0.07 above the face
+  const Frame to = Pose(Vec3(0, 0, 1), -0.4f, Vec3(0, 1.4f, 0));    // right end 0.08 below it
+  for (const bool plankFirst : {true, false}) {
+    const std::vector<Collision> contacts = plankFirst ? Collide(*plank, from, to, *slab)
+                                                       : Collide(*slab, Inverse(from), Inverse(to), *plank);
+    const char* what = plankFirst ? "plank first" : "slab first";
+    EXPECT_FALSE(contacts.empty()) << what;
+    for (const Collision& c : contacts) {
+      EXPECT_GT(c.time, 0.0f) << what;
+      // at the right end of the plank, in its own space
+      const Vec3 onPlank = plankFirst ? InverseTransformPoint(c.position, from) : c.position;
+      EXPECT_NEAR(onPlank.x, 1.0f, 1e-4f) << what << ": " << onPlank;
+    }
+  }
 }
 
 TEST(ConvexCollisionsTest, LineSegmentsPiercingABoxGiveEntryContacts) {

@@ -4,12 +4,14 @@
 #include "narrowphase/CylinderCollisions.h"
 
 #include "support/MathPrinters.h"
+#include "support/MeshBuilders.h"
 #include "support/NarrowPhaseSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ZO {
 namespace {
@@ -167,6 +169,35 @@ TEST(CylinderCollisionsTest, CylindersClosingInOneStepTouchAtTheRightTime) {
     EXPECT_EQ(first->intersectingDepth, 0.0f) << c.name;
     const Vec3 motion = c.to.position - c.from.position;
     EXPECT_TRUE(VecNear(first->normal, -GetNormalised(motion), 1e-3f)) << c.name << ": " << first->normal;
+  }
+}
+
+TEST(CylinderCollisionsTest, ACapComingDownOnAFloorWithinAStepLandsOnItsRimAllRound) {
+  // Falling from above a box, or a flat mesh, to below its top within one step, upright or
+  // tilted: the swept contacts on the lower cap's rim, where the solver pushes, surround the
+  // cap's centre, so that the push stops the cap instead of turning the cylinder about one
+  // point of its rim. On the mesh the triangles' edges cut the rim anywhere.
+  const Combo box = BoxCombo(Vec3(3, 0.5f, 3));
+  Counted<CollisionObjectAABBMesh> grid(MeshBuilders::FlatGrid(4, 1.0f));  // its top at 0
+  const Combo cylinder = CylinderCombo(Vec3(0, -0.3f, 0), Vec3(0, 0.3f, 0), 0.4f);
+  const auto& shape = *static_cast<const CollisionObjectCylinder*>(cylinder->GetCollisionObject(0));
+  for (const bool onMesh : {false, true}) {
+    const float top = onMesh ? 0.0f : 0.5f;
+    for (const float tilt : {0.0f, 0.3f, 0.8f, 1.2f}) {
+      const Mat33 turn = FromAxisAngle(GetNormalised(Vec3(0.3f, 0, 1)), tilt);
+      const Frame from{turn, Vec3(0.2f, top + 1.5f, -0.1f)};
+      const Frame to{turn, Vec3(0.6f, top - 1.0f, 0.3f)};
+      const std::vector<Collision> contacts =
+          onMesh ? CollideWithMesh(*cylinder, from, to, *grid) : Collide(*cylinder, from, to, *box);
+      const std::string what = std::string(onMesh ? "mesh" : "box") + ", tilt " + std::to_string(tilt);
+      for (const Collision& c : contacts) {
+        EXPECT_TRUE(VecNear(c.normal, kUp, kTolerance)) << what << ": " << c.normal;
+        EXPECT_TRUE(c.time > 0.0f && c.time <= 1.0f) << what;
+      }
+      const std::vector<Vec3> onRim = SweptOnRimOfCapA(contacts, shape, from, kTolerance);
+      EXPECT_TRUE(SurroundInPlane(onRim, TransformPoint(shape.pointA, from), kUp))
+          << what << ": " << onRim.size() << " swept contacts on the lower rim";
+    }
   }
 }
 

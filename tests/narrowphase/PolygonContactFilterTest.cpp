@@ -12,6 +12,9 @@ namespace {
 
 using namespace NarrowPhase;
 
+// The filter under test: the tests' own, as the narrow phase's lives in its scratch.
+PolygonContactFilter polygonContactFilter;
+
 // A cached polygon built by hand: corners in order, edge normals worked out as the cache does
 // (in the plane, into the polygon).
 struct TestPolygon {

@@ -1,7 +1,7 @@
 // Polygon meshes: the records AddPolygon stores, the tree FinishedAddingGeometry builds, and
 // the box, line and cache queries that walk it, checked against brute force over every
 // polygon on random soups and bumpy terrains.
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "support/MathPrinters.h"

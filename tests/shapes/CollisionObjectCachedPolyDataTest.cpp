@@ -1,6 +1,6 @@
 // The polygon cache: its fixed buffer, what a full buffer refuses, and that it can never be
 // written to a file.
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "support/ShapeHandle.h"
 

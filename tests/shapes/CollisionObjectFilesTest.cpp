@@ -1,8 +1,8 @@
 // Collision-object files: the exact header and bytes, round trips of every class, the version
 // rule, the two diagnostic lines, and a loader that refuses damaged files and then leaves the
 // object exactly as it was.
+#include "contacts/Collision.h"
 #include "foundation/Diagnostics.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 #include "shapes/CollisionObjectConvex.h"
 #include "shapes/HullBuilder.h"
 #include "support/MathPrinters.h"

@@ -4,9 +4,10 @@
 // framework so that the benchmarks can use it too.
 #pragma once
 
+#include "contacts/Collision.h"
 #include "foundation/Frame.h"
+#include "foundation/ProcessState.h"
 #include "narrowphase/PairDispatch.h"
-#include "shapes/Collision.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCapsule.h"
@@ -127,10 +128,10 @@ inline std::vector<Collision> CollideMeshWith(CollisionObjectAABBMesh& mesh, con
   return log.contacts;
 }
 
-// Sets pairReferenceRadius for one scope and puts the default back afterwards.
+// Sets the pair reference radius of the process state for one scope and puts the default back afterwards.
 struct ReferenceRadius {
-  explicit ReferenceRadius(float radius) { pairReferenceRadius = radius; }
-  ~ReferenceRadius() { pairReferenceRadius = 1.0f; }
+  explicit ReferenceRadius(float radius) { processState.simulation.pairReferenceRadius = radius; }
+  ~ReferenceRadius() { processState.simulation.pairReferenceRadius = 1.0f; }
 };
 
 // Signed distance from the surface of a simple shape, in its own space: negative inside.
@@ -250,6 +251,39 @@ inline float SampledPenetration(const CollisionObjectSimple& a, const Frame& pos
     }
   }
   return least;
+}
+
+// Whether the points, seen along the unit normal of a plane, surround `centre` on every side:
+// whatever way a body standing on them tips over in the plane, one of them lies on that side.
+// A single point, or points all on one side of the centre, do not.
+inline bool SurroundInPlane(const std::vector<Vec3>& points, const Vec3& centre, const Vec3& normal) {
+  const Mat33 basis = BasisFromNormal(normal);
+  constexpr int kDirections = 72;
+  for (int i = 0; i < kDirections; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i) / kDirections;
+    const Vec3 direction = basis.row[0] * std::cos(angle) + basis.row[1] * std::sin(angle);
+    const bool held = std::any_of(points.begin(), points.end(),
+                                  [&](const Vec3& p) { return Dot(p - centre, direction) > 0.0f; });
+    if (!held) return false;
+  }
+  return true;
+}
+
+// The swept contacts (time above 0) that lie on the rim of the cylinder's cap at pointA, that
+// rim taken where it is at the start of the step (the cylinder placed by frame0).
+inline std::vector<Vec3> SweptOnRimOfCapA(const std::vector<Collision>& contacts, const CollisionObjectCylinder& cylinder,
+                                          const Frame& frame0, float tolerance) {
+  const Vec3 centre = TransformPoint(cylinder.pointA, frame0);
+  const Vec3 axis = Rotate(GetNormalised(cylinder.pointB - cylinder.pointA), frame0.rotation);
+  std::vector<Vec3> onRim;
+  for (const Collision& c : contacts) {
+    const Vec3 offset = c.position - centre;
+    if (c.time > 0.0f && std::fabs(Dot(offset, axis)) < tolerance &&
+        std::fabs(Length(offset) - cylinder.radius) < tolerance) {
+      onRim.push_back(c.position);
+    }
+  }
+  return onRim;
 }
 
 inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -3,8 +3,8 @@
 // properties, and line-test records filled with a recognisable pattern.
 #pragma once
 
+#include "contacts/Collision.h"
 #include "foundation/AABB.h"
-#include "shapes/Collision.h"
 
 #include <algorithm>
 #include <cmath>

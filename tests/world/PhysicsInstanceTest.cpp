@@ -1,4 +1,5 @@
 #include "foundation/Memory.h"
+#include "foundation/ProcessState.h"
 #include "support/MathPrinters.h"
 #include "world/Physics.h"
 
@@ -117,7 +118,7 @@ TEST_F(PhysicsInstanceTest, ANewWorldStartsFromTheDefaultsWhateverTheLastOneWasS
   EXPECT_EQ(physics->GetSpacialDivisionType(), 0);
   EXPECT_EQ(physics->GetMaxNumObjectPairs(), 8192);
   EXPECT_EQ(*physics->GetGravity(), Vec3(0.0f, -9.81f, 0.0f));
-  EXPECT_FLOAT_EQ(gravityEpsilon, 9.81e-5f);
+  EXPECT_FLOAT_EQ(processState.simulation.gravityEpsilon, 9.81e-5f);
   EXPECT_FALSE(physics->IsRenderCollisionsEnabled());
   EXPECT_TRUE(physics->IsMovementPropagationEnabled());
   EXPECT_EQ(physics->GetFlags() & Physics::SimulationSetUp, 0u);

@@ -1,3 +1,4 @@
+#include "foundation/ProcessState.h"
 #include "support/MathPrinters.h"
 #include "support/WorldFixture.h"
 
@@ -144,7 +145,7 @@ TEST_F(PhysicsSettingsTest, GravitySetsItsMagnitudeAndTheSolverEpsilonAtOnce) {
     EXPECT_EQ(*physics->GetGravity(), c.gravity);
     EXPECT_EQ(physics->GetGravity()->w, 0.5f);
     EXPECT_FLOAT_EQ(physics->GetGravityMagnitude(), c.magnitude) << c.gravity;
-    EXPECT_FLOAT_EQ(gravityEpsilon, c.magnitude * 1e-5f) << c.gravity;
+    EXPECT_FLOAT_EQ(processState.simulation.gravityEpsilon, c.magnitude * 1e-5f) << c.gravity;
     EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u) << "gravity is not a sizing setting";
   }
 }

@@ -1,12 +1,12 @@
 // Line tests into the world and visits of the bodies near a box, checked against brute force
 // over every body of randomized worlds in each broad phase, and against closed forms in small
 // scenes.
+#include "contacts/Collision.h"
 #include "foundation/Memory.h"
-#include "shapes/Collision.h"
-#include "shapes/CollisionObjectSimple.h"
 #include "shapes/CollisionObjectAABBMesh.h"
-#include "support/MeshBuilders.h"
+#include "shapes/CollisionObjectSimple.h"
 #include "support/MathPrinters.h"
+#include "support/MeshBuilders.h"
 #include "support/MixedBodies.h"
 #include "support/WorldFixture.h"
 #include "world/WorldQueries.h"
@@ -559,6 +559,43 @@ TEST_F(WorldQueriesTest, ACallbackMayRemoveABodyNotYetVisited) {
   EXPECT_EQ(remover.visits, (Visits{{remover.one, 1}, {remover.two, 1}}));
   EXPECT_EQ(physics->GetNumDynamicObjects(), 1);
   EXPECT_EQ(remover.one->GetRefCount() + remover.two->GetRefCount(), 3) << "the world's and the fixture's two";
+}
+
+// A host that asks for the box again from inside each visit: a visit of its own, and a wake.
+// The bodies still waiting for the outer visit are on its list, which they cannot leave for
+// another, so a box query from inside a visit is refused outright rather than answered in part.
+struct NestingHost {
+  Physics* world;
+  AABB box;
+  Visits outer;
+  Visits inner;
+};
+
+void VisitAgain(DynamicObject* body, void* context) {
+  NestingHost& host = *static_cast<NestingHost*>(context);
+  ++host.outer[body];
+  host.world->ForAllIntersectingObjects(host.box, CountVisit, &host.inner);
+  host.world->WakeUpAllIntersectingObjects(&host.box);
+}
+
+TEST_F(WorldQueriesTest, ABoxQueryFromInsideAVisitIsRefusedAndTheVisitStillSeesEveryBodyOnce) {
+  std::vector<DynamicObject*> resting;
+  for (int i = 0; i < 25; ++i) resting.push_back(AddSphere(Vec3(2.0f * static_cast<float>(i % 5), 0, 2.0f * static_cast<float>(i / 5)), false));
+  NestingHost host{physics, {{4, 0, 4}, {6, 1, 6}}, {}, {}};
+  physics->ForAllIntersectingObjects(host.box, VisitAgain, &host);
+  EXPECT_EQ(host.outer.size(), resting.size());
+  for (const auto& [body, count] : host.outer) EXPECT_EQ(count, 1) << "visited twice";
+  EXPECT_TRUE(host.inner.empty()) << "a nested visit saw " << host.inner.size() << " of the bodies";
+  for (DynamicObject* body : resting) {
+    EXPECT_FALSE(body->IsInMovingList()) << "a nested wake woke a body";
+    EXPECT_FALSE(body->HasFlag(kBodyOnWorkList));
+  }
+  // Once the visit is over, both queries answer in full again.
+  Visits after;
+  physics->ForAllIntersectingObjects(host.box, CountVisit, &after);
+  EXPECT_EQ(after.size(), resting.size());
+  physics->WakeUpAllIntersectingObjects(&host.box);
+  for (DynamicObject* body : resting) EXPECT_TRUE(body->IsInMovingList());
 }
 
 }  // namespace

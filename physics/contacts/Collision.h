@@ -45,6 +45,12 @@ constexpr uint32_t kJointRowKindSoft = 0x300000;
 constexpr uint32_t kJointRowKindRotationLimit = 0x400000;
 constexpr uint32_t kJointRowKindRotationLocked = 0x500000;
 
+// Whether a kind (flags & kCollisionKindMask) is one of the rows joints produce.
+constexpr bool IsJointRowKind(uint32_t kind) {
+  return kind == kJointRowKindPoint || kind == kJointRowKindSoft || kind == kJointRowKindRotationLimit ||
+         kind == kJointRowKindRotationLocked;
+}
+
 struct alignas(16) Collision {
   Vec3 position;
   Vec3 normal;  // unit, from body B's surface towards body A

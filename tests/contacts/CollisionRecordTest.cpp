@@ -1,7 +1,7 @@
 // The engine-side operations of the contact record that hosts do not reach: the side swap
 // the world uses when it stores a pair the other way round, and the narrow phase's contact
 // initialiser.
-#include "shapes/Collision.h"
+#include "contacts/Collision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-// CollisionGroup: an island of moving bodies that stored Collisions (contacts and joint rows)
-// link together, solved by itself. The collision store links pairs into groups at the end of
+// CollisionGroupBuilder: sorts the collision store's pairs into CollisionGroups at the end of
 // each gathering pass, prepares each Collision for the solvers (which side takes impulses),
 // marks the groups the slow solver would handle badly and puts each group into the order its
-// solver wants, so that a step does not depend on the order in which bodies were found. The
-// solvers read the record, so everything they use is in this header.
+// solver wants, so that a step does not depend on the order in which bodies were found.
 #pragma once
 
-#include "foundation/ListLink.h"
+#include "contacts/CollisionGroup.h"
 #include "foundation/Vec3.h"
 
 #include <cstdint>
@@ -16,15 +14,8 @@ namespace ZO {
 class CollisionManager;
 class DynamicObject;
 struct ObjectPair;
-struct SimulationContext;
 
-// One body of a group.
-struct CollisionGroupMember {
-  DynamicObject* body = nullptr;
-  ListLink<CollisionGroupMember> link;
-};
-
-class CollisionGroup {
+class CollisionGroupBuilder {
  public:
   // Phase 1 links every active pair that holds Collisions into a group (merging groups a pair
   // bridges); phase 2 sets each Collision's impulse sides, counts the group's Collisions and
@@ -36,20 +27,8 @@ class CollisionGroup {
   // Sorts the group's pairs (slow-solver groups) and members for the solver of this pass.
   static void OrderForSolver(CollisionGroup& group, int32_t pass);
 
-  // Whether the group goes to the fast solver whatever its size.
-  bool IsFast() const { return fast != 0; }
   // Whether the body may become a member of a group: moving, movable, of finite mass.
   static bool Qualifies(const DynamicObject& body);
-
-  SimulationContext* context = nullptr;
-  ObjectPair* pairs = nullptr;
-  CollisionGroupMember* members = nullptr;
-  int32_t numCollisions = 0;  // stored Collisions of the group's pairs, chained ones included
-  int32_t numMembers = 0;
-  CollisionManager* owner = nullptr;
-  uint8_t fast = 0;
-  uint8_t fixedBodyMoving = 0;  // a body that takes no impulse in a Collision moves
-  ListLink<CollisionGroup> link;  // in the store's group list
 
  private:
   static void AddMember(CollisionManager& store, CollisionGroup& group, DynamicObject& body);

@@ -1,4 +1,4 @@
-#include "world/CollisionGroup.h"
+#include "world/CollisionGroupBuilder.h"
 
 #include "bodies/DynamicObject.h"
 #include "foundation/Random.h"
@@ -44,11 +44,11 @@ bool MovesAtAll(const DynamicObject* body) {
 
 }  // namespace
 
-bool CollisionGroup::Qualifies(const DynamicObject& body) {
+bool CollisionGroupBuilder::Qualifies(const DynamicObject& body) {
   return (body.flags & (kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass)) == kBodyInMovingList;
 }
 
-void CollisionGroup::AddMember(CollisionManager& store, CollisionGroup& group, DynamicObject& body) {
+void CollisionGroupBuilder::AddMember(CollisionManager& store, CollisionGroup& group, DynamicObject& body) {
   CollisionGroupMember* member = store.TakeMember();
   if (member == nullptr) return;  // no node left: the body stays out of the group this pass
   member->body = &body;
@@ -57,7 +57,7 @@ void CollisionGroup::AddMember(CollisionManager& store, CollisionGroup& group, D
   body.group = &group;
 }
 
-CollisionGroup* CollisionGroup::Merge(CollisionManager& store, CollisionGroup& into, CollisionGroup& from) {
+CollisionGroup* CollisionGroupBuilder::Merge(CollisionManager& store, CollisionGroup& into, CollisionGroup& from) {
   if (static_cast<int64_t>(into.numCollisions) + from.numCollisions + 1 > store.GetMaxNumCollisions()) return nullptr;
   while (CollisionGroupMember* member = from.members) {
     Unlink<&CollisionGroupMember::link>(member);
@@ -75,7 +75,7 @@ CollisionGroup* CollisionGroup::Merge(CollisionManager& store, CollisionGroup& i
   return &into;
 }
 
-CollisionGroup* CollisionGroup::LinkPair(CollisionManager& store, ObjectPair& pair) {
+CollisionGroup* CollisionGroupBuilder::LinkPair(CollisionManager& store, ObjectPair& pair) {
   DynamicObject& a = *pair.bodyA;
   DynamicObject& b = *pair.bodyB;
   const bool aQualifies = Qualifies(a);
@@ -98,7 +98,7 @@ CollisionGroup* CollisionGroup::LinkPair(CollisionManager& store, ObjectPair& pa
   return group;
 }
 
-void CollisionGroup::BuildGroups(CollisionManager& store) {
+void CollisionGroupBuilder::BuildGroups(CollisionManager& store) {
   for (ObjectPair* pair = store.active.head; pair != nullptr;) {
     ObjectPair* const next = pair->link.next;
     // Ghosts are reported to the host but never solved.
@@ -118,7 +118,7 @@ void CollisionGroup::BuildGroups(CollisionManager& store) {
   }
 }
 
-bool CollisionGroup::Prepare(CollisionManager& store, CollisionGroup& group) {
+bool CollisionGroupBuilder::Prepare(CollisionManager& store, CollisionGroup& group) {
   int32_t n = 0;
   int32_t supportWeight = 0;
   SupportDirections supports;
@@ -183,7 +183,7 @@ bool CollisionGroup::Prepare(CollisionManager& store, CollisionGroup& group) {
   return false;
 }
 
-void CollisionGroup::OrderForSolver(CollisionGroup& group, int32_t pass) {
+void CollisionGroupBuilder::OrderForSolver(CollisionGroup& group, int32_t pass) {
   const SimulationContext& context = *group.context;
   const Physics& world = *context.physics;
   Vec3 probe = world.gravity;

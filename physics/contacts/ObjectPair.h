@@ -1,31 +1,17 @@
 // ObjectPair: the collision store's record of two bodies that may touch, kept from step to
-// step while both stay quiet, with the Collisions their last test found. A stored Collision is
-// the host-visible record followed by the store's own link, which chains the pair's contact
-// sets; the further points of one test hang behind the first through its next pointer.
+// step while both stay quiet, with the contact sets its last test found (ContactSet.h walks
+// them). The store in the world owns the records; the solvers and the joints read them.
 #pragma once
 
 #include "foundation/ListLink.h"
-#include "shapes/Collision.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace ZO {
 
 class CollisionGroup;
 class DynamicObject;
-
-// Each record starts a cache line, so that the fields the solver reads for every contact (the
-// first 112 bytes) always take two lines; packed at 176 bytes, a record straddled three about
-// half the time.
-struct alignas(64) StoredCollision {
-  Collision collision;
-  ListLink<StoredCollision> link;  // in the pair's list of contact sets, or the store's free list
-};
-static_assert(offsetof(StoredCollision, collision) == 0);
-
-// The stored record a Collision of a contact set belongs to (every stored Collision is one).
-inline StoredCollision* StoredRecordOf(Collision* collision) { return reinterpret_cast<StoredCollision*>(collision); }
+struct StoredCollision;
 
 // Bits of ObjectPair::flags.
 constexpr uint32_t kPairQueued = 0x1;   // in the pending queue, waiting for its test
@@ -50,14 +36,5 @@ struct ObjectPair {
   ObjectPair* NextFor(const DynamicObject* body) const { return BodyLink(body).next; }
   DynamicObject* Other(const DynamicObject* body) const { return body == bodyA ? bodyB : bodyA; }
 };
-
-// The first Collision of a stored contact set, and the next contact set of the same pair.
-inline Collision* FirstCollision(const ObjectPair& pair) {
-  return pair.collisions != nullptr ? &pair.collisions->collision : nullptr;
-}
-inline Collision* NextContactSet(Collision* head) {
-  StoredCollision* next = StoredRecordOf(head)->link.next;
-  return next != nullptr ? &next->collision : nullptr;
-}
 
 }  // namespace ZO

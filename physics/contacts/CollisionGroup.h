@@ -1,0 +1,40 @@
+// CollisionGroup: an island of moving bodies that stored Collisions (contacts and joint rows)
+// link together, solved by itself. The collision store builds the groups at the end of each
+// gathering pass (world/CollisionGroupBuilder.h); the solvers read them, so everything they use
+// is in this record.
+#pragma once
+
+#include "foundation/ListLink.h"
+
+#include <cstdint>
+
+namespace ZO {
+
+class CollisionManager;
+class DynamicObject;
+struct ObjectPair;
+struct SimulationContext;
+
+// One body of a group.
+struct CollisionGroupMember {
+  DynamicObject* body = nullptr;
+  ListLink<CollisionGroupMember> link;
+};
+
+class CollisionGroup {
+ public:
+  // Whether the group goes to the fast solver whatever its size.
+  bool IsFast() const { return fast != 0; }
+
+  SimulationContext* context = nullptr;
+  ObjectPair* pairs = nullptr;
+  CollisionGroupMember* members = nullptr;
+  int32_t numCollisions = 0;  // stored Collisions of the group's pairs, chained ones included
+  int32_t numMembers = 0;
+  CollisionManager* owner = nullptr;
+  uint8_t fast = 0;
+  uint8_t fixedBodyMoving = 0;  // a body that takes no impulse in a Collision moves
+  ListLink<CollisionGroup> link;  // in the store's group list
+};
+
+}  // namespace ZO

@@ -1,0 +1,7 @@
+#include "narrowphase/NarrowPhaseScratch.h"
+
+namespace ZO {
+
+NarrowPhaseScratch narrowPhaseScratch;
+
+}  // namespace ZO

@@ -1,0 +1,62 @@
+// NarrowPhaseScratch: the working storage the pair routines share, in one process-wide record.
+// Only one pair is tested at a time, and each routine writes what it reads before reading it
+// (the polygon routines empty their lists when they start), so nothing in it carries from one
+// pair, step or world to the next; it is shared only so that no routine needs buffers of its
+// own. The rest of the engine's process-wide state is in foundation/ProcessState.h.
+#pragma once
+
+#include "foundation/Vec3.h"
+#include "narrowphase/PolygonContactFilter.h"
+#include "shapes/CollisionObjectConvex.h"
+
+#include <cstdint>
+
+namespace ZO {
+
+// The vertex buffers of the pair under test, shared by the routines with a hull side: a
+// hull's vertices in the other shape's space at the start and at the end of the step, and the
+// other hull's in its space. Hulls never have more vertices than they hold.
+struct HullVertexBuffers {
+  Vec3 aInB0[kConvexMaxVertices];
+  Vec3 aInB1[kConvexMaxVertices];
+  Vec3 bInA0[kConvexMaxVertices];
+  Vec3 bInA1[kConvexMaxVertices];
+};
+
+// Hull edge crossings of a mesh edge that wait for the polygon on the edge's other side, and
+// mesh vertices already reported inside the hull, are kept up to this many each.
+constexpr int32_t kPendingCapacity = 32;
+
+// One half of a hull edge's crossing of a mesh edge, as one of the two polygons sharing the
+// edge sees it.
+struct PendingCrossing {
+  Vec3 position;
+  Vec3 normal;
+  Vec3 polygonNormal;
+  Vec3 edgeNormal;  // of the crossed polygon edge, into that polygon
+  int32_t hullEdge;
+  float depth;
+  float edgeDepth;  // how far the hull edge reaches behind the polygon's plane
+};
+
+// What a hull's test against the polygons of a mesh keeps while it goes from polygon to polygon.
+struct HullPolygonScratch {
+  PendingCrossing pendingCrossings[kPendingCapacity];
+  int32_t pendingCount = 0;
+  Vec3 cornersInside[kPendingCapacity];
+  int32_t cornersInsideCount = 0;
+  float hullVertexHeights[kConvexMaxVertices];  // above the polygon under test
+};
+
+struct NarrowPhaseScratch {
+  // ConvexCollisions.cpp (hull against hull) and PolygonCollisions.cpp (hull against polygons).
+  HullVertexBuffers hullVertices;
+  // PolygonCollisions.cpp (hull against polygons).
+  HullPolygonScratch hullPolygon;
+  // The curved shapes' polygon routines (PolygonCollisions.cpp), through PolygonFaceSink.
+  PolygonContactFilter polygonContactFilter;
+};
+
+extern NarrowPhaseScratch narrowPhaseScratch;
+
+}  // namespace ZO

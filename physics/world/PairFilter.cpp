@@ -1,0 +1,23 @@
+#include "world/PairFilter.h"
+
+#include "bodies/DynamicObject.h"
+#include "foundation/ProcessState.h"
+#include "world/Physics.h"
+
+namespace ZO {
+
+void PairFilter::ExcludeKnownPartners(DynamicObject& body) {
+  // A fresh stamp for every body that looks, given to the bodies it must not be paired with;
+  // a candidate wearing it is skipped.
+  const int32_t stamp = ++processState.counters.gatheringStamp;
+  body.stamp = stamp;
+  body.StampPairBodies(stamp);
+  body.StampJointedBodies(stamp);
+}
+
+bool PairFilter::HostAllowsTest(const Physics& world, DynamicObject& first, DynamicObject& second) {
+  const DynamicVsDynamicCollisionTestCallBack callBack = world.dynamicVsDynamicCollisionTestCallBack;
+  return callBack == nullptr || callBack(HostBody(&first), HostBody(&second)) != 0;
+}
+
+}  // namespace ZO

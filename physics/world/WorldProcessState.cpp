@@ -1,0 +1,7 @@
+#include "world/WorldProcessState.h"
+
+namespace ZO {
+
+constinit WorldProcessState worldProcessState;
+
+}  // namespace ZO

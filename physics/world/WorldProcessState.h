@@ -1,0 +1,31 @@
+// WorldProcessState: what the world keeps for the whole process: the one world a host drives
+// and the one collision iterator hosts walk a body's contacts with. Neither steers results; the
+// rest of the engine's process-wide state is in foundation/ProcessState.h.
+#pragma once
+
+namespace ZO {
+
+class DynamicObject;
+class Physics;
+struct Collision;
+struct ObjectPair;
+
+// Where the walk over one body's contact sets stands: the body, the pair reached in its list
+// and the Collision to hand out next (BodyWorldHooks.cpp).
+struct CollisionIterator {
+  DynamicObject* body = nullptr;
+  ObjectPair* pair = nullptr;
+  Collision* current = nullptr;
+};
+
+struct WorldProcessState {
+  // The Physics singleton (Physics.cpp: CreateInstance, GetInstance, DestroyInstance).
+  Physics* instance = nullptr;
+  // Initialised by a body's InitializeCollisionIterator, advanced by GetNextCollision, and
+  // emptied when the world goes, whose pairs it points into.
+  CollisionIterator collisionIterator;
+};
+
+extern WorldProcessState worldProcessState;
+
+}  // namespace ZO
