@@ -65,6 +65,16 @@
  * joints (the section for joints is reserved below and still empty) and the slow solver (every
  * group of touching bodies is solved by the iterative solver).
  *
+ * Limits worth knowing (measured at 60 updates per second and Earth gravity):
+ *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
+ *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
+ *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
+ *    and without gravity overlaps are not pushed apart at all. A body moving faster than that
+ *    along the contact is not pushed out any further. Balls whose centres lie within 1 cm of each
+ *    other (and capsules whose axes do) are not pushed apart: create them apart.
+ *
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
  * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
