@@ -99,7 +99,7 @@ bool WorldQueries::TestLineForCollision2(const Vec3& start, const Vec3& end, Col
 }
 
 DynamicObject* WorldQueries::GatherBoxCandidates(const AABB& box) {
-  if (world.spaceDivision == nullptr) return nullptr;
+  if (world.spaceDivision == nullptr || visiting) return nullptr;
   DynamicObject* list = nullptr;
   world.spaceDivision->QueryBox(
       &box,
@@ -128,14 +128,16 @@ DynamicObject* WorldQueries::TakeCandidate(DynamicObject*& list) {
 void WorldQueries::ForAllIntersectingObjects(const AABB& box, IntersectingObjectCallBack callback, void* userData) {
   // The bodies are listed through their work links, which the update and its callbacks use
   // for their own lists.
-  if (callback == nullptr || !world.IsOutsideUpdate()) return;
+  if (callback == nullptr || visiting || !world.IsOutsideUpdate()) return;
   DynamicObject* list = GatherBoxCandidates(box);
   // Each body is off the list before the host sees it and keeps the extra reference until
   // the callback returns, so the callback may remove it, or any other body, from the world.
+  visiting = true;
   while (DynamicObject* body = TakeCandidate(list)) {
     callback(body, userData);
     body->Release();
   }
+  visiting = false;
 }
 
 }  // namespace ZO

@@ -44,15 +44,22 @@ class WorldQueries {
   bool TestLineForCollision2(const Vec3& start, const Vec3& end, Collision& result, uint32_t flags);
   // Calls callback(body, userData) for every broad-phase candidate of the box, each body
   // once. Nothing happens inside an update (its work lists are busy) or without a callback.
-  // The callback may remove the body it is handed from the world, or any other.
+  // The callback may remove the body it is handed from the world, or any other. It may not ask
+  // for the bodies in a box again: while a visit runs, the bodies it has still to hand over
+  // hold their place on its list through their work links, so a nested visit (or a wake,
+  // which gathers its bodies the same way) could not list them, and is refused instead of
+  // answered in part.
   void ForAllIntersectingObjects(const AABB& box, IntersectingObjectCallBack callback, void* userData);
+  // Whether a ForAllIntersectingObjects walk is handing bodies to its callback.
+  bool IsVisiting() const { return visiting; }
 
   // Whether a line query with these flags tests the body.
   static bool IsLineCandidate(const DynamicObject& body, uint32_t flags);
 
   // The broad phase's candidates for the box as a list through the bodies' work links,
   // each body once, with an extra reference and the on-work-list flag; the list is in the
-  // reverse of the order the broad phase offered them. Null outside a set-up world.
+  // reverse of the order the broad phase offered them. Null outside a set-up world and while
+  // a visit is under way.
   DynamicObject* GatherBoxCandidates(const AABB& box);
   // Takes the first body off such a list (clearing its link and flag) and returns it, still
   // holding its extra reference; null at the end.
@@ -68,6 +75,7 @@ class WorldQueries {
  private:
   Physics& world;
   Counts counts;
+  bool visiting = false;  // a ForAllIntersectingObjects walk is handing bodies to its callback
 };
 
 }  // namespace ZO

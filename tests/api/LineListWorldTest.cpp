@@ -59,55 +59,65 @@ const std::vector<Line> kProbes = {
     {V(-0.1f, 0, -0.1f), V(-0.1f, -5, -0.1f)}, {V(3, 0, 0), V(3, -5, 0)}};
 constexpr int kBeside = 5;
 
+// The carrier is made after the solid and before it: the pair test takes the body with the
+// larger ID first, so the line list reaches the contact callback on either side, and the
+// record must read the same.
 TEST_F(LineListWorldTest, EachLineRecordsWhereItFirstTouchesASolidOfEveryKindOrAMesh) {
   enum Target { kSphere, kBox, kCapsule, kCylinder, kHull, kStaticBox, kMesh, kTargetCount };
   const char* const names[kTargetCount] = {"sphere", "box", "capsule", "cylinder", "hull", "static box", "mesh"};
   // turned a little about a slanting axis, so that the lines meet each solid off its axes
   const float c = std::cos(0.4f), s = std::sin(0.4f);
   const ZoFrame turned = {{{V(c, s, 0), V(-s, c, 0), V(0, 0, 1)}}, V(0, 0, 0)};
-  for (int target = 0; target < kTargetCount; ++target) {
-    Restart();
-    const ZoVec3 noGravity = V(0, 0, 0);
-    ZoPhysics_SetGravity(physics, &noGravity);
-    ZoDynamicObject* hit = nullptr;
-    switch (target) {
-      case kSphere: hit = AddSphere(V(0, 0, 0), 0.5f); break;
-      case kBox: hit = AddBox(V(0, 0, 0), V(0.5f, 0.3f, 0.4f)); break;
-      case kCapsule: hit = AddCapsule(V(0, 0, 0), V(0, 0, 1), 0.4f, 0.3f); break;
-      case kCylinder: hit = AddCylinder(V(0, 0, 0), V(0, 1, 0), 0.3f, 0.45f); break;
-      case kHull: hit = AddHull(V(0, 0, 0)); break;
-      case kStaticBox: hit = ZoStaticObject_GetDynamicObject(AddStaticBox(Placed(V(0, -0.5f, 0)), V(2, 0.5f, 2))); break;
-      case kMesh:
-        hit = ZoStaticObject_GetDynamicObject(AddHeightGrid(8, 0.5f, [](float x, float z) {
-          return 0.2f * std::sin(2.0f * x) * std::cos(1.5f * z);
-        }));
-        break;
-    }
-    if (target < kStaticBox) ZoDynamicObject_SetFrame(hit, &turned);
-    const ZoVec3 at = V(0, 3, 0);
-    ZoDynamicObject* carrier = AddCarrier(at, kProbes);
-    Run(2);
-    ASSERT_EQ(ZoDynamicObject_GetNumLineCollisions(carrier), static_cast<int>(kProbes.size()));
-    for (int i = 0; i < static_cast<int>(kProbes.size()); ++i) {
-      const std::string what = std::string(names[target]) + ", line " + std::to_string(i);
-      ZoLineIntersection* result = ZoDynamicObject_GetLineCollision(carrier, i);
-      ZoCollision expected;
-      const bool touches = LineTest(hit, Plus(kProbes[i].start, at), Plus(kProbes[i].end, at), expected);
-      ASSERT_EQ(touches, i != kBeside) << what;
-      if (!touches) {
-        EXPECT_EQ(ZoLineIntersection_GetIntersectionDepth(result), -1.0f) << what;
-        EXPECT_EQ(ZoLineIntersection_GetDynamicObject(result), nullptr) << what;
-        continue;
+  for (bool carrierFirst : {false, true}) {
+    for (int target = 0; target < kTargetCount; ++target) {
+      Restart();
+      const ZoVec3 noGravity = V(0, 0, 0);
+      ZoPhysics_SetGravity(physics, &noGravity);
+      const ZoVec3 at = V(0, 3, 0);
+      ZoDynamicObject* carrier = carrierFirst ? AddCarrier(at, kProbes) : nullptr;
+      ZoDynamicObject* hit = nullptr;
+      switch (target) {
+        case kSphere: hit = AddSphere(V(0, 0, 0), 0.5f); break;
+        case kBox: hit = AddBox(V(0, 0, 0), V(0.5f, 0.3f, 0.4f)); break;
+        case kCapsule: hit = AddCapsule(V(0, 0, 0), V(0, 0, 1), 0.4f, 0.3f); break;
+        case kCylinder: hit = AddCylinder(V(0, 0, 0), V(0, 1, 0), 0.3f, 0.45f); break;
+        case kHull: hit = AddHull(V(0, 0, 0)); break;
+        case kStaticBox: hit = ZoStaticObject_GetDynamicObject(AddStaticBox(Placed(V(0, -0.5f, 0)), V(2, 0.5f, 2))); break;
+        case kMesh:
+          hit = ZoStaticObject_GetDynamicObject(AddHeightGrid(8, 0.5f, [](float x, float z) {
+            return 0.2f * std::sin(2.0f * x) * std::cos(1.5f * z);
+          }));
+          break;
       }
-      EXPECT_NEAR(ZoLineIntersection_GetIntersectionDepth(result), ZoCollision_GetTime(&expected), 1e-4f) << what;
-      EXPECT_EQ(ZoLineIntersection_GetDynamicObject(result), hit) << what;
-      EXPECT_NE(ZoLineIntersection_GetCollisionObject(result), nullptr) << what;
-      // the point in the carrier's space, the normal in the world's
-      const ZoVec3 point = *ZoCollision_GetPosition(&expected);
-      EXPECT_LT(Distance(*ZoLineIntersection_GetPosition(result), V(point.x - at.x, point.y - at.y, point.z - at.z)), 1e-3f) << what;
-      EXPECT_LT(Distance(*ZoLineIntersection_GetNormal(result), *ZoCollision_GetNormal(&expected)), 1e-3f) << what;
-      if (target == kMesh) {
-        EXPECT_EQ(ZoLineIntersection_GetAttribute(result), meshAttribute) << what;  // the polygon's
+      if (target < kStaticBox) ZoDynamicObject_SetFrame(hit, &turned);
+      if (!carrierFirst) carrier = AddCarrier(at, kProbes);
+      ASSERT_EQ(ZoDynamicObject_GetID(carrier) < ZoDynamicObject_GetID(hit), carrierFirst);
+      Run(2);
+      ASSERT_EQ(ZoDynamicObject_GetNumLineCollisions(carrier), static_cast<int>(kProbes.size()));
+      for (int i = 0; i < static_cast<int>(kProbes.size()); ++i) {
+        const std::string what = std::string(names[target]) + ", line " + std::to_string(i) +
+                                 (carrierFirst ? ", carrier made first" : ", carrier made last");
+        ZoLineIntersection* result = ZoDynamicObject_GetLineCollision(carrier, i);
+        ZoCollision expected;
+        const bool touches = LineTest(hit, Plus(kProbes[i].start, at), Plus(kProbes[i].end, at), expected);
+        ASSERT_EQ(touches, i != kBeside) << what;
+        if (!touches) {
+          EXPECT_EQ(ZoLineIntersection_GetIntersectionDepth(result), -1.0f) << what;
+          EXPECT_EQ(ZoLineIntersection_GetDynamicObject(result), nullptr) << what;
+          continue;
+        }
+        EXPECT_NEAR(ZoLineIntersection_GetIntersectionDepth(result), ZoCollision_GetTime(&expected), 1e-4f) << what;
+        EXPECT_EQ(ZoLineIntersection_GetDynamicObject(result), hit) << what;
+        EXPECT_NE(ZoLineIntersection_GetCollisionObject(result), nullptr) << what;
+        // the point in the carrier's space, the normal in the world's, pointing away from the
+        // surface touched (the lines come down from above)
+        const ZoVec3 point = *ZoCollision_GetPosition(&expected);
+        EXPECT_LT(Distance(*ZoLineIntersection_GetPosition(result), V(point.x - at.x, point.y - at.y, point.z - at.z)), 1e-3f) << what;
+        EXPECT_LT(Distance(*ZoLineIntersection_GetNormal(result), *ZoCollision_GetNormal(&expected)), 1e-3f) << what;
+        EXPECT_GT(ZoLineIntersection_GetNormal(result)->y, 0.0f) << what;
+        if (target == kMesh) {
+          EXPECT_EQ(ZoLineIntersection_GetAttribute(result), meshAttribute) << what;  // the polygon's
+        }
       }
     }
   }

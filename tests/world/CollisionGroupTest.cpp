@@ -3,9 +3,11 @@
 #include "contacts/CollisionGroup.h"
 #include "solver/FastSolver.h"
 #include "support/WorldFixture.h"
+#include "world/CollisionGroupBuilder.h"
 #include "world/CollisionManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -93,6 +95,123 @@ TEST_F(CollisionGroupTest, AStackOfThreeBoxesIsLevelledFromTheGroundUp) {
     EXPECT_EQ(sides, (std::set<const DynamicObject*>{stack[level], below[level]})) << "level " << level;
   }
   EXPECT_EQ(level, 3);
+}
+
+// Bodies that no impulse moves, a static object's, one asleep, one whose movement is disabled
+// and one of infinite mass although it moves, are never members of a group, whichever side of a
+// pair they are on and whether the pair starts a group or joins one; their moving partners are.
+TEST_F(CollisionGroupTest, NoBodyThatTakesNoImpulseJoinsAGroupOnEitherSideOfAPair) {
+  enum Kind { kStatic, kResting, kMovementDisabled, kInfiniteMass, kKindCount };
+  const char* const names[kKindCount] = {"static", "resting", "movement-disabled", "infinite-mass"};
+  // A contact of the pair {a, b} as the narrow phase would store it.
+  auto touch = [this](DynamicObject* a, DynamicObject* b) {
+    CollisionManager& store = *physics->collisionStore;
+    ObjectPair* pair = store.CreatePair(a, b);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(store.PopPending(), pair);
+    Collision contact{};
+    contact.Initialise(a, b, 0.0f, 0.01f, Vec3(0, 0, 0), Vec3(0, 1, 0));
+    ASSERT_NE(store.StoreContactSet(*pair, contact), nullptr);
+  };
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    for (bool stillFirst : {true, false}) {
+      SCOPED_TRACE(testing::Message() << names[kind] << (stillFirst ? " body as A" : " body as B"));
+      TearDown();
+      SetUp();
+      DynamicObject* still = nullptr;
+      switch (kind) {
+        case kStatic: still = floorBody; break;
+        case kResting: still = AddSphere(Vec3(0, 5, 0), false); break;
+        case kMovementDisabled:
+          still = MakeSphere(Vec3(0, 5, 0));
+          still->SetMovementDisabled(true);
+          physics->AddDynamicObject(still, true);
+          break;
+        case kInfiniteMass:
+          still = MakeSphere(Vec3(0, 5, 0));
+          still->SetInfiniteMass(true);
+          physics->AddDynamicObject(still, true);
+          break;
+      }
+      // Alone with one moving body the pair starts a group; joined to a group the moving body
+      // is already in, on either side of the group's own body, it finds one.
+      DynamicObject* alone = AddBox(Vec3(3, 5, 0));
+      DynamicObject* grouped = AddBox(Vec3(6, 5, 0));
+      DynamicObject* partner = AddBox(Vec3(9, 5, 0));
+      physics->SetupSimulation();
+      CollisionManager& store = *physics->collisionStore;  // this world's
+      store.BeginStep(false);
+      touch(grouped, partner);
+      for (DynamicObject* moving : {alone, grouped, partner}) {
+        if (moving == partner) continue;
+        if (stillFirst) {
+          touch(still, moving);
+        } else {
+          touch(moving, still);
+        }
+      }
+      store.BuildGroups(0);
+      EXPECT_EQ(still->group, nullptr) << "it was made a member";
+      for (DynamicObject* moving : {alone, grouped, partner}) EXPECT_NE(moving->group, nullptr);
+      EXPECT_NE(alone->group, grouped->group);
+      int32_t members = 0;
+      for (CollisionGroup* group : Groups()) {
+        for (CollisionGroupMember* m = group->members; m != nullptr; m = m->link.next) {
+          EXPECT_NE(m->body, still);
+          ++members;
+        }
+      }
+      EXPECT_EQ(members, 3);
+      store.BeginStep(false);  // the groups go, and with them their hold on the bodies
+    }
+  }
+}
+
+// The directions from which contacts against bodies at rest press on a group enclose it when
+// no direction lies within about 84 degrees (cosine 0.1) of every one of them: two more than
+// 168 degrees apart, three that nearly span a plane through the origin, or a fourth that turns
+// an open cone into one around the origin. Each case is decided from that geometry: the best
+// direction's least cosine to the set is at least 0.16 in the open cases and at most 0.08 in
+// the enclosed ones.
+TEST(SupportDirectionsTest, TellsAnOpenConeFromOneThatEnclosesTheGroup) {
+  // A direction `angle` radians from +y, turned `around` radians about it.
+  auto tipped = [](float angle, float around) {
+    return Vec3(std::sin(angle) * std::cos(around), std::cos(angle), std::sin(angle) * std::sin(around));
+  };
+  constexpr float kThird = 2.0943951f;  // 120 degrees
+  struct Case {
+    const char* what;
+    std::vector<Vec3> directions;
+    bool enclosed;
+  };
+  const Case cases[] = {
+      {"one", {Vec3(0, 1, 0)}, false},
+      {"the same twice", {Vec3(0, 1, 0), tipped(0.1f, 0)}, false},
+      {"opposite", {Vec3(0, 1, 0), Vec3(0, -1, 0)}, true},
+      {"nearly opposite", {Vec3(0, 1, 0), tipped(3.0f, 0)}, true},                 // cosine -0.99
+      {"a right angle apart", {Vec3(0, 1, 0), Vec3(1, 0, 0)}, false},
+      {"three in a cone of 30 degrees", {tipped(0.52f, 0), tipped(0.52f, kThird), tipped(0.52f, 2 * kThird)}, false},
+      {"three in a cone of 80 degrees", {tipped(1.4f, 0), tipped(1.4f, kThird), tipped(1.4f, 2 * kThird)}, false},
+      {"three nearly in a plane through the origin",
+       {tipped(1.5f, 0), tipped(1.5f, kThird), tipped(1.5f, 2 * kThird)}, true},  // cone of 86 degrees
+      {"a cone of 30 degrees and its axis", {tipped(0.52f, 0), tipped(0.52f, kThird), tipped(0.52f, 2 * kThird), Vec3(0, 1, 0)},
+       false},
+      {"a cone of 30 degrees and a fourth at 60 between two",
+       {tipped(0.52f, 0), tipped(0.52f, kThird), tipped(0.52f, 2 * kThird), tipped(1.05f, 0.5f * kThird)}, false},
+      {"a cone of 60 degrees and its opposite", {tipped(1.05f, 0), tipped(1.05f, kThird), tipped(1.05f, 2 * kThird), Vec3(0, -1, 0)},
+       true},
+      {"a cone of 30 degrees and one at 115 between two, still all within 84 of one direction",
+       {tipped(0.52f, 0), tipped(0.52f, kThird), tipped(0.52f, 2 * kThird), tipped(2.0f, 0.5f * kThird)}, false},
+      {"a cone of 30 degrees and one at 160 between two",
+       {tipped(0.52f, 0), tipped(0.52f, kThird), tipped(0.52f, 2 * kThird), tipped(2.8f, 0.5f * kThird)}, true},
+      {"three about the equator and one below them", {tipped(1.57f, 0), tipped(1.3f, kThird), tipped(1.3f, 2 * kThird), tipped(2.0f, 0)},
+       true},
+  };
+  for (const Case& c : cases) {
+    SupportDirections supports;
+    for (const Vec3& d : c.directions) supports.Add(d);
+    EXPECT_EQ(supports.Enclosed(), c.enclosed) << c.what;
+  }
 }
 
 // The contacts and the slow solver's pairs are put in order by this sort: every item must come

@@ -561,5 +561,42 @@ TEST_F(WorldQueriesTest, ACallbackMayRemoveABodyNotYetVisited) {
   EXPECT_EQ(remover.one->GetRefCount() + remover.two->GetRefCount(), 3) << "the world's and the fixture's two";
 }
 
+// A host that asks for the box again from inside each visit: a visit of its own, and a wake.
+// The bodies still waiting for the outer visit are on its list, which they cannot leave for
+// another, so a box query from inside a visit is refused outright rather than answered in part.
+struct NestingHost {
+  Physics* world;
+  AABB box;
+  Visits outer;
+  Visits inner;
+};
+
+void VisitAgain(DynamicObject* body, void* context) {
+  NestingHost& host = *static_cast<NestingHost*>(context);
+  ++host.outer[body];
+  host.world->ForAllIntersectingObjects(host.box, CountVisit, &host.inner);
+  host.world->WakeUpAllIntersectingObjects(&host.box);
+}
+
+TEST_F(WorldQueriesTest, ABoxQueryFromInsideAVisitIsRefusedAndTheVisitStillSeesEveryBodyOnce) {
+  std::vector<DynamicObject*> resting;
+  for (int i = 0; i < 25; ++i) resting.push_back(AddSphere(Vec3(2.0f * static_cast<float>(i % 5), 0, 2.0f * static_cast<float>(i / 5)), false));
+  NestingHost host{physics, {{4, 0, 4}, {6, 1, 6}}, {}, {}};
+  physics->ForAllIntersectingObjects(host.box, VisitAgain, &host);
+  EXPECT_EQ(host.outer.size(), resting.size());
+  for (const auto& [body, count] : host.outer) EXPECT_EQ(count, 1) << "visited twice";
+  EXPECT_TRUE(host.inner.empty()) << "a nested visit saw " << host.inner.size() << " of the bodies";
+  for (DynamicObject* body : resting) {
+    EXPECT_FALSE(body->IsInMovingList()) << "a nested wake woke a body";
+    EXPECT_FALSE(body->HasFlag(kBodyOnWorkList));
+  }
+  // Once the visit is over, both queries answer in full again.
+  Visits after;
+  physics->ForAllIntersectingObjects(host.box, CountVisit, &after);
+  EXPECT_EQ(after.size(), resting.size());
+  physics->WakeUpAllIntersectingObjects(&host.box);
+  for (DynamicObject* body : resting) EXPECT_TRUE(body->IsInMovingList());
+}
+
 }  // namespace
 }  // namespace ZO
