@@ -36,6 +36,9 @@ void TurnBetween(const Mat33& from, const Mat33& to, Vec3& axis, float& angle) {
 // ---- Frames
 
 void DynamicObject::SetFrame(const Frame& newFrame) {
+  // How long the body has been still was measured where it was; moved, it starts again, so that
+  // a body lifted out of a resting stack falls instead of going to sleep where it is put.
+  restTimer = 0.0f;
   frame = newFrame;
   nextFrame = newFrame;
   previousFrame = newFrame;
