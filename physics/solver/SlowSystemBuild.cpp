@@ -6,6 +6,7 @@
 #include "contacts/Collision.h"
 #include "contacts/CollisionGroup.h"
 #include "contacts/ContactSet.h"
+#include "solver/ContactKernels.h"
 #include "solver/SlowSolver.h"
 
 #include <cmath>
@@ -32,6 +33,15 @@ bool InGroup(const DynamicObject* body, const CollisionGroup& group) {
 // the Collision names no side of B that takes no impulse.
 bool BTakesPart(const Collision& c, const CollisionGroup& group) {
   return (c.flags & (kCollisionBodyBNeverUpper | kCollisionSideBNoImpulse)) == 0 && InGroup(c.objectB, group);
+}
+
+// Two of the group's bodies overlapping deeply (spawned into each other) are pushed apart along
+// the shortest way out, which is no constraint to hold exactly: solved at once, the pushes of a
+// body's several overlaps add up and throw it out of the heap. The fast solver, which holds each
+// push to the speed of one, takes such a group.
+bool IsPushedApart(const Collision& c, const CollisionGroup& group) {
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias &&
+         BTakesPart(c, group) && IsDeepOverlap(c);
 }
 
 // The lower-triangular L with L·Lᵀ = K (K symmetric). A direction in which K vanishes (a body that
@@ -112,6 +122,7 @@ bool SlowSolver::AddRowSets(CollisionGroup& group) {
       for (Collision* c = head; c != nullptr; c = c->next) {
         if (IsIgnored(*c)) continue;
         if (rowCount == maxRows || !InGroup(c->objectA, group)) return false;
+        if (IsPushedApart(*c, group)) return false;
         Row& row = rows[rowCount++];
         row.collision = c;
         row.set = setCount;
