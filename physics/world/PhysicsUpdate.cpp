@@ -129,6 +129,7 @@ bool Physics::SolveSlow(CollisionGroup& group, int32_t pass, float dt) {
   const FrictionRowStore frictionRows{collisionStore, StoreFrictionRow};
   const bool solved = slowSolver->Solve(group, pass, dt, collisionStore->GetSolverTables(), frictionRows);
   massScale = slowSolver->GetMassScale();
+  if (solved) ++workCounts.slowSolves;
   return solved;
 }
 
