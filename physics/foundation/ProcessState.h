@@ -11,6 +11,7 @@
 
 #include "foundation/DebugDraw.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/HandleRegistry.h"
 
 #include <cstdint>
 
@@ -57,6 +58,8 @@ struct ServiceState {
   // Where diagnostic lines go and the least level that goes there (foundation/Diagnostics.cpp).
   DiagnosticSink diagnosticSink = nullptr;
   int diagnosticThreshold = kDefaultDiagnosticThreshold;
+  // The live objects a host can hold, in a checked build (foundation/HandleRegistry.cpp).
+  HandleRegistryState handles;
   // Blocks handed out since the library loaded, and the allocations left before the test hook
   // makes them fail, negative while it is off (foundation/Memory.cpp).
   uint64_t allocationCount = 0;
