@@ -66,6 +66,16 @@
  * joints (the section for joints is reserved below and still empty) and the slow solver (every
  * group of touching bodies is solved by the iterative solver).
  *
+ * Limits worth knowing (measured at 60 updates per second and Earth gravity):
+ *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
+ *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
+ *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
+ *    and without gravity overlaps are not pushed apart at all. A body moving faster than that
+ *    along the contact is not pushed out any further. Balls whose centres lie within 1 cm of each
+ *    other (and capsules whose axes do) are not pushed apart: create them apart.
+ *
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
  * routines, and the geometry helpers they share); joints in physics/joints; the contact kernels and
@@ -306,7 +316,7 @@ ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoV
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
 /// ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged.
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count);
-/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened, is not a combo file, is from a newer library, or is short or damaged in any way; the body is then left as it was.
+/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened or is not a regular file (never waited on), is not a combo file, is from a newer library, is short or damaged in any way (a hull whose faces, planes, edges or centre are not those of its vertices, more faces or edges than its vertices allow, or a combined box that leaves out a child included), or holds a length beyond the range of collision files (coordinates, radii and half extents at most 1e6 m from zero, boxes around them at most 4e6 m); the body is then left as it was.
 ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName);
 /// Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered.
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body);
@@ -872,8 +882,12 @@ ZO_API void ZoCollisionObjectCombo_Release(ZoCollisionObjectCombo* combo);
  * only: its corners run clockwise seen from the side its normal points to. Only polygons in the tree
  * take part in queries, so polygons added after FinishedAddingGeometry count once it is called again.
  * Files are the engine's collision-object files (tag "ZOColObjAABBMesh", version 1015); loading one
- * checks every count, index, offset and value against the file and the mesh it builds, and refuses a
- * short, damaged or foreign file as a whole, so the mesh is either the file's or left as it was. */
+ * checks every count, index, offset and value against the file and the mesh it builds, each
+ * polygon's normal and degenerate mark against its corners, each tree box against what it holds,
+ * and every length against the range of collision files: coordinates, radii and half extents at
+ * most 1e6 m from zero (boxes around them reaching at most 4e6 m), within which inertias and the
+ * solvers' products stay inside the float range. It refuses a short, damaged, out-of-range or
+ * foreign file as a whole, so the mesh is either the file's or left as it was. */
 /// A new empty mesh (reference count 1) with no mesh data yet; call ZoCollisionObjectAABBMesh_Initialise or a file load first. Null when memory is exhausted.
 ZO_API ZoCollisionObjectAABBMesh* ZoCollisionObjectAABBMesh_CreateNew(void);
 /// Drops any old mesh and starts an empty one sized for the given numbers of vertices, polygons and corner indices (all polygons' corners together); negative counts count as 0. The sizes are a first allocation, not limits: adding more makes the arrays grow. If even a small mesh cannot be had (memory exhausted) the mesh stays without data and the functions below do nothing.
@@ -894,9 +908,9 @@ ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBM
 ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh);
 /// Draws every polygon's edges, in mesh space, as lines of colour 0xFFFF0000 through the ZoDebugDraw_ line callback (an edge two polygons share is drawn by each).
 ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh);
-/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged.
+/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened or is not a regular file (a FIFO or a device is refused at once, never waited on), is not a mesh file, is from a newer library, is short or damaged in any way (a normal or box that disagrees with the polygons included), or holds a length beyond the 1e6 m range of collision files; the mesh is then unchanged.
 ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
-/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened or written (a partly written file may be left).
+/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened (a FIFO that nobody reads is refused at once, never waited on) or written (a partly written file may be left).
 ZO_API int ZoCollisionObjectAABBMesh_SaveToFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
 /// The same pointer, typed as any collision object.
 ZO_API ZoCollisionObject* ZoCollisionObjectAABBMesh_GetZoCollisionObjectComplex(ZoCollisionObjectAABBMesh* mesh);
