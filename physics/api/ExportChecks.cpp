@@ -249,10 +249,6 @@ void PointsCheck::Inspect(Fault& fault) const {
   }
 }
 
-void ArrayCheck::Inspect(Fault& fault) const {
-  if (count > 0 && elements == nullptr) fault.Set("%s is null", name);
-}
-
 void RecordCheck::Inspect(Fault& fault) const {
   if (record == nullptr) {
     fault.Set("%s is null", name);

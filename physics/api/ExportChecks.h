@@ -16,17 +16,19 @@
 //   ZO_ATTRIBUTE                   a live handle of the kind the operation needs; ZO_SHAPE is any
 //                                  collision object, for the operations every shape has
 //   ..._OR_NULL                    the same where the interface lets the host pass null
+//   ZO_OWN_ATTRIBUTE_OR_NULL       a surface attribute the host made, not a table entry (release)
 //   ZO_FINITE(x)                   a float, or a vector, matrix, frame or box (its pointer not
 //                                  null), without NaN or infinity: every physical value taken in
 //   ZO_FINITE_OR_NULL(x)           the same for a value pointer the host may leave null
 //   ZO_COUNT(n)                    a count, not negative
-//   ZO_POINTS(p, n), ZO_LINES(p, n), ZO_ARRAY(p, n)
-//                                  n finite points, n lines of two finite points, n elements of
-//                                  any kind: the pointer may be null only when n is not positive
+//   ZO_POINTS(p, n), ZO_LINES(p, n)
+//                                  n finite points, n lines of two finite points: the pointer may
+//                                  be null only when n is not positive
 //   ZO_RECORD(r)                   a contact record or line result: not null, and not a handle
 //   ZO_PRESENT(p)                  any other pointer that must not be null (outputs, file names)
 // A check that reads an object, such as an index against the object's count, goes in a second
-// ZO_CHECK after the one that checks the object: ZO_INDEX(index, count).
+// ZO_CHECK after the one that checks the object: ZO_INDEX(index, count). Any type with an
+// Inspect(Fault&) member is a check, so a family can keep one of its own (the mesh's corners).
 #pragma once
 
 #include "api/ZoPhysics.h"
@@ -66,7 +68,6 @@
 #define ZO_COUNT(count) ::ZO::CountCheck{count, #count}
 #define ZO_POINTS(points, count) ::ZO::PointsCheck{points, count, 1, #points}
 #define ZO_LINES(points, count) ::ZO::PointsCheck{points, count, 2, #points}
-#define ZO_ARRAY(elements, count) ::ZO::ArrayCheck{elements, count, #elements}
 #define ZO_RECORD(record) ::ZO::RecordCheck{record, #record}
 #define ZO_PRESENT(pointer) ::ZO::PresentCheck{pointer, #pointer}
 #define ZO_INDEX(index, count) ::ZO::IndexCheck{index, count, #index}
@@ -145,13 +146,6 @@ struct PointsCheck {
   const ZoVec3* points;
   int64_t count;
   int64_t pointsPerElement;
-  const char* name;
-  void Inspect(Fault& fault) const;
-};
-
-struct ArrayCheck {
-  const void* elements;
-  int64_t count;
   const char* name;
   void Inspect(Fault& fault) const;
 };
