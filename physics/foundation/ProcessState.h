@@ -60,18 +60,18 @@ struct ServiceState {
   // Where diagnostic lines go and the least level that goes there (foundation/Diagnostics.cpp).
   DiagnosticSink diagnosticSink = nullptr;
   int diagnosticThreshold = kDefaultDiagnosticThreshold;
-  // Where a checked build reports a misused export, and the host's value for it; without a
-  // sink the report is a line on stderr (foundation/Diagnostics.cpp).
-  MisuseSink misuseSink = nullptr;
-  void* misuseUserData = nullptr;
-  // The live objects a host can hold, in a checked build (foundation/HandleRegistry.cpp).
-  HandleRegistryState handles;
   // Blocks handed out since the library loaded, and the allocations left before the test hook
   // makes them fail, negative while it is off (foundation/Memory.cpp).
   uint64_t allocationCount = 0;
   int allocationsBeforeFailure = -1;
   // Where the Render operations draw (foundation/DebugDraw.cpp); empty until a host sets it.
   DebugDrawSink debugDraw;
+  // Where a checked build reports a misused export, and the host's value for it; without a
+  // sink the report is a line on stderr (foundation/Diagnostics.cpp).
+  MisuseSink misuseSink = nullptr;
+  void* misuseUserData = nullptr;
+  // The live objects a host can hold, in a checked build (foundation/HandleRegistry.cpp).
+  HandleRegistryState handles;
 };
 
 struct ProcessState {
