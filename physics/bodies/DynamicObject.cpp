@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 
 #include "contacts/Collision.h"
+#include "foundation/HandleRegistry.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "world/BodyWorldHooks.h"
@@ -65,9 +66,12 @@ DynamicObject::DynamicObject()
       previousFrame(Frame::Identity()),
       worldAABB(),
       spaceDivisionRecord(nullptr),
-      rotationEnabledInertia(Mat33::Identity()) {}
+      rotationEnabledInertia(Mat33::Identity()) {
+  ZO_REGISTER_HANDLE(this, kDynamicObject);
+}
 
 DynamicObject::~DynamicObject() {
+  ZO_UNREGISTER_HANDLE(this);
   ReleaseEverything();
   // The world detaches a body before it lets go of it; this only covers a body destroyed
   // while still attached.
