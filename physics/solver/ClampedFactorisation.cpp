@@ -31,9 +31,10 @@ void ClampedFactorisation::Finalise() {
   capacity = count = 0;
 }
 
-void ClampedFactorisation::Begin(const float* matrixIn, int32_t strideIn) {
+void ClampedFactorisation::Begin(const float* matrixIn, int32_t rows) {
+  ZO_ASSERT(rows >= 0 && rows <= capacity);
   matrix = matrixIn;
-  stride = strideIn;
+  stride = rows;
   count = 0;
 }
 
@@ -45,7 +46,7 @@ int32_t ClampedFactorisation::PositionOf(int32_t row) const {
 }
 
 bool ClampedFactorisation::Add(int32_t row) {
-  ZO_ASSERT(count < capacity);
+  ZO_ASSERT(count < stride);
   const float* matrixRow = matrix + static_cast<size_t>(row) * stride;
   float* newRow = LowerRow(count);
   for (int32_t m = 0; m < count; ++m) {

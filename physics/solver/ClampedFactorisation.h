@@ -20,8 +20,9 @@ class ClampedFactorisation {
   bool Initialise(int32_t capacity);
   void Finalise();
 
-  // Empties the factorisation of a matrix whose rows lie stride floats apart.
-  void Begin(const float* matrix, int32_t stride);
+  // Empties the factorisation of a matrix of `rows` rows (at most the capacity), which lie that
+  // many floats apart.
+  void Begin(const float* matrix, int32_t rows);
   int32_t GetCount() const { return count; }
   // The matrix row behind position `position` of the factorisation.
   int32_t RowAt(int32_t position) const { return order[position]; }
@@ -42,14 +43,16 @@ class ClampedFactorisation {
   static constexpr float kSmallestPivot = 0.005f;
 
  private:
-  float* LowerRow(int32_t position) { return lower + static_cast<size_t>(position) * capacity; }
-  const float* LowerRow(int32_t position) const { return lower + static_cast<size_t>(position) * capacity; }
+  // The factor's rows lie as far apart as the matrix has rows, so that a small problem's factor
+  // stays in a few cache lines.
+  float* LowerRow(int32_t position) { return lower + static_cast<size_t>(position) * stride; }
+  const float* LowerRow(int32_t position) const { return lower + static_cast<size_t>(position) * stride; }
 
   const float* matrix = nullptr;
   int32_t stride = 0;
   int32_t capacity = 0;
   int32_t count = 0;
-  float* lower = nullptr;     // unit lower triangle, by position, capacity floats a row
+  float* lower = nullptr;     // unit lower triangle, by position, stride floats a row
   float* diagonal = nullptr;  // D
   float* scratch = nullptr;   // the column of a removed row while the rest is updated
   int32_t* order = nullptr;   // matrix row of each position

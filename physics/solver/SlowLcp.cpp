@@ -37,6 +37,9 @@ constexpr float kClampedChangeShare = 0.001f;
 // take up that approach, and the rounding of nearly dependent rows, so that what the bodies get
 // is the complementary solution itself.
 constexpr int32_t kPolishSweeps = 8;
+// A sweep leaves alone a row it would move by less than this (m/s): what the pivoting already
+// solved needs no sweep.
+constexpr float kPolishNegligible = 1e-6f;
 
 }  // namespace
 
@@ -106,6 +109,7 @@ void SlowLcp::Polish(int32_t sweeps) {
     residual[i] = a;
   }
   for (int32_t sweep = 0; sweep < sweeps; ++sweep) {
+    bool changed = false;
     for (int32_t i = 0; i < rowCount; ++i) {
       const bool twoSided = IsTwoSided(i);
       // A two-sided row set aside as close enough keeps its multiplier 0.
@@ -115,10 +119,12 @@ void SlowLcp::Polish(int32_t sweeps) {
       float f = multiplier[i] - residual[i] / diagonal;
       if (!twoSided && f < 0.0f) f = 0.0f;
       const float change = f - multiplier[i];
-      if (change == 0.0f) continue;
+      if (!(std::fabs(change) * diagonal > kPolishNegligible)) continue;
+      changed = true;
       multiplier[i] = f;
       for (int32_t k = 0; k < rowCount; ++k) residual[k] += Matrix(k, i) * change;
     }
+    if (!changed) break;  // every row meets its condition
   }
 }
 

@@ -48,8 +48,6 @@ class SlowLcp {
   // no use.
   bool Solve();
   float Multiplier(int32_t row) const { return multiplier[row]; }
-  // The residual the pivoting kept for the row (a singular row's is not kept up to date).
-  float Residual(int32_t row) const { return residual[row]; }
 
  private:
   struct Step {

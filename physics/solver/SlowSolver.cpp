@@ -98,9 +98,4 @@ bool SlowSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolver
   return true;
 }
 
-uint32_t SlowSolver::AuxiliaryRowFlags(int32_t set, int32_t row) const {
-  const Row& entry = rows[sets[set].firstRow + row];
-  return IsPrimary(entry) ? 0u : lcp.Flags(entry.index);
-}
-
 }  // namespace ZO

@@ -80,7 +80,7 @@ class SlowSolver {
   // the pivoting fails; nothing has been applied then.
   bool SolveSlowSystem();
   // Applies every multiplier as an impulse. False, with every body's velocities restored, when
-  // the group's kinetic energy more than doubled.
+  // the group's kinetic energy grew by more than a fifth over its padded energy.
   bool ApplySlowSolution(CollisionGroup& group);
   // First pass, after the solution is applied: a Coulomb-limited friction impulse per contact
   // set from the normal impulse the solve gave it, and two-sided rows that hold the tangential
@@ -103,8 +103,6 @@ class SlowSolver {
   int32_t GetRowSetCount(int32_t set) const { return sets[set].count; }
   // The multiplier (impulse, in the conditioned masses' units) of row `row` of set `set`.
   float Multiplier(int32_t set, int32_t row) const { return multipliers[sets[set].firstRow + row]; }
-  // The auxiliary row flags (two-sided, singular) of row `row` of set `set`, 0 for a primary row.
-  uint32_t AuxiliaryRowFlags(int32_t set, int32_t row) const;
   // A body's scaled inverse mass s² and its conditioning factor (mass / conditioned mass).
   float ScaledInverseMass(int32_t body) const { return table[body].s * table[body].s; }
   float ConditioningFactor(int32_t body) const { return factors[body]; }

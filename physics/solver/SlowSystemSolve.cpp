@@ -57,7 +57,12 @@ bool SlowSolver::SolveSlowSystem() {
     for (int32_t i = 0; i < bodyPart; ++i) response[i] = 0.0f;
     AddRowTranspose(rows[auxiliaryRows[d]], 1.0f, response);
     if (hasForest) SolvePrimary(response, false);
-    for (int32_t r = 0; r < count; ++r) lcp.Matrix(r, d) = RowDot(rows[auxiliaryRows[r]], response);
+    if (hasForest) {
+      for (int32_t r = 0; r < count; ++r) lcp.Matrix(r, d) = RowDot(rows[auxiliaryRows[r]], response);
+    } else {
+      // Without a forest the matrix is the rows' products with each other: symmetric.
+      for (int32_t r = d; r < count; ++r) lcp.Matrix(d, r) = lcp.Matrix(r, d) = RowDot(rows[auxiliaryRows[r]], response);
+    }
   }
   if (hasForest) {
     for (int32_t r = 0; r < count; ++r) lcp.RightHandSide(r) += RowDot(rows[auxiliaryRows[r]], primaryChange);
