@@ -1,6 +1,6 @@
 // SlowSolver: applying the solution. Each multiplier is an impulse along its row's normal at its
 // point, in the conditioned masses; the result stands only if the group's kinetic energy (in
-// the same masses) did not more than double, else every body gets its velocities back.
+// the same masses) did not grow by more than a fifth, else every body gets its velocities back.
 #include "bodies/DynamicObject.h"
 #include "contacts/Collision.h"
 #include "contacts/CollisionGroup.h"
@@ -16,7 +16,12 @@ namespace {
 // radii per second without failing the test.
 constexpr float kEnergySlackRadii = 1.2f;
 // The energy after the impulses may be at most this multiple of the padded energy before.
-constexpr float kEnergyGainLimit = 2.0f;
+// Contacts that restitute no more than they take cannot raise a group's energy, but their targets
+// met all at once can: a body bouncing off one body while a third lands on it is thrown out with
+// both rebounds, and one such, with a doubling allowed, left a terrain at 28 m/s. The padding
+// lets a group that starts almost still take the small pushes out of its penetrations; the fifth
+// on top is left for those pushes while the bodies move.
+constexpr float kEnergyGainLimit = 1.2f;
 // A solution that turns a body faster than this multiple of the fastest turn the integration
 // keeps cannot be followed: the cut would undo the turn that stops a contact sliding (a fast
 // body landing on its side), and the body would slide on with hardly any friction.

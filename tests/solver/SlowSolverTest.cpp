@@ -231,7 +231,7 @@ TEST(SlowSolverTest, AChainPulledApartIsHeldAtEveryJointWhetherTheJointIsInTheFo
 
 // ---- The application and its failures
 
-TEST(SlowSolverTest, ASolutionThatMoreThanDoublesTheEnergyIsGivenBackWithNothingChanged) {
+TEST(SlowSolverTest, ASolutionThatRaisesTheEnergyIsGivenBackWithNothingChanged) {
   TurnedBoxOnGround setup;
   setup.contact->restitution = -40.0f;  // a restitution term asking the point to leave at 40 m/s
   const Vec3 v = setup.box->linearVelocity;
