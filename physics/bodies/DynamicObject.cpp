@@ -2,6 +2,7 @@
 // shape, the world box, and the steps the body asks of the world it belongs to.
 #include "bodies/DynamicObject.h"
 
+#include "bodies/BodyJointHooks.h"
 #include "contacts/Collision.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCombo.h"
@@ -223,6 +224,8 @@ void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end
 }
 
 void DynamicObject::Finalise() {
+  // First, while the pairs that hold the joints' rows are still the body's.
+  if (HasJoints()) BodyJoints::RemoveAll(*this);
   GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
@@ -451,9 +454,7 @@ void DynamicObject::StampPairBodies(int32_t stampValue) {
 }
 
 void DynamicObject::StampJointedBodies(int32_t stampValue) {
-  // A joint that turns collision off between its two bodies stamps the partner here; bodies
-  // carry no joints yet, so there is no partner to stamp.
-  static_cast<void>(stampValue);
+  if (HasJoints()) BodyJoints::StampJointedBodies(*this, stampValue);
 }
 
 void DynamicObject::ReleasePairs() {

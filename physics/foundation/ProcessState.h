@@ -49,6 +49,10 @@ struct ProcessCounters {
   // body keeps its stamp when it leaves a world and may join the next one, so the stamps must
   // never repeat.
   int32_t gatheringStamp = 0;
+  // How many joints have been removed (joints/JointLists.cpp). The world's row gathering
+  // (world/JointRowGathering.cpp) hands rows to the host's callback while it walks a body's
+  // joints; when this moved meanwhile, the callback removed one, and the walk starts again.
+  uint32_t jointRemovals = 0;
 };
 
 // The library's own services, which worlds leave alone.
