@@ -90,9 +90,10 @@ void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
   const float dt = rest.dt;
   for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
     // A group too large for the slow solver, or whose slow solve fails, is solved fast.
-    if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, collisionStore->GetSolverTables());
+    FastSolverTables& tables = collisionStore->GetSolverTables();
+    if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, tables);
     if (pass == 1) DetectGroupRest(*group, rest);
-    FastSolver::GroupPostSolve(dt, pass == 1, *group);
+    FastSolver::GroupPostSolve(dt, pass == 1, *group, tables);
   }
 }
 
