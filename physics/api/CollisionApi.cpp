@@ -1,6 +1,7 @@
 // Exports of the ZoCollision_ family: the contact and constraint-row record.
 #include "api/BodyHandles.h"
 #include "api/CollisionObjectHandles.h"
+#include "api/JointHandles.h"
 
 using namespace ZO;
 
@@ -9,7 +10,6 @@ namespace {
 // be exactly as large and as strictly aligned as the record.
 static_assert(sizeof(ZoCollision) == sizeof(Collision) && alignof(ZoCollision) == alignof(Collision));
 
-ZoPhysicsJoint* ToHost(PhysicsJoint* joint) { return reinterpret_cast<ZoPhysicsJoint*>(joint); }
 ZoCollision* ToHost(Collision* record) { return reinterpret_cast<ZoCollision*>(record); }
 }  // namespace
 

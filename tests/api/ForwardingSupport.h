@@ -40,6 +40,8 @@ class HostArguments {
   const ZoAABB* Box(const AABB& value) { return Place<ZoAABB>(&value, 1); }
   // An array of count vectors, 16 bytes each, one after the other.
   const ZoVec3* Points(const Vec3* values, int count) { return Place<ZoVec3>(values, static_cast<size_t>(count)); }
+  // An array of count floats, packed.
+  const float* Floats(const float* values, int count) { return Place<float>(values, static_cast<size_t>(count)); }
 
   template <class Host>
   Host* Output() {
