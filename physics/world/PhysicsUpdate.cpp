@@ -3,6 +3,7 @@
 // out the removals it asked for meanwhile.
 #include "bodies/DynamicObject.h"
 #include "contacts/CollisionGroup.h"
+#include "joints/JointBreaking.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionGathering.h"
@@ -117,17 +118,23 @@ bool Physics::SolveSlow(CollisionGroup& group, int32_t pass, float dt) {
 void Physics::PostProcess() {
   flags |= CallbacksRunning;
   const PostProcessCollisionCallBack callBack = postProcessCollisionCallBack;
-  if (collisionStore != nullptr && callBack != nullptr) {
+  if (collisionStore != nullptr) {
     // The first Collision of every contact set: group by group, then the pairs in no group
-    // (ghosts among them). Joints whose row impulse beat their break force are marked broken
-    // here once they exist.
+    // (ghosts among them). After the host has seen a set of a group, the joints whose rows in
+    // it needed more impulse than they may bear break; the callback may have removed some.
     for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
+      if (callBack == nullptr && group->jointRows == 0) continue;
       for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
-        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) {
+          if (callBack != nullptr) callBack(HostCollision(c));
+          if (group->jointRows != 0) BreakOverloadedJoints(*c);
+        }
       }
     }
-    for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
-      for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+    if (callBack != nullptr) {
+      for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+      }
     }
   }
   EndPostProcessCallbacks();
