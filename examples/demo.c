@@ -6,14 +6,17 @@
  * moving bodies) they form and how many bodies rest. At the end it says how many bodies came
  * to rest and what a step cost.
  *
- *   ./demo              the scene, with progress lines
- *   ./demo --hashes     also a digest of every body's frame after each update
+ *   ./demo                  the scene, with progress lines
+ *   ./demo --hashes         also a digest of every body's frame after each update
+ *   ./demo --record FILE    also a recording of the run, contacts included, for the replay
+ *                           viewer (tools/replay-page FILE PAGE turns it into a web page)
  */
 #include <ZoPhysics.h>
 
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 #include "StepDigest.h"
@@ -215,6 +218,15 @@ static int AddStaticBox(ZoPhysics* physics, ZoVec3 centre, ZoVec3 halfExtent) {
   return 1;
 }
 
+/* The file named after --record, or null. */
+static const char* RecordingFile(int argc, char** argv) {
+  int i;
+  for (i = 1; i + 1 < argc; ++i) {
+    if (strcmp(argv[i], "--record") == 0) return argv[i + 1];
+  }
+  return NULL;
+}
+
 static int CountResting(ZoDynamicObject* const* bodies) {
   int i, resting = 0;
   for (i = 0; i < kBodyCount; ++i) resting += ZoDynamicObject_IsInMovingList(bodies[i]) ? 0 : 1;
@@ -241,8 +253,10 @@ int main(int argc, char** argv) {
   ZoCollisionObjectCombo* dumbbell;
   ZoCollisionObjectCombo* rayBall;
   ZoPhysics* physics;
+  const char* recordingFile = RecordingFile(argc, argv);
+  ZoRecorder* recorder = NULL;
   clock_t started;
-  double seconds;
+  double seconds, recordingSeconds = 0.0;
   int i, step;
 
   StepDigestInit(&digest, bodies, kBodyCount, argc, argv);
@@ -296,6 +310,14 @@ int main(int argc, char** argv) {
   printf("ZoPhysics demo: %d bodies dropped into a walled yard with a mesh mound,", kBodyCount);
   for (i = 0; i < kShapeKinds; ++i) printf(" %d %s%s", kBodiesPerKind, kindNames[i], i + 1 < kShapeKinds ? "," : "\n");
 
+  if (recordingFile != NULL) {
+    recorder = ZoRecorder_Start(physics, recordingFile, ZO_RECORD_CONTACTS);
+    if (recorder == NULL) {
+      fprintf(stderr, "demo: cannot write the recording %s\n", recordingFile);
+      return 1;
+    }
+  }
+
   seconds = 0.0;
   for (step = 1; step <= kSeconds * kStepsPerSecond; ++step) {
     contactCount = 0;
@@ -306,6 +328,11 @@ int main(int argc, char** argv) {
     started = clock();
     ZoPhysics_Update(physics, dt);
     seconds += (double)(clock() - started) / (double)CLOCKS_PER_SEC;
+    if (recorder != NULL) {
+      started = clock();
+      ZoRecorder_RecordStep(recorder, dt);
+      recordingSeconds += (double)(clock() - started) / (double)CLOCKS_PER_SEC;
+    }
     StepDigestPrint(&digest, step);
     if (step % kProgressEvery == 0) {
       printf("  t = %4.1f s   contacts %5d   groups %3d   resting %3d of %d\n", (double)step * (double)dt, contactCount,
@@ -316,6 +343,14 @@ int main(int argc, char** argv) {
   printf("after %d s of simulated time (%d steps of %.4f s):\n", kSeconds, kSeconds * kStepsPerSecond, (double)dt);
   printf("  %d of %d bodies came to rest\n", CountResting(bodies), kBodyCount);
   printf("  time per step %.3f ms\n", 1000.0 * seconds / (double)(kSeconds * kStepsPerSecond));
+  if (recorder != NULL) {
+    printf("  recording %.3f ms per step\n", 1000.0 * recordingSeconds / (double)(kSeconds * kStepsPerSecond));
+    if (!ZoRecorder_Stop(recorder)) {
+      fprintf(stderr, "demo: the recording %s could not be written whole\n", recordingFile);
+      return 1;
+    }
+    printf("  recorded to %s\n", recordingFile);
+  }
 
   for (i = 0; i < kBodyCount; ++i) ZoDynamicObject_Release(bodies[i]);
   ZoPhysics_DestroyInstance();

@@ -19,7 +19,7 @@ void RemoveAll(DynamicObject& body);
 // which no longer describe where it is.
 void ForgetAngles(DynamicObject& body);
 // Gives the stamp to every body a joint of this one keeps from colliding with it.
-void StampJointedBodies(DynamicObject& body, int32_t stamp);
+void StampJointedBodies(DynamicObject& body, uint32_t stamp);
 
 }  // namespace BodyJoints
 }  // namespace ZO

@@ -9,6 +9,7 @@
 //                                     collision iterator
 #pragma once
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Diagnostics.h"
 
 #include <cstdint>
@@ -47,8 +48,10 @@ struct ProcessCounters {
   uint32_t restCandidateMarks = 0;
   // The last stamp the pair filter (world/PairFilter.cpp) gave a body looking for partners. A
   // body keeps its stamp when it leaves a world and may join the next one, so the stamps must
-  // never repeat.
-  int32_t gatheringStamp = 0;
+  // not repeat soon. Every body that looks takes one: a thousand moving bodies at 60 updates a
+  // second use 2^31 in ten hours, so the counter is unsigned and wraps, and stamps are only
+  // compared for equality. It skips 0, the stamp of a body never stamped.
+  uint32_t gatheringStamp = 0;
   // How many joints have been removed (joints/JointLists.cpp). The world's row gathering
   // (world/JointRowGathering.cpp) hands rows to the host's callback while it walks a body's
   // joints; when this moved meanwhile, the callback removed one, and the walk starts again.
@@ -64,6 +67,8 @@ struct ServiceState {
   // makes them fail, negative while it is off (foundation/Memory.cpp).
   uint64_t allocationCount = 0;
   int allocationsBeforeFailure = -1;
+  // Where the Render operations draw (foundation/DebugDraw.cpp); empty until a host sets it.
+  DebugDrawSink debugDraw;
 };
 
 struct ProcessState {

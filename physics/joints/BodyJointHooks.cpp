@@ -19,7 +19,7 @@ void ForgetAngles(DynamicObject& body) {
   }
 }
 
-void StampJointedBodies(DynamicObject& body, int32_t stamp) {
+void StampJointedBodies(DynamicObject& body, uint32_t stamp) {
   for (PhysicsJoint* joint = body.joints.head; joint != nullptr; joint = joint->next) {
     if (joint->objectB != nullptr && joint->IsCollisionDisabledBetweenObjects()) joint->objectB->stamp = stamp;
   }

@@ -43,7 +43,9 @@ class CollisionObject : public RefCount {
   virtual void Serialise(StreamBase& stream, uint32_t* version) = 0;
   // False only for scratch containers that cannot be written to a file.
   virtual bool Serialisable() const { return true; }
-  // Debug drawing. No drawing sink is installed, so every shape draws nothing.
+  // Debug drawing through the sink (foundation/DebugDraw.h) in the given frame: outlines as
+  // lines, surfaces as triangles. Classes without a drawing of their own draw nothing, and
+  // nothing is drawn, nor any work done, while no sink function is installed.
   virtual void Render(const Frame& frame) { static_cast<void>(frame); }
   // The object's bounding box in its own local space.
   virtual const AABB* GetAABB() const = 0;

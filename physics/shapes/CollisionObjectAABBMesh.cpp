@@ -1,6 +1,7 @@
 #include "shapes/CollisionObjectAABBMesh.h"
 
 #include "contacts/Collision.h"
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectFileTags.h"
@@ -151,30 +152,34 @@ bool CollisionObjectAABBMesh::AppendPolygonWords(const MeshPolygon& header, cons
   return true;
 }
 
+bool PolygonNormal(const Array<Vec3>& vertices, const int32_t* corners, int32_t cornerCount, Vec3& normal) {
+  const Vec3& first = vertices[corners[0]];
+  Vec3 normalSum;
+  for (int32_t k = 1; k + 1 < cornerCount; ++k) {
+    normalSum += Cross(vertices[corners[k + 1]] - first, vertices[corners[k]] - first);
+  }
+  float farthest = 0.0f;
+  for (int32_t k = 2; k < cornerCount; ++k) farthest = std::fmax(farthest, Length(vertices[corners[k]] - first));
+  const float normalLength = Length(normalSum);
+  if (!(farthest > 0.0f) || !(normalLength > kDegenerateNormalFraction * farthest)) return false;
+  normal = normalSum / normalLength;
+  return true;
+}
+
 void CollisionObjectAABBMesh::AddPolygon(int32_t cornerCount, const int32_t* cornerIndices, int32_t attribute) {
   if (meshData == nullptr || cornerCount < 3) return;
   const int32_t count = cornerCount < kMeshPolygonMaxCorners ? cornerCount : kMeshPolygonMaxCorners;
-  const Array<Vec3>& vertices = meshData->vertices;
-  const Vec3& first = vertices[cornerIndices[0]];
-  Vec3 normalSum;
-  for (int32_t k = 1; k + 1 < count; ++k) {
-    normalSum += Cross(vertices[cornerIndices[k + 1]] - first, vertices[cornerIndices[k]] - first);
-  }
-  float farthest = 0.0f;
-  for (int32_t k = 2; k < count; ++k) farthest = std::fmax(farthest, Length(vertices[cornerIndices[k]] - first));
-
   MeshPolygon header{};
   header.index = meshData->polygonCounter;
   header.attribute = static_cast<uint32_t>(attribute) & kMeshAttributeMask;
   header.cornerCount = count;
-  const float normalLength = Length(normalSum);
-  if (!(farthest > 0.0f) || !(normalLength > kDegenerateNormalFraction * farthest)) {
-    header.attribute |= kMeshPolygonDegenerate;
-  } else {
-    const Vec3 normal = normalSum / normalLength;
+  Vec3 normal;
+  if (PolygonNormal(meshData->vertices, cornerIndices, count, normal)) {
     header.normal[0] = normal.x;
     header.normal[1] = normal.y;
     header.normal[2] = normal.z;
+  } else {
+    header.attribute |= kMeshPolygonDegenerate;
   }
   if (AppendPolygonWords(header, cornerIndices, count)) ++meshData->polygonCounter;
 }
@@ -201,7 +206,16 @@ void CollisionObjectAABBMesh::Finalise() {
   meshData = nullptr;
 }
 
-void CollisionObjectAABBMesh::RenderEdges() const {}
+void CollisionObjectAABBMesh::RenderEdges() const {
+  if (!IsDrawingLines()) return;
+  for (const MeshPolygon* polygon = FirstPolygon(); polygon != nullptr; polygon = NextPolygon(polygon)) {
+    const int32_t* corners = polygon->GetCorners();
+    for (int32_t i = 0; i < polygon->cornerCount; ++i) {
+      const int32_t next = i + 1 < polygon->cornerCount ? i + 1 : 0;
+      DrawLine(GetVertex(corners[i]), GetVertex(corners[next]), kDebugColourMeshEdge);
+    }
+  }
+}
 
 const MeshPolygon* CollisionObjectAABBMesh::FirstPolygon() const {
   if (meshData == nullptr || meshData->polygonData.count == 0) return nullptr;

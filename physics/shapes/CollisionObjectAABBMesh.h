@@ -36,6 +36,11 @@ constexpr uint32_t kMeshPolygonDegenerate = 0x80000000u;
 
 inline bool MeshPolygon::IsDegenerate() const { return (attribute & kMeshPolygonDegenerate) != 0; }
 
+// The unit normal of the polygon whose corners name these vertices, clockwise seen from its
+// front: the normalised sum of its corner fan. False (normal untouched) when the corners lie
+// on one line, or so nearly that the sum is no normal: the polygon is then degenerate.
+bool PolygonNormal(const Array<Vec3>& vertices, const int32_t* corners, int32_t cornerCount, Vec3& normal);
+
 // The mesh record. Polygons are added after the vertices they use.
 struct MeshData {
   Array<int32_t> polygonData;  // the polygon records back to back, 6 + corners words each
@@ -67,8 +72,9 @@ class CollisionObjectAABBMesh : public CollisionObjectComplex {
   void FinishedAddingGeometry();
   // Frees the mesh record; the mesh can be initialised again.
   void Finalise();
-  // Debug drawing of every polygon edge in colour 0xFFFF0000. No drawing sink is installed,
-  // so nothing is drawn.
+  // Debug drawing of every polygon's edges, in mesh space, as lines in the mesh-edge colour
+  // (an edge two polygons share is drawn by both). The virtual Render draws nothing: level
+  // geometry is drawn once by the host, not again with every body.
   void RenderEdges() const;
 
   int32_t GetVertexCount() const { return meshData != nullptr ? meshData->vertices.count : 0; }

@@ -1,8 +1,10 @@
 #include "shapes/CollisionObjectCapsule.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/AxialInertia.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/RoundShapeDrawing.h"
 #include "shapes/RoundShapeFields.h"
 #include "shapes/SegmentIntersections.h"
 
@@ -54,6 +56,10 @@ bool CollisionObjectCapsule::TestLineForCollision(const Vec3& start, const Vec3&
 }
 
 const char* CollisionObjectCapsule::GetFileTag() const { return kFileTagCapsule; }
+
+void CollisionObjectCapsule::Render(const Frame& frame) {
+  if (IsDrawingShapes()) DrawCapsuleShape(pointA, pointB, radius, frame);
+}
 
 AABB& CollisionObjectCapsule::CalculateBoundingBox(AABB& box) const {
   box.centre = (pointA + pointB) * 0.5f;

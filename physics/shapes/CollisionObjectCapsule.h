@@ -18,6 +18,9 @@ class CollisionObjectCapsule : public CollisionObjectSimple {
   // Stored as given, without validation (a zero radius or coincident points included).
   void Initialise(const Vec3& pointAIn, const Vec3& pointBIn, float radiusIn);
 
+  // Rings at both ends of the side, four side lines and two half circles over each cap;
+  // the surface as rings of triangles.
+  void Render(const Frame& frame) override;
   // The box of the two points, grown by the radius on every axis.
   AABB& CalculateBoundingBox(AABB& box) const override;
   // The solid cylinder on the axis plus one ball for the caps; the caps add nothing to the

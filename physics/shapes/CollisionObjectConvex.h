@@ -92,6 +92,13 @@ struct ConvexHull {
     point = crossing;
     return true;
   }
+  // What the vertices give, as the shape computes it when it is built: the unit normal of the
+  // face's corner fan; the unit normal of the edge from the corner to the next, in the plane of
+  // a face of the given normal and pointing into it; and the centre (the box centre for an
+  // axis-aligned box, else the average of the vertices).
+  Vec3 FaceNormalFromCorners(int32_t face) const;
+  Vec3 EdgeNormalFromCorners(int32_t face, int32_t corner, const Vec3& faceNormal) const;
+  Vec3 CentreFromVertices() const;
   int32_t GetNeighbourCount(int32_t vertex) const {
     return *reinterpret_cast<const int32_t*>(vertexNeighbours.data + vertexNeighbourOffsets[vertex]);
   }
@@ -130,6 +137,8 @@ class CollisionObjectConvex : public CollisionObjectSimple {
   // the record's time. The record's other fields are kept.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
+  // Every edge once as a line; each face as a fan of triangles.
+  void Render(const Frame& frame) override;
   // The box of the vertices; all zero for an empty shape.
   AABB& CalculateBoundingBox(AABB& box) const override;
   // Volume integrals of the closed polyhedron, every face split into a fan of triangles.

@@ -1,8 +1,10 @@
 #include "shapes/CollisionObjectCylinder.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/AxialInertia.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/RoundShapeDrawing.h"
 #include "shapes/RoundShapeFields.h"
 #include "shapes/SegmentIntersections.h"
 
@@ -44,6 +46,10 @@ bool CollisionObjectCylinder::TestLineForCollision(const Vec3& start, const Vec3
 }
 
 const char* CollisionObjectCylinder::GetFileTag() const { return kFileTagCylinder; }
+
+void CollisionObjectCylinder::Render(const Frame& frame) {
+  if (IsDrawingShapes()) DrawCylinderShape(pointA, pointB, radius, frame);
+}
 
 AABB& CollisionObjectCylinder::CalculateBoundingBox(AABB& box) const {
   const Vec3 axis = pointB - pointA;

@@ -19,6 +19,8 @@ class CollisionObjectCylinder : public CollisionObjectSimple {
   // for neither) and the side, each taken only when nearer than the record's depth.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
+  // Both rims and four side lines; the end disks and the side as triangles.
+  void Render(const Frame& frame) override;
   // The box of the two points, grown on each axis by as far as the rim reaches along it; a
   // cylinder of zero length is bounded as the ball of its radius.
   AABB& CalculateBoundingBox(AABB& box) const override;

@@ -1,5 +1,6 @@
 #include "shapes/CollisionObjectLineList.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectFileTags.h"
 #include "shapes/ReadChecks.h"
@@ -49,7 +50,7 @@ void CollisionObjectLineList::Serialise(StreamBase& stream, uint32_t* version) {
   stream.ReadOrWrite(lines.data, sizeof(LineSegment) * static_cast<size_t>(lines.GetCount()));
   if (!stream.IsReading()) return;
   for (const LineSegment& line : lines) {
-    if (!IsFinite(line.start) || !IsFinite(line.end)) stream.MarkCorrupt();
+    if (!IsStoredPoint(line.start) || !IsStoredPoint(line.end)) stream.MarkCorrupt();
   }
   RefreshAABB();
 }
@@ -64,6 +65,13 @@ bool CollisionObjectLineList::TestLineForCollision(const Vec3& start, const Vec3
 }
 
 const char* CollisionObjectLineList::GetFileTag() const { return kFileTagLineList; }
+
+void CollisionObjectLineList::Render(const Frame& frame) {
+  if (!IsDrawingLines()) return;
+  for (int32_t i = 0; i < lines.GetCount(); ++i) {
+    DrawLine(TransformPoint(lines[i].start, frame), TransformPoint(lines[i].end, frame), kDebugColourLineList);
+  }
+}
 
 AABB& CollisionObjectLineList::CalculateBoundingBox(AABB& box) const {
   box = AABB();

@@ -29,6 +29,8 @@ class CollisionObjectLineList : public CollisionObjectSimple {
   // A line list is never hit by a line.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
+  // Each segment as a line in the line-list colour.
+  void Render(const Frame& frame) override;
   AABB& CalculateBoundingBox(AABB& box) const override;
   // No volume: mass 0, centre 0 and a zero tensor for any density.
   Vec3* CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const override;

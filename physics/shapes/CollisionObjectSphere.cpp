@@ -1,7 +1,9 @@
 #include "shapes/CollisionObjectSphere.h"
 
+#include "foundation/DebugDraw.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/RoundShapeDrawing.h"
 #include "shapes/RoundShapeFields.h"
 #include "shapes/SegmentIntersections.h"
 
@@ -36,6 +38,10 @@ bool CollisionObjectSphere::TestLineForCollision(const Vec3& start, const Vec3& 
 }
 
 const char* CollisionObjectSphere::GetFileTag() const { return kFileTagSphere; }
+
+void CollisionObjectSphere::Render(const Frame& frame) {
+  if (IsDrawingShapes()) DrawSphereShape(centre, radius, frame);
+}
 
 AABB& CollisionObjectSphere::CalculateBoundingBox(AABB& box) const {
   box.centre = centre;

@@ -18,6 +18,8 @@ class CollisionObjectSphere : public CollisionObjectSimple {
   // Where the segment enters the ball; a segment that starts inside it does not hit.
   bool TestLineForCollision(const Vec3& start, const Vec3& direction, float length, Collision& record) override;
   const char* GetFileTag() const override;
+  // Three great circles as lines; the surface as rings of triangles.
+  void Render(const Frame& frame) override;
   AABB& CalculateBoundingBox(AABB& box) const override;
   // The solid ball: 4/3 pi r^3 density, and 2/5 m r^2 about every axis.
   Vec3* CalculateMass(float density, float& mass, Vec3& centreOfMass, Mat33& inertia) const override;

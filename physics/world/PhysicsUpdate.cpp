@@ -3,6 +3,7 @@
 // out the removals it asked for meanwhile.
 #include "bodies/DynamicObject.h"
 #include "contacts/CollisionGroup.h"
+#include "foundation/DebugDraw.h"
 #include "joints/JointBreaking.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
@@ -30,6 +31,9 @@ bool IsInside(const Vec3& point, const AABB& world) {
 }  // namespace
 
 void Physics::Update(float dt) {
+  // From inside a callback the world is in the middle of its own lists; a nested update would
+  // rebuild them under its caller (and count as a second update of the same step).
+  if (!IsIdle()) return;
   ++updateCount;
   if (!(dt > 0.0f)) return;
   context->pass = kNoUpdatePass;
@@ -56,7 +60,10 @@ void Physics::Update(float dt) {
 }
 
 void Physics::Render() {
+  if (!IsDrawingShapes()) return;  // no sink: not even the walk over the bodies
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->Render();
+  // Joints draw here, after the bodies, once they exist: each as lines between its anchors
+  // in kDebugColourJoint, through the same sink.
 }
 
 void Physics::PreStep(float dt) {

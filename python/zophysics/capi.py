@@ -17,6 +17,8 @@ ZO_LINE_TEST_COMBOS = 0x1
 ZO_LINE_TEST_MESHES = 0x2
 # Also test ghost bodies.
 ZO_LINE_TEST_GHOSTS = 0x8
+# Also write the contacts of every step.
+ZO_RECORD_CONTACTS = 0x1
 
 # ---- Structs and opaque handles (a class without fields is only ever met through a pointer)
 
@@ -54,7 +56,7 @@ class ZoPhysicsJoint(ctypes.Structure):
 
 
 class ZoCollision(ctypes.Structure):
-    "A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it."
+    "A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it."
     _align_ = 16  # honoured from Python 3.13 on; zophysics.aligned() makes one anywhere
 
 
@@ -64,6 +66,10 @@ class ZoLineIntersection(ctypes.Structure):
 
 class ZoSurfaceAttribute(ctypes.Structure):
     "Opaque: only pointers to it cross the interface."
+
+
+class ZoRecorder(ctypes.Structure):
+    "A recording in progress (ZoRecorder_Start)."
 
 
 class ZoCollisionObject(ctypes.Structure):
@@ -102,6 +108,14 @@ ZoPostProcessCollisionCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoCollisi
 # Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value
 # passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
 ZoIntersectingObjectCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoDynamicObject), ctypes.c_void_p)
+# Debug drawing: a line from one point to another in colour 0xAARRGGBB, with the host's value given
+# to ZoDebugDraw_SetLineCallBack.
+ZoDebugDrawLineCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
+# Debug drawing: a triangle of a shape's surface, corners counter-clockwise seen from outside the
+# solid.
+ZoDebugDrawTriangleCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
+# Debug drawing: a stored contact, its world-space point and unit normal.
+ZoDebugDrawContactCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
 ZoCollision._fields_ = padded_to_alignment(ZoCollision, [
     ("opaque", (ctypes.c_ubyte * 160)),
 ])
@@ -115,9 +129,9 @@ FUNCTIONS = (
     ("ZoPhysics_GetInstance", ctypes.POINTER(ZoPhysics), (), (),
      "The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory)."),
     ("ZoPhysics_DestroyInstance", None, (), (),
-     "Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release."),
+     "Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world, or from inside one of its callbacks (see Callbacks). Objects the host still holds stay valid and are the host's to release."),
     ("ZoPhysics_SetupSimulation", None, (ctypes.POINTER(ZoPhysics),), ("physics",),
-     "Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up."),
+     "Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value."),
     ("ZoPhysics_SetGravity", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3)), ("physics", "gravity"),
      "Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0)."),
     ("ZoPhysics_GetGravity", ctypes.POINTER(ZoVec3), (ctypes.POINTER(ZoPhysics),), ("physics",),
@@ -163,7 +177,7 @@ FUNCTIONS = (
     ("ZoPhysics_IsMovementPropagationEnabled", ctypes.c_int, (ctypes.POINTER(ZoPhysics),), ("physics",),
      "1 if movement propagation is on, else 0."),
     ("ZoPhysics_SetRenderCollisionsEnabled", None, (ctypes.POINTER(ZoPhysics), ctypes.c_int), ("physics", "enabled"),
-     "On: contacts are passed to the debug drawing hook as they are found; no drawing sink is installed, so nothing is drawn. Default off."),
+     "On: each contact the update stores is drawn as it is stored, through the contact callback of ZoDebugDraw_SetContactCallBack (world-space point and normal, colour 0xFF00FF00); nothing is drawn without that callback. Default off."),
     ("ZoPhysics_IsRenderCollisionsEnabled", ctypes.c_int, (ctypes.POINTER(ZoPhysics),), ("physics",),
      "1 if contacts are passed to the debug drawing hook, else 0."),
     ("ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack", None, (ctypes.POINTER(ZoPhysics), ZoDynamicVsDynamicCollisionTestCallBack), ("physics", "callBack"),
@@ -181,27 +195,27 @@ FUNCTIONS = (
     ("ZoPhysics_AddDynamicObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("physics", "body", "moving"),
      "Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone."),
     ("ZoPhysics_RemoveDynamicObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject)), ("physics", "body"),
-     "Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone."),
+     "Unregisters the body and drops the world's reference; called from a collision callback, the removal happens once the update's post-process calls are done (the body stays valid until then). Bodies resting on it are not woken and hover where they are until something touches them: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoDynamicObject_GetWorldAABB, grown a little) wakes them, before or after the removal. A body not in this world is left alone."),
     ("ZoPhysics_AddStaticObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoStaticObject)), ("physics", "object"),
      "Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world."),
     ("ZoPhysics_RemoveStaticObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoStaticObject)), ("physics", "object"),
-     "Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone."),
+     "Unregisters the static object and its internal body and drops the world's references (from a collision callback, the body leaves once the update's post-process calls are done); a static object not in the world is left alone. Bodies resting on it hover where they are, as for ZoPhysics_RemoveDynamicObject: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoStaticObject_GetWorldAABB) wakes them."),
     ("ZoPhysics_SetDynamicObjectIsMoving", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("physics", "body", "evict"),
      "The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used."),
     ("ZoPhysics_SetDynamicObjectAtRest", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject)), ("physics", "body"),
      "Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again."),
     ("ZoPhysics_WakeUpAllIntersectingObjects", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoAABB)), ("physics", "box"),
-     "Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback."),
+     "Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback."),
     ("ZoPhysics_Update", None, (ctypes.POINTER(ZoPhysics), ctypes.c_float), ("physics", "dt"),
-     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
+     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
     ("ZoPhysics_Render", None, (ctypes.POINTER(ZoPhysics),), ("physics",),
-     "Debug drawing of every registered body; no drawing sink is installed, so nothing is drawn."),
+     "Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback."),
     ("ZoPhysics_TestLineForCollision", ctypes.c_int, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_float, ctypes.POINTER(ZoCollision), ctypes.c_uint), ("physics", "start", "direction", "length", "result", "flags"),
      "Tests the segment start .. start + direction * length (direction of unit length, length in metres) against the bodies the flags admit and leaves the nearest hit in result (see above); 1 if there was one, else 0."),
     ("ZoPhysics_TestLineForCollision2", ctypes.c_int, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoCollision), ctypes.c_uint), ("physics", "start", "end", "result", "flags"),
      "ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y."),
     ("ZoPhysics_ForAllIntersectingObjects", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoAABB), ZoIntersectingObjectCallBack, ctypes.c_void_p), ("physics", "box", "callback", "userData"),
-     "Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included)."),
+     "Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body, and a body the broad phase finds more than once (filed in several of its cells) is handed over once. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included)."),
     ("ZoDynamicObject_CreateNew", ctypes.POINTER(ZoDynamicObject), (), (),
      "A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted."),
     ("ZoDynamicObject_Release", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -223,7 +237,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_InitialiseFromPointList", None, (ctypes.POINTER(ZoDynamicObject), ctypes.POINTER(ZoVec3), ctypes.c_int), ("body", "points", "count"),
      "ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged."),
     ("ZoDynamicObject_InitialiseFromFile", ctypes.c_int, (ctypes.POINTER(ZoDynamicObject), ctypes.c_char_p), ("body", "fileName"),
-     "ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag \"ZOColObjCombo\"); 1 when it was read. 0 when the file cannot be opened, is not a combo file, is from a newer library, or is short or damaged in any way; the body is then left as it was."),
+     "ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag \"ZOColObjCombo\"); 1 when it was read. 0 when the file cannot be opened or is not a regular file (never waited on), is not a combo file, is from a newer library, is short or damaged in any way (a hull whose faces, planes, edges or centre are not those of its vertices, more faces or edges than its vertices allow, or a combined box that leaves out a child included), or holds a length beyond the range of collision files (coordinates, radii and half extents at most 1e6 m from zero, boxes around them at most 4e6 m); the body is then left as it was."),
     ("ZoDynamicObject_Finalise", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
      "Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered."),
     ("ZoDynamicObject_Clear", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -369,7 +383,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_TestLineForCollision", ctypes.c_int, (ctypes.POINTER(ZoDynamicObject), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_float, ctypes.POINTER(ZoCollision)), ("body", "start", "direction", "length", "record"),
      "Tests the world-space segment start .. start + direction * length (direction of unit length) against the shape; a hit counts only if nearer than the one record already holds, and then record gets the world-space point and normal and names this body. 1 on a hit, else 0 (also without a shape)."),
     ("ZoDynamicObject_Render", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
-     "Debug drawing of the shape in the body's frame; no drawing sink is installed, so nothing is drawn."),
+     "Draws the body's shape in the body's frame through the ZoDebugDraw_ callbacks (a polygon mesh draws nothing here: see ZoCollisionObjectAABBMesh_Render)."),
     ("ZoDynamicObject_SetRigidFrictionDisabled", None, (ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("body", "on"),
      "On: the slow solver adds no rigid friction rows for this body's contacts."),
     ("ZoDynamicObject_RigidFrictionDisabled", ctypes.c_int, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -435,7 +449,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_InitializeCollisionIterator", ctypes.POINTER(ZoCollision), (ctypes.POINTER(ZoDynamicObject),), ("body",),
      "Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update."),
     ("ZoDynamicObject_GetNextCollision", ctypes.POINTER(ZoCollision), (), (),
-     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed."),
+     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null."),
     ("ZoDynamicObject_SetToMoving", None, (ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("body", "evict"),
      "Wakes the body into its world's moving list and restarts its rest timer; with evict (low byte counts) a full list first puts a still or touching body to rest if it has one, otherwise the body stays at rest. Does nothing for a body in no world or with movement disabled."),
     ("ZoDynamicObject_SetToResting", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -791,7 +805,7 @@ FUNCTIONS = (
     ("ZoCollisionObjectCombo_TestLineForCollision", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectCombo), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_float, ctypes.POINTER(ZoCollision)), ("combo", "start", "direction", "length", "record"),
      "Tests the local-space segment start .. start + direction * length (direction of unit length) against every child; a hit counts only if nearer than the one record already holds, so record ends with the nearest. 1 on a hit."),
     ("ZoCollisionObjectCombo_Render", None, (ctypes.POINTER(ZoCollisionObjectCombo), ctypes.POINTER(ZoFrame)), ("combo", "frame"),
-     "Debug drawing of every child in frame; no drawing sink is installed, so nothing is drawn."),
+     "Draws every child in frame through the ZoDebugDraw_ callbacks."),
     ("ZoCollisionObjectCombo_Serialisable", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectCombo),), ("combo",),
      "1: combos can be written to collision files."),
     ("ZoCollisionObjectCombo_GetZoCollisionObject", ctypes.POINTER(ZoCollisionObject), (ctypes.POINTER(ZoCollisionObjectCombo),), ("combo",),
@@ -817,11 +831,11 @@ FUNCTIONS = (
     ("ZoCollisionObjectAABBMesh_Serialisable", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectAABBMesh),), ("mesh",),
      "1: meshes can be written to collision files."),
     ("ZoCollisionObjectAABBMesh_Render", None, (ctypes.POINTER(ZoCollisionObjectAABBMesh),), ("mesh",),
-     "Debug drawing of every polygon edge; no drawing sink is installed, so nothing is drawn."),
+     "Draws every polygon's edges, in mesh space, as lines of colour 0xFFFF0000 through the ZoDebugDraw_ line callback (an edge two polygons share is drawn by each)."),
     ("ZoCollisionObjectAABBMesh_InitialiseFromFile", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectAABBMesh), ctypes.c_char_p), ("mesh", "fileName"),
-     "Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged."),
+     "Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened or is not a regular file (a FIFO or a device is refused at once, never waited on), is not a mesh file, is from a newer library, is short or damaged in any way (a normal or box that disagrees with the polygons included), or holds a length beyond the 1e6 m range of collision files; the mesh is then unchanged."),
     ("ZoCollisionObjectAABBMesh_SaveToFile", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectAABBMesh), ctypes.c_char_p), ("mesh", "fileName"),
-     "Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened or written (a partly written file may be left)."),
+     "Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened (a FIFO that nobody reads is refused at once, never waited on) or written (a partly written file may be left)."),
     ("ZoCollisionObjectAABBMesh_GetZoCollisionObjectComplex", ctypes.POINTER(ZoCollisionObject), (ctypes.POINTER(ZoCollisionObjectAABBMesh),), ("mesh",),
      "The same pointer, typed as any collision object."),
     ("ZoCollisionObjectAABBMesh_Release", None, (ctypes.POINTER(ZoCollisionObjectAABBMesh),), ("mesh",),
@@ -843,9 +857,23 @@ FUNCTIONS = (
     ("ZoCollisionObjectLineList_Serialisable", ctypes.c_int, (ctypes.POINTER(ZoCollisionObjectLineList),), ("lines",),
      "1: line lists can be written to collision files."),
     ("ZoCollisionObjectLineList_Render", None, (ctypes.POINTER(ZoCollisionObjectLineList), ctypes.POINTER(ZoFrame)), ("lines", "frame"),
-     "Debug drawing of the lines in frame; no drawing sink is installed, so nothing is drawn."),
+     "Draws each line in frame as a line of colour 0xFF0000FF through the ZoDebugDraw_ line callback."),
     ("ZoCollisionObjectLineList_Release", None, (ctypes.POINTER(ZoCollisionObjectLineList),), ("lines",),
      "Drops one reference; the last one destroys the line list."),
+    ("ZoDebugDraw_SetLineCallBack", None, (ZoDebugDrawLineCallBack, ctypes.c_void_p), ("callback", "userData"),
+     "Sets the callback that receives lines (null: none); userData is passed to it unchanged."),
+    ("ZoDebugDraw_SetTriangleCallBack", None, (ZoDebugDrawTriangleCallBack, ctypes.c_void_p), ("callback", "userData"),
+     "Sets the callback that receives the triangles of shapes' surfaces (null: none)."),
+    ("ZoDebugDraw_SetContactCallBack", None, (ZoDebugDrawContactCallBack, ctypes.c_void_p), ("callback", "userData"),
+     "Sets the callback that receives stored contacts while ZoPhysics_SetRenderCollisionsEnabled is on (null: none)."),
+    ("ZoRecorder_Start", ctypes.POINTER(ZoRecorder), (ctypes.POINTER(ZoPhysics), ctypes.c_char_p, ctypes.c_uint), ("physics", "fileName", "options"),
+     "Starts recording the world into the named file (created or replaced), with options ZO_RECORD_CONTACTS or 0; writes every body registered now (as time 0). Null when the file cannot be opened or memory runs out."),
+    ("ZoRecorder_RecordStep", ctypes.c_int, (ctypes.POINTER(ZoRecorder), ctypes.c_float), ("recorder", "dt"),
+     "Records the world after an update of dt seconds (pass the dt given to ZoPhysics_Update): bodies that joined or left it, the pose of each body that moved, and the contacts if asked. A dt that is not above 0 records nothing. 1 when written; 0 once a write has failed (nothing more is written) or when the recorder's world no longer exists."),
+    ("ZoRecorder_GetNumSteps", ctypes.c_int, (ctypes.POINTER(ZoRecorder),), ("recorder",),
+     "Number of steps recorded so far."),
+    ("ZoRecorder_Stop", ctypes.c_int, (ctypes.POINTER(ZoRecorder),), ("recorder",),
+     "Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0."),
 )
 
 library = load_library("ZoPhysics")

@@ -7,7 +7,7 @@ namespace BodyJoints {
 
 void RemoveAll(DynamicObject&) {}
 void ForgetAngles(DynamicObject&) {}
-void StampJointedBodies(DynamicObject&, int32_t) {}
+void StampJointedBodies(DynamicObject&, uint32_t) {}
 
 }  // namespace BodyJoints
 }  // namespace ZO
