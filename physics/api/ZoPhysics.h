@@ -283,7 +283,7 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
  * 10 800 throws went through. -- */
 /// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
-/// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
+/// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, then every joint of those bodies as lines (from each body's centre to its anchor and between the anchors, a hinge's axis, a slider's track, a vector constraint's direction), through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 
 /* -- Queries: line tests and visits of the bodies near a box. The line tests fill a ZoCollision the

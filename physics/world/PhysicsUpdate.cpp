@@ -5,6 +5,8 @@
 #include "contacts/CollisionGroup.h"
 #include "foundation/DebugDraw.h"
 #include "joints/JointBreaking.h"
+#include "joints/JointRendering.h"
+#include "joints/PhysicsJoint.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionGathering.h"
@@ -62,8 +64,10 @@ void Physics::Update(float dt) {
 void Physics::Render() {
   if (!IsDrawingShapes()) return;  // no sink: not even the walk over the bodies
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->Render();
-  // Joints draw here, after the bodies, once they exist: each as lines between its anchors
-  // in kDebugColourJoint, through the same sink.
+  // Then each body's joints, through the same sink.
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
+    for (const PhysicsJoint* joint = node->object->joints.head; joint != nullptr; joint = joint->next) RenderJoint(*joint);
+  }
 }
 
 void Physics::PreStep(float dt) {
