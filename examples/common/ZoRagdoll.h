@@ -84,11 +84,14 @@ static inline ZoVec3 ZoRagdollToWorld(const ZoVec3* p, const ZoFrame* frame) {
                          p->x * r[0].z + p->y * r[1].z + p->z * r[2].z + frame->position.z);
 }
 
-/* How far apart a joint's two anchors are, in metres. */
-static inline float ZoRagdollJointGap(ZoPhysicsJoint* joint) {
-  const ZoVec3 a = ZoRagdollToWorld(ZoPhysicsJoint_GetPosOnObjectA(joint), ZoDynamicObject_GetFrame(ZoPhysicsJoint_GetObjectA(joint)));
-  const ZoVec3 b = ZoRagdollToWorld(ZoPhysicsJoint_GetPosOnObjectB(joint), ZoDynamicObject_GetFrame(ZoPhysicsJoint_GetObjectB(joint)));
-  return sqrtf((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+/* How far apart any joint's two anchors are, in metres (B's anchor is a world point for a joint
+ * to the fixed world). */
+static inline float ZoJointGap(ZoPhysicsJoint* joint) {
+  ZoDynamicObject* b = ZoPhysicsJoint_GetObjectB(joint);
+  const ZoVec3 onA = ZoRagdollToWorld(ZoPhysicsJoint_GetPosOnObjectA(joint), ZoDynamicObject_GetFrame(ZoPhysicsJoint_GetObjectA(joint)));
+  const ZoVec3 onB = b != NULL ? ZoRagdollToWorld(ZoPhysicsJoint_GetPosOnObjectB(joint), ZoDynamicObject_GetFrame(b))
+                               : *ZoPhysicsJoint_GetPosOnObjectB(joint);
+  return sqrtf((onA.x - onB.x) * (onA.x - onB.x) + (onA.y - onB.y) * (onA.y - onB.y) + (onA.z - onB.z) * (onA.z - onB.z));
 }
 
 /* The widest gap of any of the ragdoll's joints. */
@@ -96,7 +99,7 @@ static inline float ZoRagdollLargestGap(const ZoRagdoll* ragdoll) {
   float largest = 0.0f;
   int i;
   for (i = 0; i < kRagdollJoints; ++i) {
-    const float gap = ZoRagdollJointGap(ragdoll->joints[i]);
+    const float gap = ZoJointGap(ragdoll->joints[i]);
     if (gap > largest) largest = gap;
   }
   return largest;
