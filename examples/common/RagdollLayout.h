@@ -54,6 +54,8 @@ static const RagdollPart kRagdollPartList[kRagdollParts] = {
 /* A socket's twist range [0, RAGDOLL_TWIST] lets the child twist from a quarter turn one way to
  * 1.43 the other; the range stops short of half a turn each way, where the twist's measure wraps. */
 #define RAGDOLL_TWIST 3.0f
+/* A socket's twist measure with no twist: a quarter turn. */
+#define RAGDOLL_UNTWISTED 1.57079633f
 
 /* The joints: sockets for the spine, neck, shoulders and hips, hinges for elbows and knees. A
  * hinge's angle grows as the child turns about +x against its parent, which swings a hanging

@@ -7,6 +7,7 @@
 #include <ZoPhysics.h>
 
 #include <math.h>
+#include <stddef.h>
 
 #include "RagdollLayout.h"
 
