@@ -33,8 +33,10 @@
  *    thread inside the call that triggers them.
  *  - Booleans are 32-bit ints. An argument counts by its low byte only ((x & 0xFF) != 0, so 0x100 is
  *    false); a result is always 0 or 1.
- *  - Nothing is validated: a null or foreign object pointer is undefined behaviour, and values are
- *    stored as given unless a function says that it clamps them or what it does with them.
+ *  - Checking. A Release build validates nothing: a null, released or foreign object pointer is
+ *    undefined behaviour, and values are stored as given unless a function says that it clamps them
+ *    or what it does with them. A checked build (Debug and sanitizer builds) refuses such calls and
+ *    says why: see ZoDiagnostics_ below.
  *  - Vectors, matrices, frames and boxes cross by pointer. A ZoVec3 is four floats: always pass 16
  *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
  *    own storage: they show the current value (copy it to keep it) and stay valid while the object
@@ -166,6 +168,8 @@ typedef void (*ZoDebugDrawLineCallBack)(const ZoVec3* from, const ZoVec3* to, un
 typedef void (*ZoDebugDrawTriangleCallBack)(const ZoVec3* a, const ZoVec3* b, const ZoVec3* c, unsigned int colour, void* userData);
 /// Debug drawing: a stored contact, its world-space point and unit normal.
 typedef void (*ZoDebugDrawContactCallBack)(const ZoVec3* position, const ZoVec3* normal, unsigned int colour, void* userData);
+/// A checked build's report of a refused call: the function's name ("ZoDynamicObject_SetMass") and what is wrong ("body is null"); both texts are valid only during the call.
+typedef void (*ZoMisuseCallBack)(const char* function, const char* fault, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -281,7 +285,7 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
  * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
  * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
  * 10 800 throws went through. -- */
-/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
+/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included, which a checked build refuses) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, then every joint of those bodies as lines (from each body's centre to its anchor and between the anchors, a hinge's axis, a slider's track, a vector constraint's direction), through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
@@ -1179,6 +1183,44 @@ ZO_API int ZoRecorder_GetNumSteps(ZoRecorder* recorder);
 /// Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0.
 ZO_API int ZoRecorder_Stop(ZoRecorder* recorder);
 // ---- ZoRecorder_ end
+
+/* ======== Reports of misuse (ZoDiagnostics_) ======== */
+// ---- ZoDiagnostics_ begin
+/* A checked build of the library (by default its Debug and sanitizer builds; the CMake option
+ * ZO_CHECKED_API chooses) checks the arguments of every function before acting and refuses a call
+ * that would misuse the engine:
+ *  - an object pointer that is null where the function does not allow null, released, or of
+ *    another kind than the function takes: a combo where a body is expected, a sphere or a mesh
+ *    where only combos will do. The functions every collision object has (GetAABB,
+ *    TestLineForCollision, Serialisable, InitialiseFromFile, SaveToFile, GetZoCollisionObject,
+ *    Release, and the combo's and line list's Render) take any collision object, whatever family
+ *    they are named after. A surface attribute is one the host made or an entry of the world's
+ *    table (an entry's pointer is refused once the table has moved it), but only one the host made
+ *    may be released. A joint is live from the AddJoint... that made it until it is removed
+ *    (RemoveJoint, RemoveJointsToObject, RemoveAllJoints, or either body's Finalise or last
+ *    release). A contact record or line result is refused only when null or an object;
+ *  - a ZoPhysics_ function or ZoRecorder_Start when there is no world (before ZoPhysics_CreateInstance,
+ *    after ZoPhysics_DestroyInstance), or given a pointer that is not the world;
+ *  - a float, vector, matrix, frame or box holding a NaN or an infinity (the fourth float of a
+ *    vector is not looked at); a ZoPhysics_Update dt included; a joint's angle array (three
+ *    floats) that is null or holds one;
+ *  - a negative count (where a function says what it does with one, ZoCollisionObjectLineList_Initialise,
+ *    ZoCollisionObjectAABBMesh_Initialise and AddPolygon, it does so in every build), a null array
+ *    of a positive count, another null pointer the function needs (a file name, an output), an
+ *    index or polygon corner outside the object's range.
+ * A refused call reports its function's name and the fault to the misuse callback (by default a
+ * line on stderr, "ZoPhysics: ZoDynamicObject_SetMass: body is null") and returns having changed
+ * nothing, with a neutral result: 0 for numbers and booleans (-1 from the surface attribute adds,
+ * as when memory runs out); null for objects, records, host values, callbacks and writable
+ * pointers; from getters of vectors, matrices, frames, boxes and angle arrays, a pointer to an
+ * all-zero value that stays valid; an all-zero value from functions returning a vector or box by
+ * value. A released object is known as released until its memory holds a new object of the same
+ * kind. A Release build checks and reports nothing. */
+/// Sets where refused calls are reported (null: back to the line on stderr); userData is passed to the callback unchanged. Kept across worlds; a Release build never calls it.
+ZO_API void ZoDiagnostics_SetMisuseCallBack(ZoMisuseCallBack callback, void* userData);
+/// 1 if this build of the library checks arguments and reports misuse, else 0.
+ZO_API int ZoDiagnostics_IsChecked(void);
+// ---- ZoDiagnostics_ end
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,7 @@
 
 #include "bodies/BodyJointHooks.h"
 #include "contacts/Collision.h"
+#include "foundation/HandleRegistry.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "world/BodyWorldHooks.h"
@@ -66,9 +67,12 @@ DynamicObject::DynamicObject()
       previousFrame(Frame::Identity()),
       worldAABB(),
       spaceDivisionRecord(nullptr),
-      rotationEnabledInertia(Mat33::Identity()) {}
+      rotationEnabledInertia(Mat33::Identity()) {
+  ZO_REGISTER_HANDLE(this, kDynamicObject);
+}
 
 DynamicObject::~DynamicObject() {
+  ZO_UNREGISTER_HANDLE(this);
   ReleaseEverything();
   // The world detaches a body before it lets go of it; this only covers a body destroyed
   // while still attached.

@@ -11,6 +11,7 @@
 
 #include "foundation/DebugDraw.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/HandleRegistry.h"
 
 #include <cstdint>
 
@@ -69,6 +70,12 @@ struct ServiceState {
   int allocationsBeforeFailure = -1;
   // Where the Render operations draw (foundation/DebugDraw.cpp); empty until a host sets it.
   DebugDrawSink debugDraw;
+  // Where a checked build reports a misused export, and the host's value for it; without a
+  // sink the report is a line on stderr (foundation/Diagnostics.cpp).
+  MisuseSink misuseSink = nullptr;
+  void* misuseUserData = nullptr;
+  // The live objects a host can hold, in a checked build (foundation/HandleRegistry.cpp).
+  HandleRegistryState handles;
 };
 
 struct ProcessState {

@@ -1,6 +1,7 @@
 #include "joints/PhysicsJoint.h"
 
 #include "bodies/DynamicObject.h"
+#include "foundation/HandleRegistry.h"
 
 namespace ZO {
 
@@ -26,7 +27,11 @@ PhysicsJoint::PhysicsJoint()
       breakForce(0.0f),
       lastUpdate(kNeverBuilt),
       userData(0),
-      next(nullptr) {}
+      next(nullptr) {
+  ZO_REGISTER_HANDLE(this, kPhysicsJoint);
+}
+
+PhysicsJoint::~PhysicsJoint() { ZO_UNREGISTER_HANDLE(this); }
 
 void PhysicsJoint::MarkPairsChanged() {
   if (objectA != nullptr) objectA->MarkPairsChanged();

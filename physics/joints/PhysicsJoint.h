@@ -56,6 +56,9 @@ struct alignas(16) JointAngles {
 class alignas(16) PhysicsJoint {
  public:
   PhysicsJoint();
+  ~PhysicsJoint();
+  PhysicsJoint(const PhysicsJoint&) = delete;
+  PhysicsJoint& operator=(const PhysicsJoint&) = delete;
 
   // ---- Set-up (PhysicsJointSetup.cpp). Every form sets the kind, clears the flags (which
   // revives a broken joint), forgets the angles of the last row build, and marks the pairs of

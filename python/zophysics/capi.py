@@ -116,6 +116,9 @@ ZoDebugDrawLineCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.
 ZoDebugDrawTriangleCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
 # Debug drawing: a stored contact, its world-space point and unit normal.
 ZoDebugDrawContactCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
+# A checked build's report of a refused call: the function's name ("ZoDynamicObject_SetMass") and
+# what is wrong ("body is null"); both texts are valid only during the call.
+ZoMisuseCallBack = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p)
 ZoCollision._fields_ = padded_to_alignment(ZoCollision, [
     ("opaque", (ctypes.c_ubyte * 160)),
 ])
@@ -207,7 +210,7 @@ FUNCTIONS = (
     ("ZoPhysics_WakeUpAllIntersectingObjects", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoAABB)), ("physics", "box"),
      "Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback."),
     ("ZoPhysics_Update", None, (ctypes.POINTER(ZoPhysics), ctypes.c_float), ("physics", "dt"),
-     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
+     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included, which a checked build refuses) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
     ("ZoPhysics_Render", None, (ctypes.POINTER(ZoPhysics),), ("physics",),
      "Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, then every joint of those bodies as lines (from each body's centre to its anchor and between the anchors, a hinge's axis, a slider's track, a vector constraint's direction), through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback."),
     ("ZoPhysics_TestLineForCollision", ctypes.c_int, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_float, ctypes.POINTER(ZoCollision), ctypes.c_uint), ("physics", "start", "direction", "length", "result", "flags"),
@@ -874,6 +877,10 @@ FUNCTIONS = (
      "Number of steps recorded so far."),
     ("ZoRecorder_Stop", ctypes.c_int, (ctypes.POINTER(ZoRecorder),), ("recorder",),
      "Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0."),
+    ("ZoDiagnostics_SetMisuseCallBack", None, (ZoMisuseCallBack, ctypes.c_void_p), ("callback", "userData"),
+     "Sets where refused calls are reported (null: back to the line on stderr); userData is passed to the callback unchanged. Kept across worlds; a Release build never calls it."),
+    ("ZoDiagnostics_IsChecked", ctypes.c_int, (), (),
+     "1 if this build of the library checks arguments and reports misuse, else 0."),
 )
 
 library = load_library("ZoPhysics")

@@ -13,6 +13,7 @@
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "support/MathPrinters.h"
+#include "support/MisuseReports.h"
 
 #include <gtest/gtest.h>
 
