@@ -287,7 +287,11 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
  * one-shape combo that the body alone holds (if memory runs out while it is built, they and the
  * ReinitCollisionAs... functions leave the body as it was). A combo gives the body its mass at
  * density 10, its centre of mass (the centre offset, in body coordinates) and its inertia about
- * that centre. Frames place the body's origin; velocities are world space, of the centre of mass.
+ * that centre. The mass stays within [1e-9, 1e9]: a solid shape without volume (a ball of radius
+ * 0, a cylinder of no length) makes the body a point of mass 1e-9, and one whose moments leave
+ * the float range (far under a micrometre) turns like the solid box of its bounds. No moment is
+ * held below 1e-5 of the largest, so a rod more than about 400 times longer than thick spins about
+ * its own axis less readily than the solid would. Frames place the body's origin; velocities are world space, of the centre of mass.
  * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
  * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
@@ -296,7 +300,7 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body);
-/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, if it has volume, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
+/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, unless it holds only line lists, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape);
 /// The immovable form used for static geometry: as ZoDynamicObject_Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape);
@@ -330,7 +334,7 @@ ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, con
 ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags);
 /// Replaces the shape by a new one-cylinder combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags);
-/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo without volume gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
+/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo of only line lists gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
 ZO_API void ZoDynamicObject_SetCollisionObjectChanged(ZoDynamicObject* body, int changeFlags);
 /// The shape if it is a combo, else null; lent, the body keeps its reference.
 ZO_API ZoCollisionObjectCombo* ZoDynamicObject_GetCollisionObjectCombo(ZoDynamicObject* body);

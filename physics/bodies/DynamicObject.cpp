@@ -8,6 +8,8 @@
 #include "world/BodyWorldHooks.h"
 #include "world/SimulationContext.h"
 
+#include <cmath>
+
 namespace ZO {
 
 namespace {
@@ -134,6 +136,39 @@ CollisionObjectCombo* NewOneShapeCombo(BuildShape buildShape) {
     combo = nullptr;
   }
   return combo;
+}
+
+// The union of the bounds of the combo's solid children (all but line lists); false when it
+// has none.
+bool SolidBounds(const CollisionObjectCombo& combo, AABB& bounds) {
+  bool found = false;
+  for (int32_t index = 0; index < combo.GetNumCollisionObjects(); ++index) {
+    const CollisionObjectSimple* child = combo.GetCollisionObject(index);
+    if (child->GetType() == kCollisionObjectTypeLineList) continue;
+    if (found) {
+      bounds.Merge(*child->GetAABB());
+    } else {
+      bounds = *child->GetAABB();
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Mass properties computed in floats hold their full precision only while every moment stays
+// well above the smallest normal float (their integrals multiply five lengths together, so
+// the intermediate terms lie a few factors below the result).
+constexpr float kSmallestExactMoment = 1e-30f;
+
+bool ExactMassProperties(float mass, const Mat33& tensor) {
+  if (!std::isnormal(mass)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!(tensor.row[i][i] >= kSmallestExactMoment)) return false;
+    for (int j = 0; j < 3; ++j) {
+      if (!std::isfinite(tensor.row[i][j])) return false;
+    }
+  }
+  return true;
 }
 
 // Points whose hull cannot be built still give a usable shape, a solid box around them;
@@ -291,10 +326,21 @@ void DynamicObject::SetCollisionObjectChanged(int32_t changeFlags) {
   if ((changeFlags & kShapeChangeAll) != 0) {
     combo.CalculateMass(kShapeDensity, shapeMass, shapeCentre, shapeInertia);
     boundingRadius = Length(combo.GetAABB()->extent);
+    AABB solidBounds;
+    if (SolidBounds(combo, solidBounds) && !ExactMassProperties(shapeMass, shapeInertia)) {
+      // Solid shapes whose moments left the float range (far under a micrometre, or without
+      // volume at all) still make contacts that need a mass to answer them: the body weighs
+      // what it may weigh at least and turns like a solid box of the shapes' bounds.
+      const float boxMass = DynamicObject::ClampedMass(shapeMass);
+      if (!(shapeMass > 0.0f)) shapeCentre = solidBounds.centre;
+      shapeMass = boxMass;
+      const Vec3 size = solidBounds.extent * 2.0f;
+      shapeInertia = DynamicObject::BoxTensor(boxMass, size.x, size.y, size.z);
+    }
   }
   if ((changeFlags & kShapeChangeCentreOffset) != 0) SetCenterOffset(shapeCentre);
-  // A shape without volume (an empty combo, or only line lists) has no mass to give; taking
-  // its zero mass and tensor would leave the body with a singular inertia.
+  // A combo without solid shapes (empty, or only line lists) has no mass to give; taking its
+  // zero mass and tensor would leave the body with a singular inertia.
   const bool shapeHasMass = shapeMass > 0.0f;
   if ((changeFlags & kShapeChangeInertia) != 0 && shapeHasMass) {
     // Keep the body's present mass unless the mass is taken from the shape as well. A body

@@ -316,6 +316,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // Bounds of SetMass, as single-precision constants.
   static constexpr float kMinimumMass = 1e-9f;
   static constexpr float kMaximumMass = 1e9f;
+  // A mass brought into [kMinimumMass, kMaximumMass]; NaN becomes kMinimumMass.
+  static float ClampedMass(float value);
+  // The tensor of a solid box of the given mass and full dimensions, about its centre.
+  static Mat33 BoxTensor(float boxMass, float width, float height, float depth);
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record
