@@ -340,8 +340,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   Vec3 angularVelocity;      // world space, radians per second
   Vec3 centreOfMass;         // centreOffset through frame
   Mat33 worldInverseInertia;
-  float boundingRadius;        // length scale of the friction thresholds and pair tests
-  int32_t supportCount;        // supporting contacts found by the group rest test
+  float boundingRadius;        // half-diagonal of the shape's box
+  float contactRadius;         // "the body's size" of the contact thresholds, pair and rest tests
   MovingListNode* movingNode;  // non-null exactly while in the moving list
   float gravityMult;           // factor on the world gravity
   float push;                  // movement-propagation push accumulator
@@ -351,6 +351,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   int32_t userGroup;
   uint32_t userGroupItemBit;
   uint32_t disallowedItemMask;
+  int32_t supportCount;              // supporting contacts found by the group rest test
   CollisionObject* collisionObject;  // holds a reference
   DynamicObject* workListLink;       // next body on a world work list
   uintptr_t userData;
