@@ -66,7 +66,22 @@
  *
  * Limits worth knowing (measured at 60 updates per second and Earth gravity):
  *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
- *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through a
+ *    moving or resting body, and bodies under 1e-7 m may. On a static box or mesh every kind of body
+ *    stays down to 1e-12 m. A contact is left alone until it is 2 % of the smaller body's size deep,
+ *    and no body counts as smaller than a point (whose box grows by 1 cm a side): bodies under about
+ *    1 cm rest up to 0.35 mm deep in what holds them, or that far above it. A shape far smaller than
+ *    the float spacing of its coordinates in what it touches (about 1e-7 of its distance from that
+ *    object's origin) acts there as a point, a cylinder as the ball it fills. A cylinder of no
+ *    length touches nothing, and points spanning less than about 1e-11 m give the box 8 cm across
+ *    that stands in for a hull that cannot be built.
+ *  - Long and thin bodies. The size a contact is measured against is, for a body more than about 3.5
+ *    times longer than thick, four of its half thicknesses rather than the half-diagonal of its box:
+ *    a log, pipe, plank or rod lying on a floor rests within 8 % of its half thickness of touching
+ *    it, however long. Rods and planks at least 2 mm thick stay on box floors and meshes at up to
+ *    10 000 times longer than thick (measured up to 10 km long); thinner ones may sink through.
+ *  - Large bodies. Every kind of body up to 1e6 m across lands and stays on a box floor or a mesh, in
+ *    a world whose dimensions hold it.
  *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
  *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
  *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
