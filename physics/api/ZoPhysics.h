@@ -33,17 +33,20 @@
  *    thread inside the call that triggers them.
  *  - Booleans are 32-bit ints. An argument counts by its low byte only ((x & 0xFF) != 0, so 0x100 is
  *    false); a result is always 0 or 1.
- *  - Nothing is validated: a null or foreign object pointer is undefined behaviour, and values are
- *    stored as given unless a function says that it clamps them or what it does with them.
+ *  - Checking. A Release build validates nothing: a null, released or foreign object pointer is
+ *    undefined behaviour, and values are stored as given unless a function says that it clamps them
+ *    or what it does with them. A checked build (Debug and sanitizer builds) refuses such calls and
+ *    says why: see ZoDiagnostics_ below.
  *  - Vectors, matrices, frames and boxes cross by pointer. A ZoVec3 is four floats: always pass 16
  *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
  *    own storage: they show the current value (copy it to keep it) and stay valid while the object
  *    lives (a static object's, while its geometry does).
  *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
  *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
- *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
- *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
- *    objects and getters alike, is 16-byte aligned.
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed), for the
+ *    outputs the engine writes (the CalculateMass functions) and for a ZoCollision record the host
+ *    keeps itself too. Every pointer the engine returns, objects and getters alike, is 16-byte
+ *    aligned, except that the getters of a host's own ZoCollision point into it, with its alignment.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -138,13 +141,39 @@ typedef ZoCollisionObject ZoCollisionObjectLineList;
 
 /* ======== Callbacks ======== */
 /* The host callbacks the world takes; each boolean result is 8 bits (0 false). The records they
- * receive belong to the engine and are valid only during the call. */
+ * receive belong to the engine and are valid only during the call. A callback runs while the
+ * world is walking its own lists, so what it may do to the world is limited, and what it may not
+ * do is refused or put off rather than left to break the walk:
+ *  - From any of the four below, ZoPhysics_Update and ZoPhysics_DestroyInstance do nothing: call
+ *    them once the call that ran the callback has returned.
+ *  - The three collision callbacks run inside ZoPhysics_Update. A body or static object they
+ *    remove (ZoPhysics_RemoveDynamicObject, ZoPhysics_RemoveStaticObject) stays in the world until
+ *    the update ends, alive even if the host releases its own last reference at once: its contacts
+ *    of this update are still solved and reported, and it leaves right after the post-process
+ *    callbacks (adding it back before then does nothing). Sizing settings set there wait for the first set-up after the update; box visits
+ *    and ZoPhysics_WakeUpAllIntersectingObjects do nothing there. Bodies may be added, and
+ *    velocities, frames, options and materials set, with effect at once. */
+/* The pair test runs while the world looks for contacts, before the pair's shapes are tested:
+ * there ZoDynamicObject_Finalise, the ZoDynamicObject_Initialise... functions,
+ * ZoDynamicObject_SetCollisionObject and the ZoDynamicObject_ReinitCollisionAs... functions do
+ * nothing to a body of the world (the tests use its shape and pairs), and a shape a body of the
+ * world holds must not be changed (a combo's children added, removed or re-initialised). */
 /// Called for each candidate pair of dynamic bodies (the first has the larger or equal ID); return 0 to skip the pair this step.
 typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject* first, ZoDynamicObject* second);
+/* The pre-process callback runs in the middle of a pair's test, with the same limits as the pair
+ * test. It may change any field of the contact but the two bodies it is between: whatever it
+ * writes into objects A and B (null included), the contact stays between the pair's bodies. */
 /// Called for each new contact before it is stored; return 0 to discard it.
 typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
+/* The post-process callback runs once every pair has been tested and solved: a body finalised,
+ * re-initialised or given a new shape there takes the change at once, but the contacts handed
+ * over after that may still name the shapes it had (do not use those). */
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
+/* A box visit's callback runs outside the update. It may remove bodies (at once), finalise them or
+ * give them new shapes, and the visit still hands over every body once; it may not ask for the
+ * bodies in a box again (ZoPhysics_ForAllIntersectingObjects and
+ * ZoPhysics_WakeUpAllIntersectingObjects do nothing inside it). */
 /// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
 typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
 /// Debug drawing: a line from one point to another in colour 0xAARRGGBB, with the host's value given to ZoDebugDraw_SetLineCallBack.
@@ -153,6 +182,8 @@ typedef void (*ZoDebugDrawLineCallBack)(const ZoVec3* from, const ZoVec3* to, un
 typedef void (*ZoDebugDrawTriangleCallBack)(const ZoVec3* a, const ZoVec3* b, const ZoVec3* c, unsigned int colour, void* userData);
 /// Debug drawing: a stored contact, its world-space point and unit normal.
 typedef void (*ZoDebugDrawContactCallBack)(const ZoVec3* position, const ZoVec3* normal, unsigned int colour, void* userData);
+/// A checked build's report of a refused call: the function's name ("ZoDynamicObject_SetMass") and what is wrong ("body is null"); both texts are valid only during the call.
+typedef void (*ZoMisuseCallBack)(const char* function, const char* fault, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -170,9 +201,9 @@ ZO_API void ZoPhysics_CreateInstance(void);
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
 /// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
-/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
+/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world, or from inside one of its callbacks (see Callbacks). Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).
@@ -225,9 +256,9 @@ ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
 
 /* -- Callbacks: each takes effect at once; null removes it. They run inside ZoPhysics_Update on
- * the caller's thread. The pre-process callback may edit the contact (setting flags 0x1000 and
- * 0x2000 together drops it) but must not add or remove bodies; removals asked for from the
- * post-process callback wait until every post-process call of the update is done. -- */
+ * the caller's thread; what they may do to the world is said with their types above. The
+ * pre-process callback may edit the contact (setting flags 0x1000 and 0x2000 together drops it);
+ * removals asked for from any of them wait until the update's post-process calls are done. -- */
 /// Sets the test asked once per candidate pair before its contacts are looked for (0 skips the pair this pass).
 ZO_API void ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics, ZoDynamicVsDynamicCollisionTestCallBack callBack);
 /// The pair test last set, or null.
@@ -245,17 +276,17 @@ ZO_API ZoPostProcessCollisionCallBack ZoPhysics_GetPostProcessCollisionCallBack(
  * static object, so the host may release its own after adding it; removal drops the world's. -- */
 /// Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone.
 ZO_API void ZoPhysics_AddDynamicObject(ZoPhysics* physics, ZoDynamicObject* body, int moving);
-/// Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone.
+/// Unregisters the body and drops the world's reference; called from a collision callback, the removal happens once the update's post-process calls are done (the body stays valid until then). Bodies resting on it are not woken and hover where they are until something touches them: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoDynamicObject_GetWorldAABB, grown a little) wakes them, before or after the removal. A body not in this world is left alone.
 ZO_API void ZoPhysics_RemoveDynamicObject(ZoPhysics* physics, ZoDynamicObject* body);
 /// Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world.
 ZO_API void ZoPhysics_AddStaticObject(ZoPhysics* physics, ZoStaticObject* object);
-/// Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone.
+/// Unregisters the static object and its internal body and drops the world's references (from a collision callback, the body leaves once the update's post-process calls are done); a static object not in the world is left alone. Bodies resting on it hover where they are, as for ZoPhysics_RemoveDynamicObject: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoStaticObject_GetWorldAABB) wakes them.
 ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* object);
 /// The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used.
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
 /* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
@@ -268,7 +299,7 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
  * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
  * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
  * 10 800 throws went through. -- */
-/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
+/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included, which a checked build refuses) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
@@ -292,7 +323,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body, and a body the broad phase finds more than once (filed in several of its cells) is handed over once. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
@@ -310,7 +341,9 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
  * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
  * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
-/* -- Creation, shape and lifetime -- */
+/* -- Creation, shape and lifetime. From inside the pair test or the pre-process callback, Finalise,
+ * the Initialise functions, SetCollisionObject and the ReinitCollisionAs... functions do nothing to
+ * a body in the world (see Callbacks). -- */
 /// A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted.
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
@@ -551,7 +584,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 
@@ -635,7 +668,7 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 #else
 #define ZO_ALIGNED_16 __attribute__((aligned(16)))
 #endif
-/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+/// A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it.
 struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
 
 /// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.
@@ -1004,6 +1037,41 @@ ZO_API int ZoRecorder_GetNumSteps(ZoRecorder* recorder);
 /// Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0.
 ZO_API int ZoRecorder_Stop(ZoRecorder* recorder);
 // ---- ZoRecorder_ end
+
+/* ======== Reports of misuse (ZoDiagnostics_) ======== */
+// ---- ZoDiagnostics_ begin
+/* A checked build of the library (by default its Debug and sanitizer builds; the CMake option
+ * ZO_CHECKED_API chooses) checks the arguments of every function before acting and refuses a call
+ * that would misuse the engine:
+ *  - an object pointer that is null where the function does not allow null, released, or of
+ *    another kind than the function takes: a combo where a body is expected, a sphere or a mesh
+ *    where only combos will do. The functions every collision object has (GetAABB,
+ *    TestLineForCollision, Serialisable, InitialiseFromFile, SaveToFile, GetZoCollisionObject,
+ *    Release, and the combo's and line list's Render) take any collision object, whatever family
+ *    they are named after. A surface attribute is one the host made or an entry of the world's
+ *    table (an entry's pointer is refused once the table has moved it), but only one the host made
+ *    may be released. A contact record or line result is refused only when null or an object;
+ *  - a ZoPhysics_ function or ZoRecorder_Start when there is no world (before ZoPhysics_CreateInstance,
+ *    after ZoPhysics_DestroyInstance), or given a pointer that is not the world;
+ *  - a float, vector, matrix, frame or box holding a NaN or an infinity (the fourth float of a
+ *    vector is not looked at); a ZoPhysics_Update dt included;
+ *  - a negative count (where a function says what it does with one, ZoCollisionObjectLineList_Initialise,
+ *    ZoCollisionObjectAABBMesh_Initialise and AddPolygon, it does so in every build), a null array
+ *    of a positive count, another null pointer the function needs (a file name, an output), an
+ *    index or polygon corner outside the object's range.
+ * A refused call reports its function's name and the fault to the misuse callback (by default a
+ * line on stderr, "ZoPhysics: ZoDynamicObject_SetMass: body is null") and returns having changed
+ * nothing, with a neutral result: 0 for numbers and booleans (-1 from the surface attribute adds,
+ * as when memory runs out); null for objects, records, host values, callbacks and writable
+ * pointers; from getters of vectors, matrices, frames and boxes, a pointer to an all-zero value
+ * that stays valid; an all-zero value from functions returning a vector or box by value. A released
+ * object is known as released until its memory holds a new object of the same kind. A Release
+ * build checks and reports nothing. */
+/// Sets where refused calls are reported (null: back to the line on stderr); userData is passed to the callback unchanged. Kept across worlds; a Release build never calls it.
+ZO_API void ZoDiagnostics_SetMisuseCallBack(ZoMisuseCallBack callback, void* userData);
+/// 1 if this build of the library checks arguments and reports misuse, else 0.
+ZO_API int ZoDiagnostics_IsChecked(void);
+// ---- ZoDiagnostics_ end
 
 #ifdef __cplusplus
 }

@@ -100,10 +100,19 @@ void AttachBodies(Collision& contact, DynamicObject& a, DynamicObject& b) {
 }
 
 // The host's pre-process callback: false drops the contact with its chain. The host may change
-// the record.
+// the record, but not which bodies it is between: the pair under test is what the store, the
+// groups and the solvers file it under and read, so its bodies are put back.
 bool HostKeeps(const Physics& world, Collision& contact) {
   const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
-  return preProcess == nullptr || preProcess(HostCollision(&contact)) != 0;
+  if (preProcess == nullptr) return true;
+  DynamicObject* const a = contact.objectA;
+  DynamicObject* const b = contact.objectB;
+  if (preProcess(HostCollision(&contact)) == 0) return false;
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->objectA = a;
+    c->objectB = b;
+  }
+  return true;
 }
 
 // A line-list segment entering a solid is not stored for the solvers but recorded on the line

@@ -56,7 +56,7 @@ class ZoPhysicsJoint(ctypes.Structure):
 
 
 class ZoCollision(ctypes.Structure):
-    "A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it."
+    "A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it."
     _align_ = 16  # honoured from Python 3.13 on; zophysics.aligned() makes one anywhere
 
 
@@ -116,6 +116,9 @@ ZoDebugDrawLineCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.
 ZoDebugDrawTriangleCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
 # Debug drawing: a stored contact, its world-space point and unit normal.
 ZoDebugDrawContactCallBack = ctypes.CFUNCTYPE(None, ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_uint, ctypes.c_void_p)
+# A checked build's report of a refused call: the function's name ("ZoDynamicObject_SetMass") and
+# what is wrong ("body is null"); both texts are valid only during the call.
+ZoMisuseCallBack = ctypes.CFUNCTYPE(None, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p)
 ZoCollision._fields_ = padded_to_alignment(ZoCollision, [
     ("opaque", (ctypes.c_ubyte * 160)),
 ])
@@ -129,9 +132,9 @@ FUNCTIONS = (
     ("ZoPhysics_GetInstance", ctypes.POINTER(ZoPhysics), (), (),
      "The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory)."),
     ("ZoPhysics_DestroyInstance", None, (), (),
-     "Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release."),
+     "Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world, or from inside one of its callbacks (see Callbacks). Objects the host still holds stay valid and are the host's to release."),
     ("ZoPhysics_SetupSimulation", None, (ctypes.POINTER(ZoPhysics),), ("physics",),
-     "Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up."),
+     "Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value."),
     ("ZoPhysics_SetGravity", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3)), ("physics", "gravity"),
      "Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0)."),
     ("ZoPhysics_GetGravity", ctypes.POINTER(ZoVec3), (ctypes.POINTER(ZoPhysics),), ("physics",),
@@ -195,19 +198,19 @@ FUNCTIONS = (
     ("ZoPhysics_AddDynamicObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("physics", "body", "moving"),
      "Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone."),
     ("ZoPhysics_RemoveDynamicObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject)), ("physics", "body"),
-     "Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone."),
+     "Unregisters the body and drops the world's reference; called from a collision callback, the removal happens once the update's post-process calls are done (the body stays valid until then). Bodies resting on it are not woken and hover where they are until something touches them: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoDynamicObject_GetWorldAABB, grown a little) wakes them, before or after the removal. A body not in this world is left alone."),
     ("ZoPhysics_AddStaticObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoStaticObject)), ("physics", "object"),
      "Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world."),
     ("ZoPhysics_RemoveStaticObject", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoStaticObject)), ("physics", "object"),
-     "Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone."),
+     "Unregisters the static object and its internal body and drops the world's references (from a collision callback, the body leaves once the update's post-process calls are done); a static object not in the world is left alone. Bodies resting on it hover where they are, as for ZoPhysics_RemoveDynamicObject: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoStaticObject_GetWorldAABB) wakes them."),
     ("ZoPhysics_SetDynamicObjectIsMoving", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("physics", "body", "evict"),
      "The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used."),
     ("ZoPhysics_SetDynamicObjectAtRest", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoDynamicObject)), ("physics", "body"),
      "Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again."),
     ("ZoPhysics_WakeUpAllIntersectingObjects", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoAABB)), ("physics", "box"),
-     "Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback."),
+     "Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback."),
     ("ZoPhysics_Update", None, (ctypes.POINTER(ZoPhysics), ctypes.c_float), ("physics", "dt"),
-     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
+     "Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included, which a checked build refuses) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest."),
     ("ZoPhysics_Render", None, (ctypes.POINTER(ZoPhysics),), ("physics",),
      "Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback."),
     ("ZoPhysics_TestLineForCollision", ctypes.c_int, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.c_float, ctypes.POINTER(ZoCollision), ctypes.c_uint), ("physics", "start", "direction", "length", "result", "flags"),
@@ -215,7 +218,7 @@ FUNCTIONS = (
     ("ZoPhysics_TestLineForCollision2", ctypes.c_int, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoVec3), ctypes.POINTER(ZoCollision), ctypes.c_uint), ("physics", "start", "end", "result", "flags"),
      "ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y."),
     ("ZoPhysics_ForAllIntersectingObjects", None, (ctypes.POINTER(ZoPhysics), ctypes.POINTER(ZoAABB), ZoIntersectingObjectCallBack, ctypes.c_void_p), ("physics", "box", "callback", "userData"),
-     "Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included)."),
+     "Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body, and a body the broad phase finds more than once (filed in several of its cells) is handed over once. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included)."),
     ("ZoDynamicObject_CreateNew", ctypes.POINTER(ZoDynamicObject), (), (),
      "A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted."),
     ("ZoDynamicObject_Release", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -449,7 +452,7 @@ FUNCTIONS = (
     ("ZoDynamicObject_InitializeCollisionIterator", ctypes.POINTER(ZoCollision), (ctypes.POINTER(ZoDynamicObject),), ("body",),
      "Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update."),
     ("ZoDynamicObject_GetNextCollision", ctypes.POINTER(ZoCollision), (), (),
-     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed."),
+     "The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null."),
     ("ZoDynamicObject_SetToMoving", None, (ctypes.POINTER(ZoDynamicObject), ctypes.c_int), ("body", "evict"),
      "Wakes the body into its world's moving list and restarts its rest timer; with evict (low byte counts) a full list first puts a still or touching body to rest if it has one, otherwise the body stays at rest. Does nothing for a body in no world or with movement disabled."),
     ("ZoDynamicObject_SetToResting", None, (ctypes.POINTER(ZoDynamicObject),), ("body",),
@@ -742,6 +745,10 @@ FUNCTIONS = (
      "Number of steps recorded so far."),
     ("ZoRecorder_Stop", ctypes.c_int, (ctypes.POINTER(ZoRecorder),), ("recorder",),
      "Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0."),
+    ("ZoDiagnostics_SetMisuseCallBack", None, (ZoMisuseCallBack, ctypes.c_void_p), ("callback", "userData"),
+     "Sets where refused calls are reported (null: back to the line on stderr); userData is passed to the callback unchanged. Kept across worlds; a Release build never calls it."),
+    ("ZoDiagnostics_IsChecked", ctypes.c_int, (), (),
+     "1 if this build of the library checks arguments and reports misuse, else 0."),
 )
 
 library = load_library("ZoPhysics")

@@ -1,5 +1,6 @@
 // The simulation step allocates nothing: every pair, contact, group and solver table comes
 // from the pools the world builds at set-up.
+#include "foundation/HandleRegistry.h"
 #include "support/WorldFixture.h"
 #include "world/CollisionManager.h"
 
@@ -29,12 +30,21 @@ TEST_F(SimulationAllocationTest, AHundredUpdatesOfABusySceneAllocateNothing) {
   Step(1.0f / 60.0f);
   ASSERT_GT(physics->collisionStore->GetNumCollisions(), 0) << "the scene should be busy";
   const uint64_t before = GetAllocationCount();
+#if defined(ZO_CHECKED_API)
+  // the checked build's registry of handles takes its memory elsewhere, and only as objects are made
+  const uint64_t registryGrowthsBefore = GetHandleRegistryGrowths();
+  const size_t handlesBefore = GetNumRegisteredHandles();
+#endif
   int32_t mostCollisions = 0;
   for (int i = 0; i < 100; ++i) {
     Step(1.0f / 60.0f);
     mostCollisions = std::max(mostCollisions, physics->collisionStore->GetNumCollisions());
   }
   EXPECT_EQ(GetAllocationCount(), before);
+#if defined(ZO_CHECKED_API)
+  EXPECT_EQ(GetHandleRegistryGrowths(), registryGrowthsBefore);
+  EXPECT_EQ(GetNumRegisteredHandles(), handlesBefore) << "the update made or freed objects a host could hold";
+#endif
   EXPECT_GT(mostCollisions, 100);
 }
 
