@@ -70,7 +70,22 @@
  *
  * Limits worth knowing (measured at 60 updates per second and Earth gravity):
  *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
- *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through a
+ *    moving or resting body, and bodies under 1e-7 m may. On a static box or mesh every kind of body
+ *    stays down to 1e-12 m. A contact is left alone until it is 2 % of the smaller body's size deep,
+ *    and no body counts as smaller than a point (whose box grows by 1 cm a side): bodies under about
+ *    1 cm rest up to 0.35 mm deep in what holds them, or that far above it. A shape far smaller than
+ *    the float spacing of its coordinates in what it touches (about 1e-7 of its distance from that
+ *    object's origin) acts there as a point, a cylinder as the ball it fills. A cylinder of no
+ *    length touches nothing, and points spanning less than about 1e-11 m give the box 8 cm across
+ *    that stands in for a hull that cannot be built.
+ *  - Long and thin bodies. The size a contact is measured against is, for a body more than about 3.5
+ *    times longer than thick, four of its half thicknesses rather than the half-diagonal of its box:
+ *    a log, pipe, plank or rod lying on a floor rests within 8 % of its half thickness of touching
+ *    it, however long. Rods and planks at least 2 mm thick stay on box floors and meshes at up to
+ *    10 000 times longer than thick (measured up to 10 km long); thinner ones may sink through.
+ *  - Large bodies. Every kind of body up to 1e6 m across lands and stays on a box floor or a mesh, in
+ *    a world whose dimensions hold it.
  *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
  *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
  *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
@@ -319,7 +334,11 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
  * one-shape combo that the body alone holds (if memory runs out while it is built, they and the
  * ReinitCollisionAs... functions leave the body as it was). A combo gives the body its mass at
  * density 10, its centre of mass (the centre offset, in body coordinates) and its inertia about
- * that centre. Frames place the body's origin; velocities are world space, of the centre of mass.
+ * that centre. The mass stays within [1e-9, 1e9]: a solid shape without volume (a ball of radius
+ * 0, a cylinder of no length) makes the body a point of mass 1e-9, and one whose moments leave
+ * the float range (far under a micrometre) turns like the solid box of its bounds. No moment is
+ * held below 1e-5 of the largest, so a rod more than about 400 times longer than thick spins about
+ * its own axis less readily than the solid would. Frames place the body's origin; velocities are world space, of the centre of mass.
  * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
  * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
@@ -330,7 +349,7 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body);
-/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, if it has volume, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
+/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, unless it holds only line lists, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape);
 /// The immovable form used for static geometry: as ZoDynamicObject_Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape);
@@ -364,7 +383,7 @@ ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, con
 ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags);
 /// Replaces the shape by a new one-cylinder combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags);
-/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo without volume gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
+/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo of only line lists gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
 ZO_API void ZoDynamicObject_SetCollisionObjectChanged(ZoDynamicObject* body, int changeFlags);
 /// The shape if it is a combo, else null; lent, the body keeps its reference.
 ZO_API ZoCollisionObjectCombo* ZoDynamicObject_GetCollisionObjectCombo(ZoDynamicObject* body);

@@ -25,7 +25,7 @@ struct SimulationState {
   // the fast solver's contact ordering, the group ordering and hull building, which reseeds it.
   uint32_t randomCounterA = 0;
   uint32_t randomCounterB = 0;
-  // The smaller size of the two bodies of the pair under test: collision gathering
+  // The smaller contact radius of the two bodies of the pair under test: collision gathering
   // (world/CollisionGathering.cpp) writes it before each pair, and the narrow phase's motion
   // test (narrowphase/PairDispatch.cpp) scales by it.
   float pairReferenceRadius = 1.0f;

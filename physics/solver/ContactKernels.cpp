@@ -52,7 +52,7 @@ constexpr float kFullTurning = 1.0f;
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
-  return b == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, b->boundingRadius);
+  return b == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, b->contactRadius);
 }
 
 Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {

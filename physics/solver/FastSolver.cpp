@@ -89,7 +89,7 @@ void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictio
 void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
 
 float ReferenceRadius(const Collision& c) {
-  return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
+  return c.objectB == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, c.objectB->contactRadius);
 }
 
 // Whether a body may be frozen under (or over) the one the relaxation pushes: it takes no impulse

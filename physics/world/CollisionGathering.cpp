@@ -58,7 +58,7 @@ bool FileableInSpaceDivision(const Physics& world, const DynamicObject& body) {
 
 // Whether the first solve changed the pair's relative motion enough to look again.
 bool MotionChangedNotably(const DynamicObject& a, const DynamicObject& b, float dt) {
-  const float r = std::min(a.boundingRadius, b.boundingRadius);
+  const float r = std::min(a.contactRadius, b.contactRadius);
   const float inverseStepSquared = 1.0f / (dt * dt);
   const float reference = r * r * inverseStepSquared;
   const Vec3 velocity = a.linearVelocity - b.linearVelocity;
@@ -330,7 +330,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   const bool comboA = shapeA->GetType() == kCollisionObjectTypeCombo;
   const bool comboB = shapeB->GetType() == kCollisionObjectTypeCombo;
   if (!(comboA && comboB) && !(comboA && IsMesh(*b)) && !(comboB && IsMesh(*a))) return;
-  processState.simulation.pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
+  processState.simulation.pairReferenceRadius = std::min(a->contactRadius, b->contactRadius);
 
   // The first body has the larger ID; on a tie the pair's own order stands.
   DynamicObject* first = a;
