@@ -2,6 +2,7 @@
 // shape, the world box, and the steps the body asks of the world it belongs to.
 #include "bodies/DynamicObject.h"
 
+#include "bodies/BodyJointHooks.h"
 #include "contacts/Collision.h"
 #include "foundation/HandleRegistry.h"
 #include "foundation/Memory.h"
@@ -332,6 +333,8 @@ void DynamicObject::Finalise() {
 }
 
 void DynamicObject::ReleaseEverything() {
+  // First, while the pairs that hold the joints' rows are still the body's.
+  if (HasJoints()) BodyJoints::RemoveAll(*this);
   GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
@@ -574,9 +577,7 @@ void DynamicObject::StampPairBodies(uint32_t stampValue) {
 }
 
 void DynamicObject::StampJointedBodies(uint32_t stampValue) {
-  // A joint that turns collision off between its two bodies stamps the partner here; bodies
-  // carry no joints yet, so there is no partner to stamp.
-  static_cast<void>(stampValue);
+  if (HasJoints()) BodyJoints::StampJointedBodies(*this, stampValue);
 }
 
 void DynamicObject::ReleasePairs() {

@@ -139,6 +139,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   void StampPairBodies(uint32_t stamp);
   void StampJointedBodies(uint32_t stamp);
   void ReleasePairs();
+  // Whether a joint names the body, as its owner or as its second body.
+  bool HasJoints() const { return joints.head != nullptr || jointRefs.head != nullptr; }
   // The process-wide collision iterator: the first Collision of each contact set of each of
   // the body's pairs, pair by pair; null at the end. Starting it abandons any other iteration.
   Collision* InitializeCollisionIterator();
