@@ -2,6 +2,7 @@
 #include "api/BodyHandles.h"
 #include "api/CollisionObjectHandles.h"
 #include "api/ExportChecks.h"
+#include "api/JointHandles.h"
 
 using namespace ZO;
 
@@ -11,7 +12,6 @@ namespace {
 // served through HostRecord).
 static_assert(sizeof(ZoCollision) == sizeof(Collision) && alignof(ZoCollision) == alignof(Collision));
 
-ZoPhysicsJoint* ToHost(PhysicsJoint* joint) { return reinterpret_cast<ZoPhysicsJoint*>(joint); }
 ZoCollision* ToHost(Collision* record) { return reinterpret_cast<ZoCollision*>(record); }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace ZO {
 
@@ -27,6 +28,8 @@ const char* Describe(const void* object, HandleKind kind) {
       return "surface attribute";
     case HandleKind::kRecorder:
       return "recorder";
+    case HandleKind::kPhysicsJoint:
+      return "joint";
     case HandleKind::kCollisionObject:
       switch (static_cast<const CollisionObject*>(object)->GetType()) {
         case kCollisionObjectTypeConvex:
@@ -72,6 +75,8 @@ const char* Describe(Expected expected) {
       return "simple shape or line list";
     case Expected::kRecorder:
       return "recorder";
+    case Expected::kJoint:
+      return "joint";
   }
   return "handle";
 }
@@ -84,6 +89,8 @@ HandleKind KindOf(Expected expected) {
       return HandleKind::kStaticObject;
     case Expected::kRecorder:
       return HandleKind::kRecorder;
+    case Expected::kJoint:
+      return HandleKind::kPhysicsJoint;
     default:
       return HandleKind::kCollisionObject;
   }
@@ -225,6 +232,21 @@ void ValueCheck::Inspect(Fault& fault) const {
   for (int i = 0; i < vectorCount; ++i) {
     if (const char* axis = NonFiniteCoordinate(vectors[i])) {
       fault.Set("%s is not finite (%s%s is %g)", name, partNames[i], axis, static_cast<double>(Coordinate(vectors[i], axis)));
+      return;
+    }
+  }
+}
+
+void AnglesCheck::Inspect(Fault& fault) const {
+  if (angles == nullptr) {
+    fault.Set("%s is null", name);
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    float angle;
+    std::memcpy(&angle, angles + i, sizeof angle);
+    if (!std::isfinite(angle)) {
+      fault.Set("%s is not finite ([%d] is %g)", name, i, static_cast<double>(angle));
       return;
     }
   }

@@ -13,13 +13,14 @@
 // What each argument of a new export gets:
 //   ZO_WORLD(physics)              the world: it exists and this is it (every ZoPhysics_ function)
 //   ZO_BODY, ZO_STATIC, ZO_SHAPE, ZO_COMBO, ZO_MESH, ZO_LINE_LIST, ZO_SIMPLE, ZO_RECORDER,
-//   ZO_ATTRIBUTE                   a live handle of the kind the operation needs; ZO_SHAPE is any
+//   ZO_ATTRIBUTE, ZO_JOINT         a live handle of the kind the operation needs; ZO_SHAPE is any
 //                                  collision object, for the operations every shape has
 //   ..._OR_NULL                    the same where the interface lets the host pass null
 //   ZO_OWN_ATTRIBUTE_OR_NULL       a surface attribute the host made, not a table entry (release)
 //   ZO_FINITE(x)                   a float, or a vector, matrix, frame or box (its pointer not
 //                                  null), without NaN or infinity: every physical value taken in
 //   ZO_FINITE_OR_NULL(x)           the same for a value pointer the host may leave null
+//   ZO_ANGLES(a)                   three finite angles (a joint's limits), the pointer not null
 //   ZO_COUNT(n)                    a count, not negative
 //   ZO_POINTS(p, n), ZO_LINES(p, n)
 //                                  n finite points, n lines of two finite points: the pointer may
@@ -58,6 +59,8 @@
 #define ZO_LINE_LIST(lines) ::ZO::HandleCheck{lines, #lines, ::ZO::Expected::kLineList, false}
 #define ZO_SIMPLE(object) ::ZO::HandleCheck{object, #object, ::ZO::Expected::kSimpleShape, false}
 #define ZO_RECORDER(recorder) ::ZO::HandleCheck{recorder, #recorder, ::ZO::Expected::kRecorder, false}
+#define ZO_JOINT(joint) ::ZO::HandleCheck{joint, #joint, ::ZO::Expected::kJoint, false}
+#define ZO_JOINT_OR_NULL(joint) ::ZO::HandleCheck{joint, #joint, ::ZO::Expected::kJoint, true}
 // A surface attribute the host made, or an entry of the world's table (the default included).
 #define ZO_ATTRIBUTE(attribute) ::ZO::AttributeCheck{attribute, #attribute, true, false}
 #define ZO_ATTRIBUTE_OR_NULL(attribute) ::ZO::AttributeCheck{attribute, #attribute, true, true}
@@ -65,6 +68,7 @@
 #define ZO_OWN_ATTRIBUTE_OR_NULL(attribute) ::ZO::AttributeCheck{attribute, #attribute, false, true}
 #define ZO_FINITE(value) ::ZO::FiniteArgument(value, #value, false)
 #define ZO_FINITE_OR_NULL(value) ::ZO::FiniteArgument(value, #value, true)
+#define ZO_ANGLES(angles) ::ZO::AnglesCheck{angles, #angles}
 #define ZO_COUNT(count) ::ZO::CountCheck{count, #count}
 #define ZO_POINTS(points, count) ::ZO::PointsCheck{points, count, 1, #points}
 #define ZO_LINES(points, count) ::ZO::PointsCheck{points, count, 2, #points}
@@ -89,7 +93,7 @@ class Fault {
 };
 
 // The kinds of handle an export can ask for.
-enum class Expected : uint8_t { kBody, kStaticObject, kCollisionObject, kCombo, kMesh, kLineList, kSimpleShape, kRecorder };
+enum class Expected : uint8_t { kBody, kStaticObject, kCollisionObject, kCombo, kMesh, kLineList, kSimpleShape, kRecorder, kJoint };
 
 struct WorldCheck {
   const ZoPhysics* physics;
@@ -135,6 +139,13 @@ ValueCheck FiniteArgument(const ZoVec3* value, const char* name, bool nullAllowe
 ValueCheck FiniteArgument(const ZoMat33* value, const char* name, bool nullAllowed);
 ValueCheck FiniteArgument(const ZoFrame* value, const char* name, bool nullAllowed);
 ValueCheck FiniteArgument(const ZoAABB* value, const char* name, bool nullAllowed);
+
+// Three consecutive floats, needing only a float's alignment.
+struct AnglesCheck {
+  const float* angles;
+  const char* name;
+  void Inspect(Fault& fault) const;
+};
 
 struct CountCheck {
   int64_t count;

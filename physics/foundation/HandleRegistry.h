@@ -21,6 +21,7 @@ enum class HandleKind : uint8_t {
   kCollisionObject,
   kSurfaceAttribute,  // a free-standing record; the world's table entries are not registered
   kRecorder,
+  kPhysicsJoint,  // lives while its owner body holds it; removing it frees it
 };
 
 // One entry of the open-addressing table; address 0 marks a free slot.

@@ -241,6 +241,12 @@ ZoStaticObject* ReleasedStaticObject() {
   ZoStaticObject_Release(released);
   return released;
 }
+// A joint made on the body and removed again.
+ZoPhysicsJoint* RemovedJoint(ZoDynamicObject* body) {
+  ZoPhysicsJoint* removed = ZoDynamicObject_AddJoint(body, nullptr);
+  ZoDynamicObject_RemoveJoint(body, removed);
+  return removed;
+}
 ZoSurfaceAttribute* ReleasedAttribute() {
   ZoSurfaceAttribute* released = ZoSurfaceAttribute_CreateNew();
   ZoSurfaceAttribute_Release(released);
@@ -268,6 +274,9 @@ TEST_F(MisuseTest, EachFamilyRefusesEachKindOfFaultAndChangesNothing) {
   const ZoVec3 points[] = {V(0, 0, 0), V(1, 0, 0), V(0, 1, 0), V(0, 0, 1)};
   const ZoVec3 badLines[] = {V(0, 0, 0), V(0, 0, kInfinity)};
   const int farCorner[] = {0, 1, 7};
+  const ZoMat33 identity = At(V(0, 0, 0)).rotation;
+  const float limits[] = {-0.5f, 0.0f, 0.5f};
+  const float nanLimits[] = {0.0f, kNaN, 0.0f};
   const MisuseCase cases[] = {
       // the world
       {"null world", [](MisuseTest&) { ZoPhysics_Update(nullptr, kDt); }, "ZoPhysics_Update", "physics is null"},
@@ -373,6 +382,31 @@ TEST_F(MisuseTest, EachFamilyRefusesEachKindOfFaultAndChangesNothing) {
        "ZoSurfaceAttribute_SetCollisionFriction", "friction is not finite (-inf)"},
       {"a combo as the table's source", [](MisuseTest& t) { ZoPhysics_AddSurfaceAttribute(t.physics, As<ZoSurfaceAttribute>(t.combo)); },
        "ZoPhysics_AddSurfaceAttribute", "source is a combo, not a surface attribute"},
+      // joints
+      {"removed joint", [](MisuseTest& t) { ZoPhysicsJoint_GetType(RemovedJoint(t.body)); }, "ZoPhysicsJoint_GetType",
+       "joint is not a live joint (released, or never one)"},
+      {"a removed joint removed again", [](MisuseTest& t) { ZoDynamicObject_RemoveJoint(t.body, RemovedJoint(t.body)); },
+       "ZoDynamicObject_RemoveJoint", "joint is not a live joint (released, or never one)"},
+      {"a body for a joint", [](MisuseTest& t) { ZoPhysicsJoint_SetBroken(As<ZoPhysicsJoint>(t.body), 0); },
+       "ZoPhysicsJoint_SetBroken", "joint is a body, not a joint"},
+      {"a combo for a jointed body", [](MisuseTest& t) { ZoDynamicObject_AddJoint(t.body, As<ZoDynamicObject>(t.combo)); },
+       "ZoDynamicObject_AddJoint", "other is a combo, not a body"},
+      {"non-finite limit", [&](MisuseTest& t) { ZoDynamicObject_AddJoint2(t.body, nullptr, &points[0], &points[1], &identity, nanLimits, limits); },
+       "ZoDynamicObject_AddJoint2", "minAngles is not finite ([1] is nan)"},
+      {"limits without their array", [&](MisuseTest& t) { ZoDynamicObject_AddRotationConstraint(t.body, nullptr, &identity, limits, nullptr); },
+       "ZoDynamicObject_AddRotationConstraint", "maxAngles is null"},
+      {"non-finite hinge axis", [&](MisuseTest& t) {
+         ZoPhysicsJoint* joint = ZoDynamicObject_AddJoint(t.body, nullptr);
+         ZoPhysicsJoint_InitialiseHinge(joint, &points[0], &nanVector, -1.0f, 1.0f);
+         ZoDynamicObject_RemoveJoint(t.body, joint);
+       },
+       "ZoPhysicsJoint_InitialiseHinge", "axis is not finite (y is nan)"},
+      {"infinite break force", [](MisuseTest& t) {
+         ZoPhysicsJoint* joint = ZoDynamicObject_AddJoint(t.body, nullptr);
+         ZoPhysicsJoint_SetBreakForce(joint, kInfinity);
+         ZoDynamicObject_RemoveJoint(t.body, joint);
+       },
+       "ZoPhysicsJoint_SetBreakForce", "breakForce is not finite (inf)"},
       // recorders
       {"a body for a recorder", [](MisuseTest& t) { ZoRecorder_GetNumSteps(As<ZoRecorder>(t.body)); }, "ZoRecorder_GetNumSteps",
        "recorder is a body, not a recorder"},
@@ -392,7 +426,8 @@ TEST_F(MisuseTest, EachFamilyRefusesEachKindOfFaultAndChangesNothing) {
 }
 
 // The engine frees some objects itself when their last holder lets go: a shape made for a body,
-// a body the world held alone, the entries a table moves as it grows. A host pointer kept to one
+// a body the world held alone, the joints of a body that goes, the entries a table moves as it
+// grows. A host pointer kept to one
 // is refused, without the call reaching the freed memory.
 TEST_F(MisuseTest, ObjectsTheEngineFreesAreRefusedAfterwards) {
   // the one-sphere combo the body made for itself goes when the body is given a new shape
@@ -404,6 +439,9 @@ TEST_F(MisuseTest, ObjectsTheEngineFreesAreRefusedAfterwards) {
   const ZoVec3 origin = V(0, 0, 0);
   ZoDynamicObject_InitialiseAsASphere(held, &origin, 0.25f);
   ZoPhysics_AddDynamicObject(physics, held, 1);
+  // a joint goes with the body that owns it, and one tied to it goes with the body it names
+  ZoPhysicsJoint* owned = ZoDynamicObject_AddJoint(held, body);
+  ZoPhysicsJoint* tied = ZoDynamicObject_AddJoint(body, held);
   ZoDynamicObject_Release(held);
   ZoPhysics_RemoveDynamicObject(physics, held);
   // a table entry moves when the table outgrows its first 8 entries
@@ -418,6 +456,10 @@ TEST_F(MisuseTest, ObjectsTheEngineFreesAreRefusedAfterwards) {
                "combo is not a live combo (released, or never one)");
   EXPECT_EQ(ZoDynamicObject_GetID(held), 0);
   ExpectReport(log.Take(), "ZoDynamicObject_GetID", "body is not a live body (released, or never one)");
+  for (ZoPhysicsJoint* joint : {owned, tied}) {
+    EXPECT_EQ(ZoPhysicsJoint_GetObjectA(joint), nullptr);
+    ExpectReport(log.Take(), "ZoPhysicsJoint_GetObjectA", "joint is not a live joint (released, or never one)");
+  }
   EXPECT_EQ(ZoSurfaceAttribute_GetUserData(moved), 0);
   ExpectReport(log.Take(), "ZoSurfaceAttribute_GetUserData",
                "attribute is not a live surface attribute (released, a table entry since moved, or never one)");
