@@ -22,7 +22,8 @@ constexpr float kViolatedTwoSidedResidual = 1.0f;
 constexpr float kDegenerateResponse = 0.005f;
 // The least response that makes a one-sided row worth driving.
 constexpr float kOneSidedResponse = 0.001f;
-// A two-sided row is driven only with a residual beyond this (m/s) and a response above this.
+// A loose two-sided row is driven only with a residual beyond this (m/s); any two-sided row only
+// with a response above this.
 constexpr float kTwoSidedResidual = 0.5f;
 // A two-sided row already being driven is there once its residual is within this (m/s).
 constexpr float kTwoSidedSettled = 0.001f;
@@ -236,7 +237,8 @@ SlowLcp::Step SlowLcp::MaxStep(int32_t d) {
   }
   if (!twoSided) {
     if (!(a < kFreeResidual && response > kOneSidedResponse)) return {0.0f, -1};
-  } else if (multiplier[d] == 0.0f && !(std::fabs(a) > kTwoSidedResidual && response > kTwoSidedResponse)) {
+  } else if (multiplier[d] == 0.0f && !((std::fabs(a) > kTwoSidedResidual || (flags[d] & kSlowRowLoose) == 0) &&
+                                        response > kTwoSidedResponse)) {
     // close enough already when it comes to be driven: it keeps multiplier 0
     flags[d] |= kSlowRowSingular;
     return {0.0f, -1};

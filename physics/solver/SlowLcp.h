@@ -4,8 +4,8 @@
 // f·a = 0, a two-sided row with a = 0 and f of either sign, each within the tolerances below.
 // Rows are brought in one at a time in index order, each while the earlier ones keep their
 // conditions; a row that adds no new direction to the rows held at zero is marked singular and
-// keeps its multiplier, and a two-sided row already within 0.5 of its target when it is driven
-// is set aside with none. A few sweeps of projected Gauss-Seidel then take up the small
+// keeps its multiplier, and a loose two-sided row already within 0.5 of its target when it is
+// driven is set aside with none. A few sweeps of projected Gauss-Seidel then take up the small
 // violations the pivoting tolerates. The matrix is the rows' mutual response in mass-normalised
 // units, so its diagonal is near 1 and the tolerances are plain numbers (velocities, in m/s).
 #pragma once
@@ -20,6 +20,9 @@ namespace ZO {
 // Row flag bits.
 constexpr uint32_t kSlowRowTwoSided = 0x1;  // impulses of both signs
 constexpr uint32_t kSlowRowSingular = 0x2;  // set while solving: out of the pivoting
+// A two-sided row that holds only large misses: set aside when it comes to be driven within
+// 0.5 of its target (the rigid friction rows, which hold what a contact's own friction failed to).
+constexpr uint32_t kSlowRowLoose = 0x4;
 
 class SlowLcp {
  public:

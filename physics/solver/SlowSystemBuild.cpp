@@ -255,7 +255,10 @@ void SlowSolver::DistributeRows() {
     }
   }
   lcp.Begin(auxiliaryCount);
-  for (int32_t r = 0; r < auxiliaryCount; ++r) lcp.Flags(r) = sets[rows[auxiliaryRows[r]].set].flags & kSlowRowTwoSided;
+  for (int32_t r = 0; r < auxiliaryCount; ++r) {
+    const RowSet& set = sets[rows[auxiliaryRows[r]].set];
+    lcp.Flags(r) = (set.flags & kSlowRowTwoSided) | (IsRigidFrictionRow(*set.first) ? kSlowRowLoose : 0u);
+  }
 
   // A set hangs from the body that reached it and holds the body it reached; a root set holds
   // both of its bodies.

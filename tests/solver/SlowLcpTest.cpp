@@ -213,16 +213,13 @@ TEST(SlowLcpTest, PositiveDefiniteProblemsEndComplementaryAtTheEnumeratedSolutio
   std::mt19937 random(17);
   for (int trial = 0; trial < 400; ++trial) {
     const int rows = 1 + trial % 12;
-    // With only one-sided rows every problem of a positive definite matrix has its solution;
-    // two-sided rows are added where their residuals are large enough to be driven (beyond 0.5).
+    // Every problem of a positive definite matrix has its solution, with two-sided rows too.
     const double twoSidedShare = trial % 3 == 0 ? 0.3 : 0.0;
     Problem problem = RandomProblem(random, rows, rows + 4, 0.3, twoSidedShare);
-    for (int r = 0; r < rows; ++r) {
-      if (problem.twoSided[r]) problem.rhs[r] = problem.rhs[r] >= 0.0 ? 2.0 + problem.rhs[r] : -2.0 + problem.rhs[r];
-    }
     const Solution solution = SolveWithLcp(problem);
     ASSERT_TRUE(solution.solved) << "trial " << trial;
     EXPECT_TRUE(Complementary(problem, solution)) << "trial " << trial;
+    for (int r = 0; r < rows; ++r) EXPECT_FALSE(SetAside(problem, solution, r)) << "trial " << trial << ", row " << r;
     // A two-sided row found within 0.5 of its target when it came to be driven is set aside with
     // no impulse; the rest must be the exact solution of the problem without it.
     const Problem kept = WithoutSetAside(problem, solution);
@@ -235,6 +232,46 @@ TEST(SlowLcpTest, PositiveDefiniteProblemsEndComplementaryAtTheEnumeratedSolutio
       EXPECT_NEAR(solution.residuals[r], exact.residuals[r], 0.05) << "trial " << trial << ", row " << r;
       EXPECT_NEAR(solution.multipliers[r], exact.multipliers[r], 0.1) << "trial " << trial << ", row " << r;
     }
+  }
+}
+
+TEST(SlowLcpTest, OnlyALooseTwoSidedRowIsSetAsideWhenItStartsNearItsTarget) {
+  // One two-sided row of response 0.8 beside a one-sided row that needs no push.
+  struct Case {
+    double rhs;
+    bool loose;
+    bool setAside;
+  };
+  const Case cases[] = {
+      {0.3, false, false}, {-0.3, false, false}, {0.0005, false, false}, {0.3, true, true},
+      {-0.45, true, true}, {0.8, true, false},   {-2.0, true, false},
+  };
+  for (const Case& c : cases) {
+    Problem problem;
+    problem.rows = 2;
+    problem.matrix = {0.8, 0.2, 0.2, 1.0};
+    problem.rhs = {c.rhs, 1.0};
+    problem.twoSided = {true, false};
+    SlowLcp lcp;
+    ASSERT_TRUE(lcp.Initialise(2));
+    lcp.Begin(2);
+    for (int r = 0; r < 2; ++r) {
+      lcp.RightHandSide(r) = static_cast<float>(problem.rhs[r]);
+      for (int col = 0; col < 2; ++col) lcp.Matrix(r, col) = static_cast<float>(problem.At(r, col));
+    }
+    lcp.Flags(0) = kSlowRowTwoSided | (c.loose ? kSlowRowLoose : 0u);
+    lcp.Flags(1) = 0u;
+    ASSERT_TRUE(lcp.Solve()) << "rhs " << c.rhs;
+    const Solution solution = Residuals(problem, {lcp.Multiplier(0), lcp.Multiplier(1)});
+    if (c.setAside) {
+      EXPECT_EQ(solution.multipliers[0], 0.0) << "rhs " << c.rhs;
+      EXPECT_NE(lcp.Flags(0) & kSlowRowSingular, 0u) << "rhs " << c.rhs;
+    } else {
+      EXPECT_NEAR(solution.residuals[0], 0.0, kRounding) << "rhs " << c.rhs << (c.loose ? ", loose" : "");
+      EXPECT_NEAR(solution.multipliers[0], -c.rhs / 0.8, kRounding) << "rhs " << c.rhs;
+    }
+    // the one-sided row is left alone: it separates at 1 less the two-sided row's pull
+    EXPECT_EQ(solution.multipliers[1], 0.0) << "rhs " << c.rhs;
   }
 }
 
