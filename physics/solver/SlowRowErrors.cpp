@@ -13,8 +13,11 @@ constexpr float kJointBiasAgainstRest = 0.1f;
 // Outside the fast solver's relaxation sweeps the positional bias counts in full.
 constexpr float kFullBias = 1.0f;
 
-Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
-  return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
+// A point's velocity on a body; only what its turning gives for a row that only turns the
+// bodies, whose Jacobian has no linear part (the body's travel is not its error).
+Vec3 VelocityAt(const DynamicObject& body, const Vec3& point, bool turningOnly) {
+  const Vec3 turning = Cross(body.angularVelocity, point - body.centreOfMass);
+  return turningOnly ? turning : body.linearVelocity + turning;
 }
 
 }  // namespace
@@ -23,8 +26,9 @@ float SlowSolver::SlowRowError(float dt, const Collision& c) {
   static_cast<void>(dt);
   const DynamicObject* a = c.objectA;
   const DynamicObject* b = c.objectB;
-  Vec3 relative = VelocityAt(*a, c.position);
-  if (b != nullptr) relative -= VelocityAt(*b, c.position);
+  const bool turningOnly = (c.flags & kCollisionRotationOnly) != 0;
+  Vec3 relative = VelocityAt(*a, c.position, turningOnly);
+  if (b != nullptr) relative -= VelocityAt(*b, c.position, turningOnly);
   const float vn = Dot(c.normal, relative);
   float error = vn - c.bias;
   if ((c.flags & kCollisionPositionalBias) != 0) {

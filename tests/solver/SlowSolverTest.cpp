@@ -220,13 +220,35 @@ TEST(SlowSolverTest, AChainPulledApartIsHeldAtEveryJointWhetherTheJointIsInTheFo
     ASSERT_TRUE(solver.SolveRows(chain.scene)) << (closed ? "closed" : "open");
     for (Collision* head : chain.joints) {
       for (Collision* c = head; c != nullptr; c = c->next) {
-        // A two-sided row within 0.5 m/s of its target when driven is set aside, so only the
-        // rows of the forest are held exactly; the loop's and the ground's hold within that.
-        const bool exact = head != chain.joints.front() && !(closed && head == chain.joints.back());
-        EXPECT_NEAR(SolverScene::Parting(*c) - c->bias, 0.0f, exact ? 1e-3f : 0.5f) << (closed ? "closed" : "open");
+        EXPECT_NEAR(SolverScene::Parting(*c) - c->bias, 0.0f, 1e-3f) << (closed ? "closed" : "open");
       }
     }
   }
+}
+
+TEST(SlowSolverTest, RowsThatOnlyTurnStopTheTurnAcrossTheHeldDirectionAndLeaveTheTravel) {
+  // A box's up direction locked to the world's by two two-sided turning rows 2 m below its
+  // centre (across x and z), as a zero cone makes them. The box is thrown and spun: the solve
+  // stops its turn about x and z, keeps its spin about y and never touches its travel, which
+  // these rows cannot see.
+  SolverScene scene;
+  DynamicObject* ground = scene.Ground();
+  DynamicObject* box = scene.Box(Vec3(0, 5, 0), true, Vec3(0.2f, 0.6f, 0.3f));
+  const Vec3 travel(5.0f, 3.0f, 2.0f);
+  box->linearVelocity = travel;
+  box->angularVelocity = Vec3(2.0f, 5.0f, 1.5f);
+  for (const Vec3& across : {Vec3(1, 0, 0), Vec3(0, 0, 1)}) {
+    Collision& c = scene.Touch(box, ground, Vec3(0, 3, 0), across, 0.0f, false);
+    c.flags = kCollisionOccurred | kJointRowKindRotationLocked | kCollisionTwoSided | kCollisionNoFriction |
+              kCollisionRotationOnly | kCollisionSideBNoImpulse;
+    PrepareContact(kStep, c);
+  }
+  Solver solver;
+  ASSERT_TRUE(solver.SolveRows(scene));
+  EXPECT_NEAR(box->angularVelocity.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(box->angularVelocity.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(box->angularVelocity.y, 5.0f, 1e-3f);
+  EXPECT_EQ(std::memcmp(&box->linearVelocity, &travel, sizeof travel), 0);
 }
 
 // ---- The application and its failures
