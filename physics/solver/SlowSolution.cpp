@@ -36,19 +36,26 @@ float ConditionedEnergy(const DynamicObject& body, float factor, float slack) {
 
 }  // namespace
 
-bool SlowSolver::ApplySlowSolution(CollisionGroup& group) {
-  // A body that takes no impulse yet moves can feed the group any energy: no test then.
-  const bool tested = group.fixedBodyMoving == 0;
-  float before = 0.0f;
-  // What the solution changes is kept, so that it can be given back if the solution fails
-  // here or after (GiveBack).
+void SlowSolver::KeepGroupState() {
+  keptEnergy = 0.0f;
   for (int32_t i = 0; i < bodyCount; ++i) {
     DynamicObject& body = *bodies[i];
     body.SaveVelocities();
     savedImpulses[i] = body.accumulatedImpulse;
-    if (tested) before += ConditionedEnergy(body, factors[i], kEnergySlackRadii * body.boundingRadius);
+    keptEnergy += ConditionedEnergy(body, factors[i], kEnergySlackRadii * body.boundingRadius);
   }
   for (int32_t r = 0; r < rowCount; ++r) savedRowImpulses[r] = rows[r].collision->impulse;
+  stateKept = true;
+}
+
+bool SlowSolver::ApplySlowSolution(CollisionGroup& group) {
+  // A body that takes no impulse yet moves can feed the group any energy: no test then.
+  const bool tested = group.fixedBodyMoving == 0;
+  // What the solution changes is kept, so that it can be given back if the solution fails
+  // here or after (GiveBack), unless what came before it in the pass was kept already.
+  if (!stateKept) KeepGroupState();
+  stateKept = false;
+  const float before = keptEnergy;
   for (int32_t r = 0; r < rowCount; ++r) {
     const float lambda = multipliers[r];
     if (lambda == 0.0f) continue;
@@ -72,7 +79,7 @@ bool SlowSolver::ApplySlowSolution(CollisionGroup& group) {
     for (int32_t i = 0; i < bodyCount; ++i) after += ConditionedEnergy(*bodies[i], factors[i], 0.0f);
     // Written so that a non-finite energy fails too.
     if (!(after <= kEnergyGainLimit * before)) {
-      for (int32_t i = 0; i < bodyCount; ++i) bodies[i]->RestoreVelocities();
+      GiveBack(false);
       return false;
     }
   }

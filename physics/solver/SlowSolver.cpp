@@ -90,12 +90,28 @@ bool SlowSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolver
     SweepFriction(group, kFrictionSweeps, true);
     const FastSolver::Levels levels = FastSolver::BuildContactLevels(group, tables);
     SlowSecondPass(tables.bodies, levels.numBodies, tables.contactSets, levels.numContactSets, dt);
+    if (group.jointRows != 0 && !SolveAgain(dt, group)) return false;
   }
   if (!TurnsWithinLimit()) {
     GiveBack(pass == 0);
     return false;
   }
   return true;
+}
+
+bool SlowSolver::SolveAgain(float dt, CollisionGroup& group) {
+  // The friction and the level sweep move the bodies without regard to the joints, a limb's
+  // friction against the floor turning it about the joints it hangs from; a second solve of
+  // the same rows puts every joint row back to its target. What it cannot make is given back
+  // with the first solve's work (the state kept before that).
+  stateKept = true;
+  SetSlowRowErrors(dt);
+  if (!SolveSlowSystem()) {
+    stateKept = false;
+    GiveBack(false);
+    return false;
+  }
+  return ApplySlowSolution(group);  // which gives it all back when its test fails
 }
 
 }  // namespace ZO

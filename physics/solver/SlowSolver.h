@@ -79,8 +79,9 @@ class SlowSolver {
   // Factorises the forest, builds the dense problem of the other rows and solves it. False when
   // the pivoting fails; nothing has been applied then.
   bool SolveSlowSystem();
-  // Applies every multiplier as an impulse. False, with every body's velocities restored, when
-  // the group's kinetic energy grew by more than a fifth over its padded energy.
+  // Applies every multiplier as an impulse. False, with every body's velocities and impulses
+  // given back, when the group's kinetic energy grew by more than a fifth over its padded
+  // energy: its energy here, or where the pass kept the group's state before other stages.
   bool ApplySlowSolution(CollisionGroup& group);
   // First pass, after the solution is applied: a Coulomb-limited friction impulse per contact
   // set from the normal impulse the solve gave it, and two-sided rows that hold the tangential
@@ -156,8 +157,14 @@ class SlowSolver {
   static float& StepFriction(Collision& c) { return c.effectiveMass[0]; }
   // Whether no body turns much faster than the integration lets it.
   bool TurnsWithinLimit() const;
-  // Puts back the velocities and impulses the solution changed, in the first pass also the
-  // marks of the rigid friction rows.
+  // Second pass, after the level sweep, in a group with joint rows: the rows solved and applied
+  // once more. False, with all of the pass's work given back, when that fails.
+  bool SolveAgain(float dt, CollisionGroup& group);
+  // Keeps the bodies' velocities and impulses and the rows' impulses for GiveBack, and the
+  // group's padded energy for the test of ApplySlowSolution.
+  void KeepGroupState();
+  // Puts back the velocities and impulses that the solution, and what the pass did since it
+  // kept the state, changed; in the first pass also the marks of the rigid friction rows.
   void GiveBack(bool firstPass);
   bool IsPrimary(const Row& row) const { return (sets[row.set].flags & kRowSetPrimary) != 0; }
   int32_t OtherBody(const RowSet& set, int32_t body) const { return set.bodyA == body ? set.bodyB : set.bodyA; }
@@ -171,6 +178,8 @@ class SlowSolver {
   int32_t setCount = 0;
   int32_t rowCount = 0;
   float massScale = 1.0f;
+  bool stateKept = false;   // KeepGroupState ran for the solution still to be applied
+  float keptEnergy = 0.0f;  // the padded energy it found
 
   DynamicObject** bodies = nullptr;
   BodyEntry* table = nullptr;

@@ -67,6 +67,7 @@ void Cholesky(const Mat33& k, float lower[6]) {
 
 bool SlowSolver::BuildSlowSystem(CollisionGroup& group) {
   bodyCount = setCount = rowCount = 0;
+  stateKept = false;
   for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
     if (bodyCount == maxBodies) return false;
     bodies[bodyCount++] = member->body;

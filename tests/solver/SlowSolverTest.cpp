@@ -251,6 +251,46 @@ TEST(SlowSolverTest, RowsThatOnlyTurnStopTheTurnAcrossTheHeldDirectionAndLeaveTh
   EXPECT_EQ(std::memcmp(&box->linearVelocity, &travel, sizeof travel), 0);
 }
 
+TEST(SlowSolverTest, HingesStillHoldAfterTheSecondPassHasStoppedTheContactsSliding) {
+  // A row of four boxes standing on the ground, each hinged to the next at their shared edge,
+  // all sliding sideways; the first box's two far corners held in the first pass (marked so,
+  // with the step's normal impulse). The friction and the level sweep of the second pass stop
+  // those corners without regard to the hinges, which must hold once the pass is done.
+  for (const float slide : {0.05f, 0.2f, 0.45f}) {
+    SolverScene scene;
+    DynamicObject* ground = scene.Ground();
+    std::vector<DynamicObject*> boxes;
+    for (int i = 0; i < 4; ++i) {
+      const float x = static_cast<float>(i) - 1.5f;
+      DynamicObject* box = scene.Box(Vec3(x, 0.5f, 0));
+      box->linearVelocity = Vec3(0, 0, slide);
+      for (const Vec3& p : {Vec3(x - 0.5f, 0, -0.5f), Vec3(x + 0.5f, 0, -0.5f), Vec3(x + 0.5f, 0, 0.5f),
+                            Vec3(x - 0.5f, 0, 0.5f)}) {
+        Collision& corner = scene.Touch(box, ground, p, kUp);
+        if (i == 0 && p.x < x) {
+          corner.flags |= kCollisionUnlimitedFriction;
+          corner.impulse = 0.25f * box->mass * 9.81f * kStep;
+        }
+      }
+      boxes.push_back(box);
+    }
+    std::vector<Collision*> hinges;
+    for (int i = 0; i + 1 < 4; ++i) {
+      const Vec3 edge(static_cast<float>(i) - 1.0f, 1.0f, 0);
+      hinges.push_back(&scene.HingeRows(boxes[i + 1], boxes[i], edge, 10.0f));
+    }
+    scene.group.jointRows = 1;
+    Solver solver;
+    ASSERT_TRUE(solver->Solve(scene.group, 1, kStep, scene.tables, solver.Store())) << slide;
+    EXPECT_LT(boxes[0]->linearVelocity.z, 0.9f * slide) << "the held corners take some of the sliding";
+    for (Collision* hinge : hinges) {
+      for (Collision* c = hinge; c != nullptr; c = c->next) {
+        EXPECT_NEAR(SolverScene::Parting(*c) - c->bias, 0.0f, 1e-3f) << "sliding at " << slide;
+      }
+    }
+  }
+}
+
 // ---- The application and its failures
 
 TEST(SlowSolverTest, ASolutionThatRaisesTheEnergyIsGivenBackWithNothingChanged) {

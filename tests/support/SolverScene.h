@@ -85,26 +85,26 @@ class SolverScene {
   // along each axis; b may be the ground. Prepared for the solver.
   Collision& PointRows(DynamicObject* a, DynamicObject* b, const Vec3& anchor, const Vec3& depths = Vec3()) {
     Collision* head = nullptr;
-    Collision* previous = nullptr;
     for (int axis = 0; axis < 3; ++axis) {
-      Collision& c = NewRecord();
       Vec3 normal;
       normal[axis] = 1.0f;
-      c.Initialise(a, b, 0.0f, depths[axis], anchor, normal);
-      c.flags = kCollisionOccurred | kJointRowKindPoint | kCollisionTwoSided | kCollisionNoFriction |
-                kCollisionSolveFourTimes;
-      if ((b->flags & kBodyInMovingList) == 0) c.flags |= kCollisionSideBNoImpulse;
-      PrepareContact(kStep, c);
-      if (previous == nullptr) {
-        head = &c;
-      } else {
-        previous->next = &c;
-      }
-      previous = &c;
+      ChainRow(head, a, b, anchor, normal, depths[axis]);
     }
     Store(a, b, *head);
     group.numCollisions += 2;  // Store counted the head
     return *head;
+  }
+
+  // A hinge about x at anchor: the three point rows, and two more a lever along the axis, across
+  // it along y and z, which keep the bodies from turning apart about y and z, all in one chain.
+  Collision& HingeRows(DynamicObject* a, DynamicObject* b, const Vec3& anchor, float lever) {
+    Collision& head = PointRows(a, b, anchor);
+    Collision* chain = &head;
+    for (const Vec3& normal : {Vec3(0, 1, 0), Vec3(0, 0, 1)}) {
+      ChainRow(chain, a, b, anchor + Vec3(lever, 0, 0), normal, 0.0f);
+    }
+    group.numCollisions += 2;
+    return head;
   }
 
   // The normal speed at which a contact's two bodies part (negative: they still approach).
@@ -126,6 +126,24 @@ class SolverScene {
 
  private:
   static constexpr int32_t kRoom = 64;
+
+  // Appends a joint point row to the chain that starts at head (or starts it).
+  void ChainRow(Collision*& head, DynamicObject* a, DynamicObject* b, const Vec3& position, const Vec3& normal,
+                float depth) {
+    Collision& c = NewRecord();
+    c.Initialise(a, b, 0.0f, depth, position, normal);
+    c.flags = kCollisionOccurred | kJointRowKindPoint | kCollisionTwoSided | kCollisionNoFriction |
+              kCollisionSolveFourTimes;
+    if ((b->flags & kBodyInMovingList) == 0) c.flags |= kCollisionSideBNoImpulse;
+    PrepareContact(kStep, c);
+    if (head == nullptr) {
+      head = &c;
+      return;
+    }
+    Collision* last = head;
+    while (last->next != nullptr) last = last->next;
+    last->next = &c;
+  }
 
   Collision& NewRecord() {
     records.push_back(std::make_unique<StoredCollision>());
