@@ -1,8 +1,9 @@
 // Small numeric helpers the space divisions share: rounding into cell or key coordinates and
-// the segment-against-box test of their segment queries.
+// the segment-against-box test of their segment queries, with the box a line query gives each
+// body.
 #pragma once
 
-#include "foundation/Vec3.h"
+#include "foundation/AABB.h"
 
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,23 @@ inline bool SegmentCrossesBounds(const Real start[3], const Real end[3], const R
     if (!(enter <= leave)) return false;
   }
   return true;
+}
+
+// A line query tests a body's world box before the shape's own test, grown by this fraction of
+// its size and at least kLineQueryBoxSlackMinimum metres: the box test and the shape's test
+// round differently, and a hit on the box's very face must not be lost.
+constexpr float kLineQueryBoxSlackFraction = 1e-4f;
+constexpr float kLineQueryBoxSlackMinimum = 1e-5f;
+
+// The bounds of that grown box: what the line query tests (SegmentCrossesBounds with no
+// parallel tolerance), and what a broad phase that keeps bounds of its bodies' boxes builds
+// them from, so that the two meet the very same values.
+inline void LineQueryBounds(const AABB& box, float lower[3], float upper[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    const float slack = box.extent[axis] * kLineQueryBoxSlackFraction + kLineQueryBoxSlackMinimum;
+    lower[axis] = box.centre[axis] - box.extent[axis] - slack;
+    upper[axis] = box.centre[axis] + box.extent[axis] + slack;
+  }
 }
 
 }  // namespace ZO
