@@ -4,8 +4,8 @@
 //
 // How the world drives it: registration = Add then Update; removal = Remove then Detach;
 // gathering = Remove before a body's query and Update after it; re-placing a body whose
-// frame was set = Remove then Update. A body is found by the queries only while it is
-// placed. Update, Remove and the queries allocate nothing.
+// frame was set = Remove then Update; a box recomputed in place = BoxChanged. A body is found
+// by the queries only while it is placed. Update, Remove and the queries allocate nothing.
 #pragma once
 
 #include "foundation/AABB.h"
@@ -35,6 +35,10 @@ class SpaceDivision {
   virtual void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) = 0;
   // Slot 6: calls callback(object, context) for every candidate near the segment.
   virtual void QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback, void* context) = 0;
+  // Slot 7: the placed object's box changed where it is (it stays filed as it was); a
+  // structure that keeps bounds of its objects' boxes takes the new box into them before it
+  // next answers a segment query.
+  virtual void BoxChanged(SpaceDivisionObject* object) { (void)object; }
 
   static void Destroy(SpaceDivision* division);
 

@@ -34,9 +34,6 @@ constexpr float kFallbackRootSide = 1.0f;
 // more is allowed for the rounding of the cell coordinates.
 constexpr float kCentreCellRounding = 0.5f;
 constexpr float kCellCoordinateSlack = 0.25f;
-// Objects reach up to half a node beyond their node, so a segment is tested against the
-// node's cube grown to three times its half size.
-constexpr float kSegmentReachFactor = 3.0f;
 constexpr int32_t kLargestReach = 1 << 30;
 
 }  // namespace
@@ -224,6 +221,13 @@ void SpaceDivisionOctree::MoveNode(Node* from, Node* to) {
     }
     from->childCount = 0;
   }
+  to->stale = from->stale;
+  for (int axis = 0; axis < 3; ++axis) {
+    to->lower[axis] = from->lower[axis];
+    to->upper[axis] = from->upper[axis];
+    to->objectLower[axis] = from->objectLower[axis];
+    to->objectUpper[axis] = from->objectUpper[axis];
+  }
   to->objects = from->objects;
   from->objects = nullptr;
   if (to->objects != nullptr) to->objects->divisionPrevNext = &to->objects;
@@ -286,12 +290,14 @@ void SpaceDivisionOctree::Update(SpaceDivisionObject* object) {
   node->objects = object;
   object->divisionPrevNext = &node->objects;
   object->divisionNode = node;
+  MarkStale(node);
 }
 
 void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
   Node* node = static_cast<Node*>(object->divisionNode);
   object->UnlinkFromDivision();
+  MarkStale(node);  // the bounds still hold the object: the next segment query narrows them
 
   // Give back every node left empty on the way up, and shrink a full node that is down to
   // one child, so that the arena is there for the next dense spot.
@@ -387,41 +393,103 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
   }
 }
 
-void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
-                                       void* context) {
-  const int32_t rootCoordinates[3] = {0, 0, 0};
-  VisitSegment(&root, levels, rootCoordinates, *start, *end, callback, context);
+void SpaceDivisionOctree::BoxChanged(SpaceDivisionObject* object) {
+  if (object->IsInSpaceDivision()) MarkStale(static_cast<Node*>(object->divisionNode));
 }
 
-void SpaceDivisionOctree::VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start,
-                                       const Vec3& end, SpaceDivisionCallback callback, void* context) {
-  const float side = cellSize * static_cast<float>(1 << level);
-  const float half = side * 0.5f;
-  const int32_t lastCoordinate = (1 << (levels - level)) - 1;
-  float lower[3];
-  float upper[3];
+// Stale nodes always have stale parents, so the marking stops at the first one it meets.
+void SpaceDivisionOctree::MarkStale(Node* node) {
+  for (; node != nullptr && node->stale == 0; node = node->parent) node->stale = 1;
+}
+
+namespace {
+
+// Widens [lower, upper] to take in the line-query box of an object. A box whose bounds do not
+// compare in order (NaN, or an extent below zero) widens it without limit on that axis: the
+// line query's own box test lets such a body through, so no bound may shut it out.
+void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
+  float boxLower[3];
+  float boxUpper[3];
+  LineQueryBounds(box, boxLower, boxUpper);
   for (int axis = 0; axis < 3; ++axis) {
-    const float centre = rootMinimum[axis] + static_cast<float>(coordinates[axis]) * side + half;
-    // Objects beyond the root are filed in its border nodes, so a border node reaches out
-    // without bound on that side.
-    lower[axis] = coordinates[axis] == 0 ? -INFINITY : centre - half * kSegmentReachFactor;
-    upper[axis] = coordinates[axis] == lastCoordinate ? INFINITY : centre + half * kSegmentReachFactor;
+    if (!(boxLower[axis] <= boxUpper[axis]) || !std::isfinite(boxLower[axis]) || !std::isfinite(boxUpper[axis])) {
+      boxLower[axis] = -INFINITY;
+      boxUpper[axis] = INFINITY;
+    }
+    if (boxLower[axis] < lower[axis]) lower[axis] = boxLower[axis];
+    if (boxUpper[axis] > upper[axis]) upper[axis] = boxUpper[axis];
   }
-  const float from[3] = {start.x, start.y, start.z};
-  const float to[3] = {end.x, end.y, end.z};
-  if (!SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f)) return;
-  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    callback(object, context);
-    object = next;
+}
+
+}  // namespace
+
+// The node's bounds from its objects' boxes as they are now and its children's bounds,
+// bringing the stale children up to date first.
+void SpaceDivisionOctree::Refit(Node* node) {
+  float lower[3] = {INFINITY, INFINITY, INFINITY};
+  float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
+  for (SpaceDivisionObject* object = node->objects; object != nullptr; object = object->divisionNext) {
+    TakeInObject(*object->GetWorldAABB(), lower, upper);
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    node->objectLower[axis] = lower[axis];
+    node->objectUpper[axis] = upper[axis];
+  }
+  for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
+    Node* child = GetChild(node, std::countr_zero(mask));
+    if (child->stale != 0) Refit(child);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (child->lower[axis] < lower[axis]) lower[axis] = child->lower[axis];
+      if (child->upper[axis] > upper[axis]) upper[axis] = child->upper[axis];
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    node->lower[axis] = lower[axis];
+    node->upper[axis] = upper[axis];
+  }
+  node->stale = 0;
+}
+
+// The line query's own test of a body's box, on bounds that hold the boxes. For a segment whose
+// start and change are finite, each slab time only moves outwards as the bounds widen, so a
+// body the line query's test lets through is never shut out; a segment beyond the floats'
+// range (or NaN) could miss bounds around a box it crosses, and meets every node instead.
+bool SpaceDivisionOctree::Crosses(const float lower[3], const float upper[3], const SegmentQuery& query) {
+  return !query.finite || SegmentCrossesBounds<float>(query.start, query.end, lower, upper, 0.0f);
+}
+
+void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
+                                       void* context) {
+  if (root.stale != 0) Refit(&root);
+  SegmentQuery query{{start->x, start->y, start->z}, {end->x, end->y, end->z}, true, callback, context};
+  for (int axis = 0; axis < 3; ++axis) {
+    query.finite = query.finite && std::isfinite(query.start[axis]) && std::isfinite(query.end[axis] - query.start[axis]);
+  }
+  if (Crosses(root.lower, root.upper, query)) VisitSegment(&root, query);
+}
+
+// A node whose bounds the segment crosses: its objects if it crosses theirs, then the
+// children whose bounds it crosses, in octant order. The bodies come in the order a walk of
+// every node would offer them, less those no bound lets through, so that the line query's
+// nearest hit, ties included, is what it would be without the bounds.
+void SpaceDivisionOctree::VisitSegment(const Node* node, const SegmentQuery& query) {
+  if (node->objects != nullptr && Crosses(node->objectLower, node->objectUpper, query)) {
+    for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+      SpaceDivisionObject* next = object->divisionNext;
+      query.callback(object, query.context);
+      object = next;
+    }
   }
   if (node->childCount == 0) return;
-  for (int octant = 0; octant < 8; ++octant) {
-    Node* child = GetChild(node, octant);
-    if (child == nullptr) continue;
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitSegment(child, level - 1, childCoordinates, start, end, callback, context);
+  if (!node->full) {
+    const Node* child = static_cast<const CompactNode*>(node)->child;
+    if (Crosses(child->lower, child->upper, query)) VisitSegment(child, query);
+    return;
+  }
+  const FullNode* full = static_cast<const FullNode*>(node);
+  for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
+    const Node* child = full->children[std::countr_zero(mask)];
+    if (Crosses(child->lower, child->upper, query)) VisitSegment(child, query);
   }
 }
 

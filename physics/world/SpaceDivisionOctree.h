@@ -6,10 +6,18 @@
 // runs dry an object simply stays in the deepest node that could be had, which keeps the
 // queries correct, only slower. Nodes are made as the tree first needs them, and budgets
 // beyond 1 GiB are clamped to it, so a large budget costs only what the bodies use.
+//
+// For segment queries every node also keeps bounds of what lies in and below it: the union of
+// its objects' line-query boxes (SpaceDivisionGeometry.h) and its children's bounds. Filing,
+// removing and a box changing in place only mark the node and those above it stale; the next
+// segment query brings the stale ones up to date before it walks, so a step pays nothing for
+// them and a query looks only where some object's box can be crossed.
 #pragma once
 
 #include "world/SpaceDivision.h"
+#include "world/SpaceDivisionGeometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace ZO {
@@ -25,6 +33,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
   void Remove(SpaceDivisionObject* object) override;
   void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) override;
   void QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback, void* context) override;
+  void BoxChanged(SpaceDivisionObject* object) override;
 
   int32_t GetLevels() const { return levels; }
   const Vec3& GetRootCentre() const { return rootCentre; }
@@ -36,14 +45,23 @@ class SpaceDivisionOctree final : public SpaceDivision {
   int32_t GetFreeCompactNodeCount() const { return freeCompactCount; }
 
  private:
+  // What a segment query reads of a node comes first, in one cache line of 64 bytes.
   struct Node {
+    // The union of the line-query boxes of the node's objects and of its children's bounds;
+    // up to date unless stale.
+    float lower[3] = {INFINITY, INFINITY, INFINITY};
+    float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
     SpaceDivisionObject* objects = nullptr;
-    Node* parent = nullptr;  // also the free-list link while the node is in the arena
     uint8_t octant = 0;      // slot in the parent
     uint8_t childCount = 0;
     uint8_t full = 0;          // eight child slots, or one child and its octant
     uint8_t childOctant = 0;   // compact nodes: the octant of their one child
     uint8_t childMask = 0;     // one bit per octant that holds a child
+    uint8_t stale = 0;         // the bounds may not hold everything below; so may the parent's
+    // The union of the line-query boxes of the node's objects alone.
+    float objectLower[3] = {INFINITY, INFINITY, INFINITY};
+    float objectUpper[3] = {-INFINITY, -INFINITY, -INFINITY};
+    Node* parent = nullptr;  // also the free-list link while the node is in the arena
   };
   struct FullNode : Node {
     Node* children[8] = {};
@@ -57,6 +75,13 @@ class SpaceDivisionOctree final : public SpaceDivision {
   struct BoxQuery {
     int32_t lowest[kMaxLevels][3];
     int32_t highest[kMaxLevels][3];
+    SpaceDivisionCallback callback;
+    void* context;
+  };
+  struct SegmentQuery {
+    float start[3];
+    float end[3];
+    bool finite;  // the start and the change of the segment are finite numbers
     SpaceDivisionCallback callback;
     void* context;
   };
@@ -76,8 +101,10 @@ class SpaceDivisionOctree final : public SpaceDivision {
   CompactNode* TakeCompactNode();
   void CellOf(const Vec3& point, int32_t cell[3]) const;
   void VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query);
-  void VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start, const Vec3& end,
-                    SpaceDivisionCallback callback, void* context);
+  static void MarkStale(Node* node);
+  void Refit(Node* node);
+  static bool Crosses(const float lower[3], const float upper[3], const SegmentQuery& query);
+  void VisitSegment(const Node* node, const SegmentQuery& query);
 
   int32_t levels = 1;
   int32_t cellsPerAxis = 2;  // 2^levels

@@ -2,6 +2,7 @@
 
 #include "foundation/Memory.h"
 #include "support/MathPrinters.h"
+#include "world/SpaceDivisionGeometry.h"
 #include "world/SpaceDivisionGrid2D.h"
 #include "world/SpaceDivisionKeyedOctree.h"
 #include "world/SpaceDivisionOctree.h"
@@ -125,6 +126,16 @@ bool SegmentCrossesBox(const Vec3& start, const Vec3& end, const AABB& box) {
     if (enter > leave) return false;
   }
   return true;
+}
+
+// What a line query asks of the broad phase: the world box grown by the line query's slack,
+// crossed by the float test the line query itself makes of every candidate.
+bool SegmentMeetsLineQueryBox(const Vec3& start, const Vec3& end, const AABB& box) {
+  float lower[3], upper[3];
+  LineQueryBounds(box, lower, upper);
+  const float from[3] = {start.x, start.y, start.z};
+  const float to[3] = {end.x, end.y, end.z};
+  return SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f);
 }
 
 // What one query reported: how often each object was named.
@@ -269,7 +280,13 @@ class RandomWorldTest : public ::testing::TestWithParam<size_t> {
       source.Segment(start, end, Target(source));
       Reported reported{objects.data(), std::vector<int>(objects.size())};
       broadphase.division->QuerySegment(&start, &end, &Reported::Count, &reported);
-      for (size_t i = 0; i < objects.size(); ++i) qualifies[i] = SegmentCrossesBox(start, end, objects[i].world);
+      // The pointer octree walks bounds of the boxes it holds, and offers at least every
+      // body the line query's own box test would let through.
+      const bool lineQueryBoxes = broadphase.settings.type == 0;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        qualifies[i] = SegmentCrossesBox(start, end, objects[i].world) ||
+                       (lineQueryBoxes && SegmentMeetsLineQueryBox(start, end, objects[i].world));
+      }
       ASSERT_TRUE(CheckReport(reported, objects, registered, qualifies))
           << phase << ", segment " << start << " to " << end;
     }
@@ -474,6 +491,64 @@ TEST(SpaceDivisionOctreeTest, FindsAnObjectReachingIntoTheQueryFromTwoNodesAway)
   ASSERT_TRUE(BoxesOverlap(object.world, query));
   EXPECT_TRUE(Contains(BoxQuery(broadphase.division, query), &object));
   broadphase.Unregister(object);
+}
+
+// Segment queries walk bounds of the boxes the octree holds, brought up to date when it next
+// answers one. A box recomputed where it is filed (a resting body's box shrinking to its
+// frame, say) is taken into them once the octree is told, wherever the box now lies.
+TEST(SpaceDivisionOctreeTest, ASegmentMeetsABoxChangedInPlaceOnceTheOctreeIsTold) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  TestObject moved, other;
+  moved.SetBox(Vec3(10.2f, 3.1f, -4.4f), Vec3(0.3f, 0.3f, 0.3f));
+  other.SetBox(Vec3(-20, 5, 7), Vec3(0.3f, 0.3f, 0.3f));
+  broadphase.Register(moved);
+  broadphase.Register(other);
+  // a first query brings the bounds up to date with both boxes
+  ASSERT_TRUE(Contains(SegmentQuery(broadphase.division, Vec3(10.2f, 3.1f, -50), Vec3(10.2f, 3.1f, 50)), &moved));
+  struct Move {
+    Vec3 centre;
+    Vec3 extent;
+  };
+  const Move moves[] = {
+      {Vec3(10.9f, 3.1f, -4.4f), Vec3(0.3f, 0.3f, 0.3f)},   // beside where it was, in the same node
+      {Vec3(10.2f, 3.1f, -4.4f), Vec3(0.3f, 1.4f, 0.3f)},   // grown upwards in place
+      {Vec3(-40.0f, 30.0f, 25.0f), Vec3(0.3f, 0.3f, 0.3f)},  // far from the node it is filed in
+  };
+  for (const Move& move : moves) {
+    moved.world = Box(move.centre, move.extent);
+    broadphase.division->BoxChanged(&moved);
+    // along z through the new box only, just inside its top corner's edge
+    const Vec3 edge = move.centre + move.extent * 0.99f;
+    EXPECT_TRUE(Contains(SegmentQuery(broadphase.division, Vec3(edge.x, edge.y, -60), Vec3(edge.x, edge.y, 60)), &moved))
+        << "box " << moved.world;
+  }
+  broadphase.Unregister(moved);
+  broadphase.Unregister(other);
+}
+
+// A segment whose start or change lies beyond the floats' range (or is NaN) is offered every
+// object: the line query's own box test lets odd ones through that bounds tests could not.
+TEST(SpaceDivisionOctreeTest, ASegmentBeyondTheFloatRangeIsOfferedEveryObject) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  std::vector<TestObject> objects(50);
+  RandomWorld source(kUnitWorld, 17u);
+  for (TestObject& object : objects) {
+    object.SetBox(source.Position(), Vec3(0.5f, 0.5f, 0.5f));
+    broadphase.Register(object);
+  }
+  const float big = std::numeric_limits<float>::max();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec3 segments[][2] = {
+      {Vec3(0, big, 0), Vec3(0, -big, 0)},  // its change overflows
+      {Vec3(-infinity, 1, 2), Vec3(5, 1, 2)},
+      {Vec3(1, 2, 3), Vec3(nan, 2, 3)},
+  };
+  for (const auto& segment : segments) {
+    EXPECT_EQ(SegmentQuery(broadphase.division, segment[0], segment[1]).size(), objects.size())
+        << segment[0] << " to " << segment[1];
+  }
+  for (TestObject& object : objects) broadphase.Unregister(object);
 }
 
 // Random box queries each find every object that overlaps the box.
