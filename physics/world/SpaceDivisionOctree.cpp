@@ -455,16 +455,15 @@ void SpaceDivisionOctree::Refit(Node* node) {
 // body the line query's test lets through is never shut out; a segment beyond the floats'
 // range (or NaN) could miss bounds around a box it crosses, and meets every node instead.
 bool SpaceDivisionOctree::Crosses(const float lower[3], const float upper[3], const SegmentQuery& query) {
-  return !query.finite || SegmentCrossesBounds<float>(query.start, query.end, lower, upper, 0.0f);
+  return !query.slabs.IsFinite() || query.slabs.Crosses(lower, upper);
 }
 
 void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
                                        void* context) {
   if (root.stale != 0) Refit(&root);
-  SegmentQuery query{{start->x, start->y, start->z}, {end->x, end->y, end->z}, true, callback, context};
-  for (int axis = 0; axis < 3; ++axis) {
-    query.finite = query.finite && std::isfinite(query.start[axis]) && std::isfinite(query.end[axis] - query.start[axis]);
-  }
+  const float from[3] = {start->x, start->y, start->z};
+  const float to[3] = {end->x, end->y, end->z};
+  const SegmentQuery query{SegmentSlabs(from, to), callback, context};
   if (Crosses(root.lower, root.upper, query)) VisitSegment(&root, query);
 }
 

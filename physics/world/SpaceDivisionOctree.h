@@ -79,9 +79,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
     void* context;
   };
   struct SegmentQuery {
-    float start[3];
-    float end[3];
-    bool finite;  // the start and the change of the segment are finite numbers
+    SegmentSlabs slabs;
     SpaceDivisionCallback callback;
     void* context;
   };
