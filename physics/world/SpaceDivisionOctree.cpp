@@ -186,16 +186,23 @@ SpaceDivisionOctree::CompactNode* SpaceDivisionOctree::TakeCompactNode() {
 
 void SpaceDivisionOctree::FreeNode(Node* node) {
   ZO_ASSERT(node != &root && node->objects == nullptr && node->childCount == 0);
+  // Back to the state of a node never used; its child slots are empty already. A node handed
+  // out again must not be stale, or marking above it would stop there.
+  node->octant = 0;
+  node->childOctant = 0;
+  node->childMask = 0;
+  node->stale = 0;
+  node->subtree = Bounds();
+  node->own = Bounds();
   if (node->full) {
     FullNode* full = static_cast<FullNode*>(node);
-    *full = FullNode();
-    full->full = 1;
+    ZO_ASSERT(full->children[0] == nullptr && full->children[7] == nullptr);
     full->parent = freeFullNodes;
     freeFullNodes = full;
     ++freeFullCount;
   } else {
     CompactNode* compact = static_cast<CompactNode*>(node);
-    *compact = CompactNode();
+    ZO_ASSERT(compact->child == nullptr);
     compact->parent = freeCompactNodes;
     freeCompactNodes = compact;
     ++freeCompactCount;
@@ -222,12 +229,8 @@ void SpaceDivisionOctree::MoveNode(Node* from, Node* to) {
     from->childCount = 0;
   }
   to->stale = from->stale;
-  for (int axis = 0; axis < 3; ++axis) {
-    to->lower[axis] = from->lower[axis];
-    to->upper[axis] = from->upper[axis];
-    to->objectLower[axis] = from->objectLower[axis];
-    to->objectUpper[axis] = from->objectUpper[axis];
-  }
+  to->subtree = from->subtree;
+  to->own = from->own;
   to->objects = from->objects;
   from->objects = nullptr;
   if (to->objects != nullptr) to->objects->divisionPrevNext = &to->objects;
@@ -404,9 +407,10 @@ void SpaceDivisionOctree::MarkStale(Node* node) {
 
 namespace {
 
-// Widens [lower, upper] to take in the line-query box of an object. A box whose bounds do not
-// compare in order (NaN, or an extent below zero) widens it without limit on that axis: the
-// line query's own box test lets such a body through, so no bound may shut it out.
+// Widens the bounds to take in the line-query box of an object. A box whose bounds do not
+// compare in order (NaN, or an extent below zero) or are not finite widens them without limit
+// on that axis: the line query's own box test may let such a body through, so no bound may
+// shut it out.
 void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
   float boxLower[3];
   float boxUpper[3];
@@ -426,27 +430,20 @@ void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
 // The node's bounds from its objects' boxes as they are now and its children's bounds,
 // bringing the stale children up to date first.
 void SpaceDivisionOctree::Refit(Node* node) {
-  float lower[3] = {INFINITY, INFINITY, INFINITY};
-  float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
+  Bounds bounds;
   for (SpaceDivisionObject* object = node->objects; object != nullptr; object = object->divisionNext) {
-    TakeInObject(*object->GetWorldAABB(), lower, upper);
+    TakeInObject(*object->GetWorldAABB(), bounds.lower, bounds.upper);
   }
-  for (int axis = 0; axis < 3; ++axis) {
-    node->objectLower[axis] = lower[axis];
-    node->objectUpper[axis] = upper[axis];
-  }
+  node->own = bounds;
   for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
     Node* child = GetChild(node, std::countr_zero(mask));
     if (child->stale != 0) Refit(child);
     for (int axis = 0; axis < 3; ++axis) {
-      if (child->lower[axis] < lower[axis]) lower[axis] = child->lower[axis];
-      if (child->upper[axis] > upper[axis]) upper[axis] = child->upper[axis];
+      if (child->subtree.lower[axis] < bounds.lower[axis]) bounds.lower[axis] = child->subtree.lower[axis];
+      if (child->subtree.upper[axis] > bounds.upper[axis]) bounds.upper[axis] = child->subtree.upper[axis];
     }
   }
-  for (int axis = 0; axis < 3; ++axis) {
-    node->lower[axis] = lower[axis];
-    node->upper[axis] = upper[axis];
-  }
+  node->subtree = bounds;
   node->stale = 0;
 }
 
@@ -454,8 +451,8 @@ void SpaceDivisionOctree::Refit(Node* node) {
 // start and change are finite, each slab time only moves outwards as the bounds widen, so a
 // body the line query's test lets through is never shut out; a segment beyond the floats'
 // range (or NaN) could miss bounds around a box it crosses, and meets every node instead.
-bool SpaceDivisionOctree::Crosses(const float lower[3], const float upper[3], const SegmentQuery& query) {
-  return !query.slabs.IsFinite() || query.slabs.Crosses(lower, upper);
+bool SpaceDivisionOctree::Crosses(const Bounds& bounds, const SegmentQuery& query) {
+  return !query.slabs.IsFinite() || query.slabs.Crosses(bounds.lower, bounds.upper);
 }
 
 void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
@@ -464,7 +461,7 @@ void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, Space
   const float from[3] = {start->x, start->y, start->z};
   const float to[3] = {end->x, end->y, end->z};
   const SegmentQuery query{SegmentSlabs(from, to), callback, context};
-  if (Crosses(root.lower, root.upper, query)) VisitSegment(&root, query);
+  if (Crosses(root.subtree, query)) VisitSegment(&root, query);
 }
 
 // A node whose bounds the segment crosses: its objects if it crosses theirs, then the
@@ -472,7 +469,7 @@ void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, Space
 // every node would offer them, less those no bound lets through, so that the line query's
 // nearest hit, ties included, is what it would be without the bounds.
 void SpaceDivisionOctree::VisitSegment(const Node* node, const SegmentQuery& query) {
-  if (node->objects != nullptr && Crosses(node->objectLower, node->objectUpper, query)) {
+  if (node->objects != nullptr && Crosses(node->own, query)) {
     for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
       SpaceDivisionObject* next = object->divisionNext;
       query.callback(object, query.context);
@@ -482,13 +479,13 @@ void SpaceDivisionOctree::VisitSegment(const Node* node, const SegmentQuery& que
   if (node->childCount == 0) return;
   if (!node->full) {
     const Node* child = static_cast<const CompactNode*>(node)->child;
-    if (Crosses(child->lower, child->upper, query)) VisitSegment(child, query);
+    if (Crosses(child->subtree, query)) VisitSegment(child, query);
     return;
   }
   const FullNode* full = static_cast<const FullNode*>(node);
   for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
     const Node* child = full->children[std::countr_zero(mask)];
-    if (Crosses(child->lower, child->upper, query)) VisitSegment(child, query);
+    if (Crosses(child->subtree, query)) VisitSegment(child, query);
   }
 }
 

@@ -45,12 +45,16 @@ class SpaceDivisionOctree final : public SpaceDivision {
   int32_t GetFreeCompactNodeCount() const { return freeCompactCount; }
 
  private:
+  // A box as its lowest and highest corner; empty (lower above upper) until something is in it.
+  struct Bounds {
+    float lower[3] = {INFINITY, INFINITY, INFINITY};
+    float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
+  };
   // What a segment query reads of a node comes first, in one cache line of 64 bytes.
   struct Node {
     // The union of the line-query boxes of the node's objects and of its children's bounds;
     // up to date unless stale.
-    float lower[3] = {INFINITY, INFINITY, INFINITY};
-    float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
+    Bounds subtree;
     SpaceDivisionObject* objects = nullptr;
     uint8_t octant = 0;      // slot in the parent
     uint8_t childCount = 0;
@@ -58,9 +62,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
     uint8_t childOctant = 0;   // compact nodes: the octant of their one child
     uint8_t childMask = 0;     // one bit per octant that holds a child
     uint8_t stale = 0;         // the bounds may not hold everything below; so may the parent's
-    // The union of the line-query boxes of the node's objects alone.
-    float objectLower[3] = {INFINITY, INFINITY, INFINITY};
-    float objectUpper[3] = {-INFINITY, -INFINITY, -INFINITY};
+    Bounds own;  // the union of the line-query boxes of the node's objects alone
     Node* parent = nullptr;  // also the free-list link while the node is in the arena
   };
   struct FullNode : Node {
@@ -101,7 +103,7 @@ class SpaceDivisionOctree final : public SpaceDivision {
   void VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query);
   static void MarkStale(Node* node);
   void Refit(Node* node);
-  static bool Crosses(const float lower[3], const float upper[3], const SegmentQuery& query);
+  static bool Crosses(const Bounds& bounds, const SegmentQuery& query);
   void VisitSegment(const Node* node, const SegmentQuery& query);
 
   int32_t levels = 1;

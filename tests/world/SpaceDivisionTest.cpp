@@ -526,6 +526,27 @@ TEST(SpaceDivisionOctreeTest, ASegmentMeetsABoxChangedInPlaceOnceTheOctreeIsTold
   broadphase.Unregister(other);
 }
 
+// Nodes given back to the arena and handed out again start afresh: a body filed through them
+// after a segment query has brought every bound up to date is found by the next one.
+TEST(SpaceDivisionOctreeTest, ASegmentFindsABodyFiledInNodesTheArenaHandsOutAgain) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  TestObject first, stays, second;
+  first.SetBox(Vec3(20.3f, -7.7f, 31.1f), Vec3(0.2f, 0.2f, 0.2f));
+  stays.SetBox(Vec3(-30, 12, -8), Vec3(0.2f, 0.2f, 0.2f));
+  second.SetBox(Vec3(20.6f, -7.5f, 31.4f), Vec3(0.2f, 0.2f, 0.2f));
+  broadphase.Register(first);
+  broadphase.Register(stays);
+  const Vec3 start(20.6f, -7.5f, -60.0f);
+  const Vec3 end(20.6f, -7.5f, 60.0f);  // through the second body's box only
+  SegmentQuery(broadphase.division, start, end);
+  broadphase.Unregister(first);  // its nodes go back to the arena
+  SegmentQuery(broadphase.division, start, end);
+  broadphase.Register(second);  // and come out again for this one
+  EXPECT_TRUE(Contains(SegmentQuery(broadphase.division, start, end), &second));
+  broadphase.Unregister(second);
+  broadphase.Unregister(stays);
+}
+
 // A segment whose start or change lies beyond the floats' range (or is NaN) is offered every
 // object: the line query's own box test lets odd ones through that bounds tests could not.
 TEST(SpaceDivisionOctreeTest, ASegmentBeyondTheFloatRangeIsOfferedEveryObject) {
