@@ -63,7 +63,7 @@ typedef struct AudioShimSound AudioShimSound;
 /* ---- Stream modes (how a file is read; any other value means auto-detect) ---- */
 /// Files up to 10 seconds long are decoded into memory, longer ones are streamed.
 #define AUDIOSHIM_STREAM_AUTO_DETECT 0
-/// Streams from the file while playing; each playing sound reads the file on its own.
+/// Streams from the file while playing; each playing sound reads the file on its own. A file the decoder cannot seek in (GSM 6.10 WAV) can be neither checked at its end nor started over, so it is decoded into memory instead.
 #define AUDIOSHIM_STREAM_FROM_FILE 1
 /// Decodes the whole file into memory when the source is added.
 #define AUDIOSHIM_DECODE_INTO_MEMORY 2
@@ -71,9 +71,12 @@ typedef struct AudioShimSound AudioShimSound;
 /* ======== The engine ======== */
 /* One engine per process. Sound files must be mono or stereo, in WAV (also big-endian, extensible
  * and RF64), W64, AIFF, AU, CAF, FLAC, MP3, Ogg Vorbis or Ogg Opus; other containers are not
- * played. A missing file, a file that is not audio, one that is empty, cut off or damaged,
- * or one with more than two channels gives a null source and changes nothing: a file decoded into
- * memory must decode every frame its header claims, a streamed one its first and last. A streamed
+ * played. A missing file, one that is not a regular file (a FIFO or a device is refused at once,
+ * never waited on), a file that is not audio, one that is empty, cut off or damaged, or one with
+ * more than two channels gives a null source and changes nothing: a file decoded into
+ * memory must decode every frame its header claims, a streamed one its first and last (a file that
+ * holds all its declared data plays, even without the pad byte that follows an odd-sized chunk,
+ * in every stream mode). A streamed
  * file that stops decoding part way (damaged in between, or changed on disk after it was loaded)
  * plays up to there and ends, or starts over if looped. 3D sounds should be mono: the output
  * places each channel of a stereo file at its own side, wherever the sound is, and only fades it

@@ -1,11 +1,12 @@
 // Pile, on Bullet: the same 1 000 spheres and boxes poured into the same walled box as our scene,
-// with Bullet's default materials (friction 0.5 on each side, no restitution).
+// with the same masses and contact materials (BulletWorld.h).
 #include <cstdio>
 
 #include "BulletWorld.h"
 
-int main() {
-  BulletWorld bullet;
+int main(int argc, char** argv) {
+  const bool awake = SceneAwakeRequested(argc, argv);
+  BulletWorld bullet(awake);
   for (int wall = 0; wall < kPileWalls; ++wall) {
     float centre[3], halfExtent[3];
     PileWall(wall, centre, halfExtent);
@@ -29,16 +30,16 @@ int main() {
   SceneTimer timer = {};
   bullet.Run(&timer);
 
-  int resting = 0, still = 0, outside = 0;
+  int still = 0, outside = 0;
   for (btRigidBody* body : bodies) {
     const btVector3& centre = body->getCenterOfMassPosition();
     const btVector3& velocity = body->getLinearVelocity();
-    resting += !body->isActive();
     still += PileIsStill(velocity.x(), velocity.y(), velocity.z());
     outside += !PileIsInside(centre.x(), centre.y(), centre.z());
   }
   char check[96];
-  std::snprintf(check, sizeof check, "resting=%d/%d still=%d outside=%d", resting, kPileBodies, still, outside);
-  SceneReport("Pile", "Bullet", &timer, check);
+  std::snprintf(check, sizeof check, "resting=%d/%d still=%d outside=%d", BulletWorld::CountResting(bodies),
+                kPileBodies, still, outside);
+  SceneReport("Pile", "Bullet", awake, &timer, check);
   return 0;
 }

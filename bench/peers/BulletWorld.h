@@ -7,16 +7,24 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "SceneReport.h"
 
+// Bullet gives a contact the product of its two sides' friction and the product of their
+// restitution. Where both sides of every contact carry the same factor, its square root on each
+// side gives the contact the combined value our engine gives it.
+inline btScalar BulletSideFactor(float combined) { return std::sqrt(combined); }
+
 class BulletWorld {
  public:
-  BulletWorld()
+  // With keepAwake every moving body is kept from deactivating (--awake).
+  explicit BulletWorld(bool keepAwake = false)
       : dispatcher(&configuration),
-        world(&dispatcher, &broadphase, &solver, &configuration) {
+        world(&dispatcher, &broadphase, &solver, &configuration),
+        keepAwake(keepAwake) {
     world.setGravity(btVector3(0, SCENE_GRAVITY, 0));
   }
 
@@ -34,10 +42,11 @@ class BulletWorld {
     return shape;
   }
 
-  // A body of this mass (0: static) with its centre of mass at position; a moving body gets the
-  // shape's own inertia unless one is given.
-  btRigidBody* Add(btCollisionShape* shape, btScalar mass, const btVector3& position,
-                   const btVector3* inertia = nullptr) {
+  // A body of this mass (0: static) with its centre of mass at position, turned by basis; a
+  // moving body gets the shape's own inertia unless one is given. Every contact between two such
+  // bodies gets the scenes' default material.
+  btRigidBody* Add(btCollisionShape* shape, btScalar mass, const btVector3& position, const btVector3* inertia = nullptr,
+                   const btMatrix3x3& basis = btMatrix3x3::getIdentity()) {
     btVector3 localInertia(0, 0, 0);
     if (inertia != nullptr)
       localInertia = *inertia;
@@ -45,9 +54,14 @@ class BulletWorld {
       shape->calculateLocalInertia(mass, localInertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, localInertia);
     info.m_startWorldTransform.setOrigin(position);
+    info.m_startWorldTransform.setBasis(basis);
+    info.m_friction = BulletSideFactor(SCENE_CONTACT_FRICTION);
+    info.m_restitution = BulletSideFactor(SCENE_CONTACT_RESTITUTION);
     bodies.emplace_back(new btRigidBody(info));
-    world.addRigidBody(bodies.back().get());
-    return bodies.back().get();
+    btRigidBody* body = bodies.back().get();
+    if (keepAwake && mass > 0) body->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(body);
+    return body;
   }
 
   btRigidBody* AddStaticBox(const float centre[3], const float halfExtent[3]) {
@@ -55,13 +69,20 @@ class BulletWorld {
     return Add(box, 0, btVector3(centre[0], centre[1], centre[2]));
   }
 
-  // Steps the world kSceneSteps times by exactly one fixed step each (no interpolation, no
-  // catching up), timing each step.
-  void Run(SceneTimer* timer) {
-    for (int step = 0; step < kSceneSteps; ++step) {
-      SceneTimerBegin(timer);
+  // How many of the bodies are deactivated (asleep).
+  static int CountResting(const std::vector<btRigidBody*>& of) {
+    int resting = 0;
+    for (const btRigidBody* body : of) resting += !body->isActive();
+    return resting;
+  }
+
+  // Steps the world `steps` times by exactly one fixed step each (no interpolation, no catching
+  // up), timing every step after the first `untimed`.
+  void Run(SceneTimer* timer, int steps = kSceneSteps, int untimed = 0) {
+    for (int step = 0; step < steps; ++step) {
+      if (step >= untimed) SceneTimerBegin(timer);
       world.stepSimulation(SCENE_STEP, 0);
-      SceneTimerEnd(timer);
+      if (step >= untimed) SceneTimerEnd(timer);
     }
   }
 
@@ -70,6 +91,7 @@ class BulletWorld {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;
+  bool keepAwake;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btRigidBody>> bodies;  // in the order they were added
 };

@@ -20,11 +20,11 @@ struct TerrainArrays {
 
 inline float MeshBodyMass(MeshBodyKind kind) {
   const float pi = 3.14159265358979f;
-  const float r = MESH_SPHERE_RADIUS, c = MESH_CAPSULE_RADIUS;
+  const float r = MESH_SPHERE_RADIUS;
   switch (kind) {
     case kMeshBox: return MESH_BODY_DENSITY * 8.0f * MESH_BOX_HALF_X * MESH_BOX_HALF_Y * MESH_BOX_HALF_Z;
     case kMeshSphere: return MESH_BODY_DENSITY * 4.0f / 3.0f * pi * r * r * r;
-    case kMeshCapsule: return MESH_BODY_DENSITY * (pi * c * c * 2.0f * MESH_CAPSULE_HALF_HEIGHT + 4.0f / 3.0f * pi * c * c * c);
+    case kMeshCapsule: return MeshCapsuleCylinderMass() + MeshCapsuleCapsMass();
     case kMeshHull: break;
   }
   return MESH_BODY_DENSITY * MESH_HULL_VOLUME;

@@ -1,8 +1,9 @@
-// ConvexVsMesh, on ODE: the same terrain and 1 764 bodies as our scene. The world steps with
-// ODE's iterative stepper at its default 20 iterations, collisions go through a hash space, and
-// auto-disabling (off by default in ODE) is turned on with its default thresholds so that still
-// bodies sleep as in the other engines. Every contact gets friction 0.5 (a friction pyramid
-// scaled by the normal force) and restitution 0.6.
+// ConvexVsMesh, on ODE: the same terrain and 1 764 bodies as our scene, with the same masses and
+// inertias. The world steps with ODE's iterative stepper at its default 20 iterations, collisions
+// go through a hash space, and auto-disabling (off by default in ODE) is turned on with its default
+// thresholds so that still bodies sleep as in the other engines, unless the run keeps every body
+// awake (--awake). Every contact gets friction 0.5 (a friction pyramid scaled by the normal force)
+// and restitution 0.6 against the mesh, 0.7 between two bodies.
 #include <ode/ode.h>
 
 #include <cmath>
@@ -34,7 +35,7 @@ void AddContacts(void* data, dGeomID first, dGeomID second) {
   for (int index = 0; index < count; ++index) {
     contact[index].surface.mode = dContactBounce | dContactApprox1;
     contact[index].surface.mu = MESH_CONTACT_FRICTION;
-    contact[index].surface.bounce = MESH_CONTACT_RESTITUTION;
+    contact[index].surface.bounce = (a != nullptr && b != nullptr) ? MESH_BODIES_CONTACT_RESTITUTION : MESH_CONTACT_RESTITUTION;
     contact[index].surface.bounce_vel = kBounceSpeed;
     dJointAttach(dJointCreateContact(ode->world, ode->contacts, &contact[index]), a, b);
   }
@@ -94,7 +95,11 @@ dMass MassOf(MeshBodyKind kind) {
       dMassSetBox(&mass, MESH_BODY_DENSITY, 2 * MESH_BOX_HALF_X, 2 * MESH_BOX_HALF_Y, 2 * MESH_BOX_HALF_Z);
       break;
     case kMeshSphere: dMassSetSphere(&mass, MESH_BODY_DENSITY, MESH_SPHERE_RADIUS); break;
-    case kMeshCapsule: dMassSetCapsule(&mass, MESH_BODY_DENSITY, 3, MESH_CAPSULE_RADIUS, 2 * MESH_CAPSULE_HALF_HEIGHT); break;
+    case kMeshCapsule:
+      // our engine's capsule inertia (the caps left out across the axis), about ODE's capsule axis z
+      dMassSetParameters(&mass, m, 0, 0, 0, MeshCapsuleInertiaAcross(), MeshCapsuleInertiaAcross(), MeshCapsuleInertiaAlong(),
+                         0, 0, 0);
+      break;
     case kMeshHull:
       dMassSetParameters(&mass, m, 0, 0, 0, m * MESH_HULL_INERTIA_LEVEL_PER_MASS, m * MESH_HULL_INERTIA_UPRIGHT_PER_MASS,
                          m * MESH_HULL_INERTIA_LEVEL_PER_MASS, 0, 0, 0);
@@ -105,12 +110,13 @@ dMass MassOf(MeshBodyKind kind) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool awake = SceneAwakeRequested(argc, argv);
   dInitODE2(0);
   dAllocateODEDataForThread(dAllocateMaskAll);
   OdeWorld ode{dWorldCreate(), dHashSpaceCreate(nullptr), dJointGroupCreate(0)};
   dWorldSetGravity(ode.world, 0, SCENE_GRAVITY, 0);
-  dWorldSetAutoDisableFlag(ode.world, 1);
+  dWorldSetAutoDisableFlag(ode.world, awake ? 0 : 1);
 
   const TerrainArrays terrain;
   dTriMeshDataID triangles = dGeomTriMeshDataCreate();
@@ -150,14 +156,15 @@ int main() {
     SceneTimerEnd(&timer);
   }
 
-  int below = 0;
+  int below = 0, resting = 0;
   for (dBodyID body : bodies) {
     const dReal* centre = dBodyGetPosition(body);
     below += !TerrainIsAbove(static_cast<float>(centre[0]), static_cast<float>(centre[1]), static_cast<float>(centre[2]));
+    resting += !dBodyIsEnabled(body);
   }
-  char check[64];
-  std::snprintf(check, sizeof check, "below=%d/%d", below, kMeshBodies);
-  SceneReport("ConvexVsMesh", "ODE", &timer, check);
+  char check[96];
+  std::snprintf(check, sizeof check, "below=%d/%d resting=%d/%d", below, kMeshBodies, resting, kMeshBodies);
+  SceneReport("ConvexVsMesh", "ODE", awake, &timer, check);
 
   dJointGroupDestroy(ode.contacts);
   dSpaceDestroy(ode.space);

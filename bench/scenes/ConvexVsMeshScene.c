@@ -1,90 +1,25 @@
 /* ConvexVsMesh, on our engine: 1 764 boxes, spheres, capsules and hulls dropped on a height-field
- * mesh of 20 000 triangles; steps per second over the run and how many bodies end below the mesh
- * (none should). */
-#include "ZoSceneWorld.h"
-
-/* Each body touches the mesh (one pair, a few polygons' contacts) and now and then a neighbour
- * in a valley; kept with room to spare. */
-enum { kMeshPairs = 8192, kMeshCollisions = 32768 };
-
-/* A contact's friction coefficient is 0.4 times the smaller friction factor of its two sides, and
- * its restitution the mean of theirs, the mesh's side being its polygons' surface material
- * (restitution 0.5 by default): these factors give every contact with the mesh friction 0.5 and
- * restitution 0.6, as in the peers' scenes. */
-#define ZO_MESH_FRICTION_FACTOR (MESH_CONTACT_FRICTION / 0.4f)
-#define ZO_BODY_RESTITUTION (2.0f * MESH_CONTACT_RESTITUTION - 0.5f)
-
-static void AddTerrain(ZoPhysics* physics) {
-  ZoCollisionObjectAABBMesh* mesh = ZoCollisionObjectAABBMesh_CreateNew();
-  ZoStaticObject* terrain = ZoStaticObject_CreateNew();
-  if (mesh == NULL || terrain == NULL) {
-    fprintf(stderr, "out of memory building the terrain\n");
-    exit(1);
-  }
-  ZoCollisionObjectAABBMesh_Initialise(mesh, kTerrainVertices, kTerrainTriangles, 3 * kTerrainTriangles);
-  for (int index = 0; index < kTerrainVertices; ++index) {
-    float vertex[3];
-    TerrainVertex(index, vertex);
-    const ZoVec3 at = SceneVec(vertex[0], vertex[1], vertex[2]);
-    ZoCollisionObjectAABBMesh_AddVertex(mesh, &at);
-  }
-  for (int index = 0; index < kTerrainTriangles; ++index) {
-    int corners[3];
-    TerrainTriangle(index, corners);
-    /* the mesh wants its corners clockwise seen from the side that collides */
-    const int clockwise[3] = {corners[0], corners[2], corners[1]};
-    ZoCollisionObjectAABBMesh_AddPolygon(mesh, 3, clockwise, 0);
-  }
-  ZoCollisionObjectAABBMesh_FinishedAddingGeometry(mesh);
-  ZoStaticObject_Initialise(terrain, mesh);
-  ZoDynamicObject_SetFriction(ZoStaticObject_GetDynamicObject(terrain), ZO_MESH_FRICTION_FACTOR);
-  ZoPhysics_AddStaticObject(physics, terrain);
-  ZoCollisionObjectAABBMesh_Release(mesh);
-  ZoStaticObject_Release(terrain);
-}
+ * mesh of 20 000 triangles; steps per second over the run, how many bodies end below the mesh
+ * (none should) and how many rest. */
+#include "ZoConvexVsMeshWorld.h"
 
 int main(int argc, char** argv) {
   SceneParseArguments(argc, argv);
-  ZoPhysics* physics = SceneCreateWorld(kMeshBodies, kMeshCollisions, kMeshPairs);
-  AddTerrain(physics);
-
-  ZoCollisionObjectCombo* shapes[4] = {SceneNewShape(), SceneNewShape(), SceneNewShape(), SceneNewShape()};
-  const ZoVec3 origin = SceneVec(0, 0, 0);
-  const ZoAABB boxExtent = {origin, SceneVec(MESH_BOX_HALF_X, MESH_BOX_HALF_Y, MESH_BOX_HALF_Z)};
-  const ZoVec3 capsuleBottom = SceneVec(0, -MESH_CAPSULE_HALF_HEIGHT, 0);
-  const ZoVec3 capsuleTop = SceneVec(0, MESH_CAPSULE_HALF_HEIGHT, 0);
-  ZoVec3 hull[kHullPoints];
-  for (int index = 0; index < kHullPoints; ++index) {
-    float point[3];
-    MeshHullPoint(index, point);
-    hull[index] = SceneVec(point[0], point[1], point[2]);
-  }
-  ZoCollisionObjectCombo_InitialiseAsABox2(shapes[kMeshBox], &boxExtent);
-  ZoCollisionObjectCombo_InitialiseAsASphere(shapes[kMeshSphere], &origin, MESH_SPHERE_RADIUS);
-  ZoCollisionObjectCombo_InitialiseAsACapsule(shapes[kMeshCapsule], &capsuleBottom, &capsuleTop, MESH_CAPSULE_RADIUS);
-  ZoCollisionObjectCombo_InitialiseFromPointList(shapes[kMeshHull], hull, kHullPoints);
-
-  static ZoDynamicObject* bodies[kMeshBodies];
-  for (int index = 0; index < kMeshBodies; ++index) {
-    float start[3];
-    MeshBodyStart(index, start);
-    bodies[index] = SceneAddBody(physics, shapes[MeshBodyKindOf(index)], MESH_BODY_DENSITY, start);
-    ZoDynamicObject_SetFriction(bodies[index], ZO_MESH_FRICTION_FACTOR);
-    ZoDynamicObject_SetRestitution(bodies[index], ZO_BODY_RESTITUTION);
-  }
-  for (int kind = 0; kind < 4; ++kind) ZoCollisionObjectCombo_Release(shapes[kind]);
+  static ZoConvexVsMesh scene;
+  ZoConvexVsMeshBuild(&scene);
 
   SceneTimer timer = {0};
-  SceneRun(physics, &timer);
+  SceneRun(scene.physics, &timer);
 
   int below = 0;
   for (int index = 0; index < kMeshBodies; ++index) {
-    const ZoVec3* centre = ZoDynamicObject_GetCenterOfMass(bodies[index]);
+    const ZoVec3* centre = ZoDynamicObject_GetCenterOfMass(scene.bodies[index]);
     below += !TerrainIsAbove(centre->x, centre->y, centre->z);
   }
-  char check[64];
-  snprintf(check, sizeof check, "below=%d/%d", below, kMeshBodies);
-  SceneReport("ConvexVsMesh", "ZoPhysics", &timer, check);
+  char check[96];
+  snprintf(check, sizeof check, "below=%d/%d resting=%d/%d", below, kMeshBodies,
+           SceneCountResting(scene.bodies, kMeshBodies), kMeshBodies);
+  SceneReport("ConvexVsMesh", "ZoPhysics", sceneKeepAwake, &timer, check);
   ZoPhysics_DestroyInstance();
   return 0;
 }

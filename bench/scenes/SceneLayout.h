@@ -1,7 +1,8 @@
-/* The three scene benchmarks, laid out once for every engine that runs them: where each body
- * starts, what it is, and the static geometry it lands on. Our scenes (C, against the public
- * header) and the peers' (C++, against their own interfaces) read the same numbers from here, so
- * the engines step the same worlds.
+/* The scene benchmarks that step a world, laid out once for every engine that runs them: where
+ * each body starts, what it is, what it weighs, and the static geometry it lands on. Our scenes
+ * (C, against the public header) and the peers' (C++, against their own interfaces) read the same
+ * numbers from here, so the engines step the same worlds. (The scenes that measure one thing at
+ * scale have headers of their own: RaysLayout.h, IslandLayout.h, CrowdLayout.h.)
  *
  * y is up, lengths in metres, one step is 1/60 s. A scene's own check (the top box's height, how
  * many bodies rest, how many ended below the mesh) is computed by each program from its own
@@ -14,17 +15,24 @@
 #define SCENE_STEP (1.0f / 60.0f)
 #define SCENE_GRAVITY (-9.81f)
 
-enum {
-  kSceneSteps = 500,
-  /* the first steps, while every body of the pyramid is still falling or landing */
-  kSceneEarlySteps = 100
-};
+enum { kSceneSteps = 500 };
+
+/* What every contact of the Pyramid, the Pile, the Island and the Crowd gets: our engine's
+ * defaults, friction 0.4 times the smaller of the two sides' friction factors (1 by default) and
+ * the mean of the two sides' restitutions clamped to [0, 1] (-1 by default, so no bounce). The
+ * peers set each side so that their own rule for combining two sides gives the same values. */
+#define SCENE_CONTACT_FRICTION 0.4f
+#define SCENE_CONTACT_RESTITUTION 0.0f
+
+/* pi as our engine's segment shapes (capsules, cylinders) use it for their volumes, so that the
+ * peers' capsules weigh exactly what ours do */
+#define SCENE_SEGMENT_SHAPE_PI 3.14159f
 
 /* ---- Pyramid: boxes of half extent 1 in 15 square layers, each layer centred over the one below
  * (so every other layer sits half a box over in x and z and each box rests on four), each layer
  * dropping 0.5 onto the one below, on a floor whose top is at height 0. Standing, layer i's centres
  * are at 1 + 2i, so the top box ends at 29. */
-enum { kPyramidLayers = 15 };
+enum { kPyramidLayers = 15, kPyramidMaxBoxes = 1240 /* PyramidBoxCount() */ };
 #define PYRAMID_BOX_HALF_EXTENT 1.0f
 #define PYRAMID_BOX_MASS 8000.0f
 #define PYRAMID_LAYER_RISE 2.5f
@@ -127,7 +135,9 @@ static inline int PileIsStill(float vx, float vy, float vz) {
  * bodies stand in a 21 x 4 x 21 block, 7.5 m apart in x and z, layer y at height 15 + 2y: boxes of
  * half extents 0.5 x 0.75 x 1, spheres of radius 0.5, upright capsules of radius 0.5 and half
  * height 0.75, and a square pyramid hull on the points (0,1,0), (+-1,0,0), (0,0,+-1). Density
- * 1 000; against the mesh each contact has friction 0.5 and restitution 0.6. */
+ * 1 000. Against the mesh each contact has friction 0.5 and restitution 0.6; between two bodies
+ * friction 0.5 and restitution 0.7 (in our engine each body's restitution is 0.7, and a contact with
+ * the mesh takes the mean of it and the mesh polygons' 0.5). */
 enum {
   kTerrainCells = 100,
   kTerrainVerticesPerSide = kTerrainCells + 1,
@@ -147,6 +157,7 @@ enum {
 #define MESH_BODY_DENSITY 1000.0f
 #define MESH_CONTACT_FRICTION 0.5f
 #define MESH_CONTACT_RESTITUTION 0.6f
+#define MESH_BODIES_CONTACT_RESTITUTION 0.7f
 #define MESH_BOX_HALF_X 0.5f
 #define MESH_BOX_HALF_Y 0.75f
 #define MESH_BOX_HALF_Z 1.0f
@@ -229,5 +240,29 @@ static inline void MeshHullPoint(int index, float point[3]) {
 #define MESH_HULL_CENTRE_HEIGHT 0.25f
 #define MESH_HULL_INERTIA_UPRIGHT_PER_MASS 0.2f
 #define MESH_HULL_INERTIA_LEVEL_PER_MASS 0.1375f
+
+/* The capsule as our engine weighs it: a solid cylinder of radius r and length l = 2 half heights
+ * plus the two caps, which make one ball. Along the axis every part counts (m_cyl r^2/2 + 2/5
+ * m_caps r^2); across it only the cylinder does, m_cyl (r^2/4 + l^2/12), the caps being left out.
+ * The peers' capsules get this inertia, not their own, so that they turn as ours do. */
+static inline float MeshCapsuleCylinderMass(void) {
+  const float r = MESH_CAPSULE_RADIUS;
+  return SCENE_SEGMENT_SHAPE_PI * 2.0f * MESH_CAPSULE_HALF_HEIGHT * r * r * MESH_BODY_DENSITY;
+}
+
+static inline float MeshCapsuleCapsMass(void) {
+  const float r = MESH_CAPSULE_RADIUS;
+  return 4.0f / 3.0f * SCENE_SEGMENT_SHAPE_PI * r * r * r * MESH_BODY_DENSITY;
+}
+
+static inline float MeshCapsuleInertiaAlong(void) {
+  const float r = MESH_CAPSULE_RADIUS;
+  return (0.5f * MeshCapsuleCylinderMass() + 0.4f * MeshCapsuleCapsMass()) * r * r;
+}
+
+static inline float MeshCapsuleInertiaAcross(void) {
+  const float r = MESH_CAPSULE_RADIUS, l = 2.0f * MESH_CAPSULE_HALF_HEIGHT;
+  return MeshCapsuleCylinderMass() * (0.25f * r * r + l * l / 12.0f);
+}
 
 #endif /* ZO_BENCH_SCENE_LAYOUT_H */

@@ -18,7 +18,7 @@ ZO_API void ZoCollisionObjectAABBMesh_AddPolygon(ZoCollisionObjectAABBMesh* mesh
 ZO_API void ZoCollisionObjectAABBMesh_FinishedAddingGeometry(ZoCollisionObjectAABBMesh* mesh) { ToMesh(mesh)->FinishedAddingGeometry(); }
 ZO_API void ZoCollisionObjectAABBMesh_Finalise(ZoCollisionObjectAABBMesh* mesh) { ToMesh(mesh)->Finalise(); }
 ZO_API const ZoAABB* ZoCollisionObjectAABBMesh_GetAABB(ZoCollisionObjectAABBMesh* mesh) { return ToHost(ToCollisionObject(mesh)->GetAABB()); }
-ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(mesh)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBMesh* mesh, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(mesh)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(record))); }
 ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh) { return ZoResult(ToCollisionObject(mesh)->Serialisable()); }
 ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh) { ToMesh(mesh)->RenderEdges(); }
 ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName) { return ZoResult(ToCollisionObject(mesh)->InitialiseFromFile(fileName)); }

@@ -21,7 +21,7 @@ ZO_API int ZoCollisionObjectCombo_GetMaxNumLineCollisions(ZoCollisionObjectCombo
 ZO_API ZoVec3* ZoCollisionObjectCombo_CalculateMass(ZoCollisionObjectCombo* combo, float density, float* mass, ZoVec3* centreOfMass, ZoMat33* inertia) { return CalculateMassIntoHost(*ToCombo(combo), density, mass, centreOfMass, inertia); }
 ZO_API void ZoCollisionObjectCombo_Finalise(ZoCollisionObjectCombo* combo) { ToCombo(combo)->Finalise(); }
 ZO_API const ZoAABB* ZoCollisionObjectCombo_GetAABB(ZoCollisionObjectCombo* combo) { return ToHost(ToCollisionObject(combo)->GetAABB()); }
-ZO_API int ZoCollisionObjectCombo_TestLineForCollision(ZoCollisionObjectCombo* combo, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(combo)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoCollisionObjectCombo_TestLineForCollision(ZoCollisionObjectCombo* combo, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(combo)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(record))); }
 ZO_API void ZoCollisionObjectCombo_Render(ZoCollisionObjectCombo* combo, const ZoFrame* frame) { ToCollisionObject(combo)->Render(LoadFrame(frame)); }
 ZO_API int ZoCollisionObjectCombo_Serialisable(ZoCollisionObjectCombo* combo) { return ZoResult(ToCollisionObject(combo)->Serialisable()); }
 ZO_API ZoCollisionObject* ZoCollisionObjectCombo_GetZoCollisionObject(ZoCollisionObjectCombo* combo) { return combo; }

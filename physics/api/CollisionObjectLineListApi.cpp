@@ -12,7 +12,7 @@ ZO_API int ZoCollisionObjectLineList_GetNumLines(ZoCollisionObjectLineList* line
 ZO_API void ZoCollisionObjectLineList_Finalise(ZoCollisionObjectLineList* lines) { ToLineList(lines)->Finalise(); }
 ZO_API ZoAABB ZoCollisionObjectLineList_CalculateBoundingBox(ZoCollisionObjectLineList* lines) { AABB box; return ToHostValue(ToSimple(lines)->CalculateBoundingBox(box)); }
 ZO_API ZoVec3* ZoCollisionObjectLineList_CalculateMass(ZoCollisionObjectLineList* lines, float density, float* mass, ZoVec3* centreOfMass, ZoMat33* inertia) { return CalculateMassIntoHost(*ToSimple(lines), density, mass, centreOfMass, inertia); }
-ZO_API int ZoCollisionObjectLineList_TestLineForCollision(ZoCollisionObjectLineList* lines, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(lines)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoCollisionObjectLineList_TestLineForCollision(ZoCollisionObjectLineList* lines, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToCollisionObject(lines)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(record))); }
 ZO_API int ZoCollisionObjectLineList_Serialisable(ZoCollisionObjectLineList* lines) { return ZoResult(ToCollisionObject(lines)->Serialisable()); }
 ZO_API void ZoCollisionObjectLineList_Render(ZoCollisionObjectLineList* lines, const ZoFrame* frame) { ToCollisionObject(lines)->Render(LoadFrame(frame)); }
 ZO_API void ZoCollisionObjectLineList_Release(ZoCollisionObjectLineList* lines) { ToCollisionObject(lines)->Release(); }

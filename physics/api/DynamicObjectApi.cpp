@@ -96,7 +96,7 @@ ZO_API void ZoDynamicObject_Update(ZoDynamicObject* body, float dt) { ToBody(bod
 ZO_API void ZoDynamicObject_UpdateGraphics(ZoDynamicObject* body, float time, float blend) { ToBody(body)->UpdateGraphics(time, blend); }
 ZO_API void ZoDynamicObject_ApplyVelocityToNextFrame(ZoDynamicObject* body, float dt) { ToBody(body)->ApplyVelocityToNextFrame(dt); }
 ZO_API void ZoDynamicObject_Extrapolate(ZoDynamicObject* body, const ZoFrame* older, const ZoFrame* newer, const ZoVec3* olderVelocity, const ZoVec3* newerVelocity, float dt, float t) { ToBody(body)->Extrapolate(LoadFrame(older), LoadFrame(newer), LoadVec3(olderVelocity), LoadVec3(newerVelocity), dt, t); }
-ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToBody(body)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoDynamicObject_TestLineForCollision(ZoDynamicObject* body, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToBody(body)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(record))); }
 ZO_API void ZoDynamicObject_Render(ZoDynamicObject* body) { ToBody(body)->Render(); }
 
 // ---- Flags

@@ -15,6 +15,6 @@ ZO_API const ZoFrame* ZoStaticObject_GetNextFrame(ZoStaticObject* object) { retu
 ZO_API const ZoAABB* ZoStaticObject_GetWorldAABB(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetWorldAABB()); }
 ZO_API ZoCollisionObjectAABBMesh* ZoStaticObject_GetCollisionObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetCollisionObject()); }
 ZO_API ZoDynamicObject* ZoStaticObject_GetDynamicObject(ZoStaticObject* object) { return ToHost(ToStatic(object)->GetDynamicObject()); }
-ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToStatic(object)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(record))); }
+ZO_API int ZoStaticObject_TestLineForCollision(ZoStaticObject* object, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* record) { return ZoResult(ToStatic(object)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(record))); }
 ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData) { ToStatic(object)->SetUserData(ToUserData(userData)); }
 ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object) { return ToHostUserData(ToStatic(object)->GetUserData()); }

@@ -41,9 +41,10 @@
  *    lives (a static object's, while its geometry does).
  *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
  *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
- *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
- *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
- *    objects and getters alike, is 16-byte aligned.
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed), for the
+ *    outputs the engine writes (the CalculateMass functions) and for a ZoCollision record the host
+ *    keeps itself too. Every pointer the engine returns, objects and getters alike, is 16-byte
+ *    aligned, except that the getters of a host's own ZoCollision point into it, with its alignment.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -63,6 +64,16 @@
  * per line the nearest thing it touched in the step (wheel rays on terrain). Not in this build yet:
  * joints (the section for joints is reserved below and still empty) and the slow solver (every
  * group of touching bodies is solved by the iterative solver).
+ *
+ * Limits worth knowing (measured at 60 updates per second and Earth gravity):
+ *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
+ *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
+ *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
+ *    and without gravity overlaps are not pushed apart at all. A body moving faster than that
+ *    along the contact is not pushed out any further. Balls whose centres lie within 1 cm of each
+ *    other (and capsules whose axes do) are not pushed apart: create them apart.
  *
  * Where the parts live in the source: the contact store, collision gathering and collision groups in
  * physics/world; the pair tests in physics/narrowphase (their dispatch, one file per family of
@@ -113,13 +124,39 @@ typedef ZoCollisionObject ZoCollisionObjectLineList;
 
 /* ======== Callbacks ======== */
 /* The host callbacks the world takes; each boolean result is 8 bits (0 false). The records they
- * receive belong to the engine and are valid only during the call. */
+ * receive belong to the engine and are valid only during the call. A callback runs while the
+ * world is walking its own lists, so what it may do to the world is limited, and what it may not
+ * do is refused or put off rather than left to break the walk:
+ *  - From any of the four below, ZoPhysics_Update and ZoPhysics_DestroyInstance do nothing: call
+ *    them once the call that ran the callback has returned.
+ *  - The three collision callbacks run inside ZoPhysics_Update. A body or static object they
+ *    remove (ZoPhysics_RemoveDynamicObject, ZoPhysics_RemoveStaticObject) stays in the world until
+ *    the update ends, alive even if the host releases its own last reference at once: its contacts
+ *    of this update are still solved and reported, and it leaves right after the post-process
+ *    callbacks (adding it back before then does nothing). Sizing settings set there wait for the first set-up after the update; box visits
+ *    and ZoPhysics_WakeUpAllIntersectingObjects do nothing there. Bodies may be added, and
+ *    velocities, frames, options and materials set, with effect at once. */
+/* The pair test runs while the world looks for contacts, before the pair's shapes are tested:
+ * there ZoDynamicObject_Finalise, the ZoDynamicObject_Initialise... functions,
+ * ZoDynamicObject_SetCollisionObject and the ZoDynamicObject_ReinitCollisionAs... functions do
+ * nothing to a body of the world (the tests use its shape and pairs), and a shape a body of the
+ * world holds must not be changed (a combo's children added, removed or re-initialised). */
 /// Called for each candidate pair of dynamic bodies (the first has the larger or equal ID); return 0 to skip the pair this step.
 typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject* first, ZoDynamicObject* second);
+/* The pre-process callback runs in the middle of a pair's test, with the same limits as the pair
+ * test. It may change any field of the contact but the two bodies it is between: whatever it
+ * writes into objects A and B (null included), the contact stays between the pair's bodies. */
 /// Called for each new contact before it is stored; return 0 to discard it.
 typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
+/* The post-process callback runs once every pair has been tested and solved: a body finalised,
+ * re-initialised or given a new shape there takes the change at once, but the contacts handed
+ * over after that may still name the shapes it had (do not use those). */
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
+/* A box visit's callback runs outside the update. It may remove bodies (at once), finalise them or
+ * give them new shapes, and the visit still hands over every body once; it may not ask for the
+ * bodies in a box again (ZoPhysics_ForAllIntersectingObjects and
+ * ZoPhysics_WakeUpAllIntersectingObjects do nothing inside it). */
 /// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
 typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
 /// Debug drawing: a line from one point to another in colour 0xAARRGGBB, with the host's value given to ZoDebugDraw_SetLineCallBack.
@@ -145,9 +182,9 @@ ZO_API void ZoPhysics_CreateInstance(void);
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
 /// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
-/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
+/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world, or from inside one of its callbacks (see Callbacks). Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).
@@ -200,9 +237,9 @@ ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
 
 /* -- Callbacks: each takes effect at once; null removes it. They run inside ZoPhysics_Update on
- * the caller's thread. The pre-process callback may edit the contact (setting flags 0x1000 and
- * 0x2000 together drops it) but must not add or remove bodies; removals asked for from the
- * post-process callback wait until every post-process call of the update is done. -- */
+ * the caller's thread; what they may do to the world is said with their types above. The
+ * pre-process callback may edit the contact (setting flags 0x1000 and 0x2000 together drops it);
+ * removals asked for from any of them wait until the update's post-process calls are done. -- */
 /// Sets the test asked once per candidate pair before its contacts are looked for (0 skips the pair this pass).
 ZO_API void ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics, ZoDynamicVsDynamicCollisionTestCallBack callBack);
 /// The pair test last set, or null.
@@ -220,17 +257,17 @@ ZO_API ZoPostProcessCollisionCallBack ZoPhysics_GetPostProcessCollisionCallBack(
  * static object, so the host may release its own after adding it; removal drops the world's. -- */
 /// Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone.
 ZO_API void ZoPhysics_AddDynamicObject(ZoPhysics* physics, ZoDynamicObject* body, int moving);
-/// Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone.
+/// Unregisters the body and drops the world's reference; called from a collision callback, the removal happens once the update's post-process calls are done (the body stays valid until then). Bodies resting on it are not woken and hover where they are until something touches them: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoDynamicObject_GetWorldAABB, grown a little) wakes them, before or after the removal. A body not in this world is left alone.
 ZO_API void ZoPhysics_RemoveDynamicObject(ZoPhysics* physics, ZoDynamicObject* body);
 /// Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world.
 ZO_API void ZoPhysics_AddStaticObject(ZoPhysics* physics, ZoStaticObject* object);
-/// Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone.
+/// Unregisters the static object and its internal body and drops the world's references (from a collision callback, the body leaves once the update's post-process calls are done); a static object not in the world is left alone. Bodies resting on it hover where they are, as for ZoPhysics_RemoveDynamicObject: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoStaticObject_GetWorldAABB) wakes them.
 ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* object);
 /// The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used.
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
 /* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
@@ -243,7 +280,7 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
  * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
  * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
  * 10 800 throws went through. -- */
-/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
+/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
 /// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
@@ -267,7 +304,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body, and a body the broad phase finds more than once (filed in several of its cells) is handed over once. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
@@ -281,7 +318,9 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
  * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
  * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
-/* -- Creation, shape and lifetime -- */
+/* -- Creation, shape and lifetime. From inside the pair test or the pre-process callback, Finalise,
+ * the Initialise functions, SetCollisionObject and the ReinitCollisionAs... functions do nothing to
+ * a body in the world (see Callbacks). -- */
 /// A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted.
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
@@ -302,7 +341,7 @@ ZO_API void ZoDynamicObject_InitialiseAsASphere(ZoDynamicObject* body, const ZoV
 ZO_API void ZoDynamicObject_InitialiseAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius);
 /// ZoDynamicObject_Initialise on a new combo holding the convex hull of count points (16 bytes each), or a box around them when no hull can be built; a hull of more than 128 vertices leaves the shape empty and the mass and inertia unchanged.
 ZO_API void ZoDynamicObject_InitialiseFromPointList(ZoDynamicObject* body, const ZoVec3* points, int count);
-/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened, is not a combo file, is from a newer library, or is short or damaged in any way; the body is then left as it was.
+/// ZoDynamicObject_Initialise on a new combo loaded from the named collision file (tag "ZOColObjCombo"); 1 when it was read. 0 when the file cannot be opened or is not a regular file (never waited on), is not a combo file, is from a newer library, is short or damaged in any way (a hull whose faces, planes, edges or centre are not those of its vertices, more faces or edges than its vertices allow, or a combined box that leaves out a child included), or holds a length beyond the range of collision files (coordinates, radii and half extents at most 1e6 m from zero, boxes around them at most 4e6 m); the body is then left as it was.
 ZO_API int ZoDynamicObject_InitialiseFromFile(ZoDynamicObject* body, const char* fileName);
 /// Puts a moving body to rest, releases the shape and the line results, and zeroes mass, velocities, flags, host value and centre offset with the current and next frame at identity; the body can be initialised again. A registered body stays registered.
 ZO_API void ZoDynamicObject_Finalise(ZoDynamicObject* body);
@@ -522,7 +561,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 
@@ -606,7 +645,7 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 #else
 #define ZO_ALIGNED_16 __attribute__((aligned(16)))
 #endif
-/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+/// A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it.
 struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
 
 /// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.
@@ -868,8 +907,12 @@ ZO_API void ZoCollisionObjectCombo_Release(ZoCollisionObjectCombo* combo);
  * only: its corners run clockwise seen from the side its normal points to. Only polygons in the tree
  * take part in queries, so polygons added after FinishedAddingGeometry count once it is called again.
  * Files are the engine's collision-object files (tag "ZOColObjAABBMesh", version 1015); loading one
- * checks every count, index, offset and value against the file and the mesh it builds, and refuses a
- * short, damaged or foreign file as a whole, so the mesh is either the file's or left as it was. */
+ * checks every count, index, offset and value against the file and the mesh it builds, each
+ * polygon's normal and degenerate mark against its corners, each tree box against what it holds,
+ * and every length against the range of collision files: coordinates, radii and half extents at
+ * most 1e6 m from zero (boxes around them reaching at most 4e6 m), within which inertias and the
+ * solvers' products stay inside the float range. It refuses a short, damaged, out-of-range or
+ * foreign file as a whole, so the mesh is either the file's or left as it was. */
 /// A new empty mesh (reference count 1) with no mesh data yet; call ZoCollisionObjectAABBMesh_Initialise or a file load first. Null when memory is exhausted.
 ZO_API ZoCollisionObjectAABBMesh* ZoCollisionObjectAABBMesh_CreateNew(void);
 /// Drops any old mesh and starts an empty one sized for the given numbers of vertices, polygons and corner indices (all polygons' corners together); negative counts count as 0. The sizes are a first allocation, not limits: adding more makes the arrays grow. If even a small mesh cannot be had (memory exhausted) the mesh stays without data and the functions below do nothing.
@@ -890,9 +933,9 @@ ZO_API int ZoCollisionObjectAABBMesh_TestLineForCollision(ZoCollisionObjectAABBM
 ZO_API int ZoCollisionObjectAABBMesh_Serialisable(ZoCollisionObjectAABBMesh* mesh);
 /// Draws every polygon's edges, in mesh space, as lines of colour 0xFFFF0000 through the ZoDebugDraw_ line callback (an edge two polygons share is drawn by each).
 ZO_API void ZoCollisionObjectAABBMesh_Render(ZoCollisionObjectAABBMesh* mesh);
-/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened, is not a mesh file, is from a newer library, or is short or damaged in any way; the mesh is then unchanged.
+/// Replaces the mesh by the one in the named file; 1 when it was read. 0 when the file cannot be opened or is not a regular file (a FIFO or a device is refused at once, never waited on), is not a mesh file, is from a newer library, is short or damaged in any way (a normal or box that disagrees with the polygons included), or holds a length beyond the 1e6 m range of collision files; the mesh is then unchanged.
 ZO_API int ZoCollisionObjectAABBMesh_InitialiseFromFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
-/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened or written (a partly written file may be left).
+/// Writes the mesh, its tree included, to the named file (created or replaced); 1 when the whole file was written, 0 when it could not be opened (a FIFO that nobody reads is refused at once, never waited on) or written (a partly written file may be left).
 ZO_API int ZoCollisionObjectAABBMesh_SaveToFile(ZoCollisionObjectAABBMesh* mesh, const char* fileName);
 /// The same pointer, typed as any collision object.
 ZO_API ZoCollisionObject* ZoCollisionObjectAABBMesh_GetZoCollisionObjectComplex(ZoCollisionObjectAABBMesh* mesh);

@@ -48,6 +48,7 @@ DynamicObject::DynamicObject()
       disallowedItemMask(0),
       collisionObject(nullptr),
       workListLink(nullptr),
+      pendingRemovalLink(nullptr),
       userData(0),
       pairList(nullptr),
       pairCount(0),
@@ -67,7 +68,7 @@ DynamicObject::DynamicObject()
       rotationEnabledInertia(Mat33::Identity()) {}
 
 DynamicObject::~DynamicObject() {
-  Finalise();
+  ReleaseEverything();
   // The world detaches a body before it lets go of it; this only covers a body destroyed
   // while still attached.
   DetachSpaceDivisionRecord();
@@ -104,11 +105,13 @@ void DynamicObject::TakeShapeAndDeriveFromIt(CollisionObject* shape) {
 }
 
 void DynamicObject::Initialise(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   ClearKeepingCentreOffset();
 }
 
 void DynamicObject::Initialise2(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   SetBodyInertia(Mat33::Identity());
   mass = kMaximumMass;
@@ -151,6 +154,7 @@ bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t
 // keeps what it had.
 template <class BuildShape>
 void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.Initialise(combo);
@@ -161,6 +165,7 @@ void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
 // when the combo cannot be built the body keeps the shape it had.
 template <class BuildShape>
 void ReinitWithOneShapeCombo(DynamicObject& body, BuildShape buildShape, int32_t changeFlags) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.SetCollisionObject(combo, changeFlags);
@@ -223,6 +228,11 @@ void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end
 }
 
 void DynamicObject::Finalise() {
+  if (IsInWorldPass()) return;
+  ReleaseEverything();
+}
+
+void DynamicObject::ReleaseEverything() {
   GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
@@ -235,7 +245,7 @@ void DynamicObject::Finalise() {
   restTimer = 0.0f;
   restTimeMultiplier = 1.0f;
   supportCount = 0;
-  flags = 0;
+  flags &= kBodyOnWorkList | kBodyPendingRemoval;
   centreOffset = Vec3();
   centreOfMass = Vec3();
   nextCentreOfMass = Vec3();
@@ -251,7 +261,6 @@ void DynamicObject::Finalise() {
   userGroupItemBit = 0;
   disallowedItemMask = 0;
   ReleaseCollisionObject();
-  workListLink = nullptr;
   userData = 0;
   pairList = nullptr;
   pairCount = 0;
@@ -274,6 +283,7 @@ void DynamicObject::ReleaseCollisionObject() {
 }
 
 void DynamicObject::SetCollisionObject(CollisionObject* shape, int32_t changeFlags) {
+  if (IsInWorldPass()) return;
   TakeCollisionObject(shape);
   SetCollisionObjectChanged(changeFlags);
 }
@@ -413,6 +423,8 @@ Physics* DynamicObject::GetPhysics() const { return context != nullptr ? context
 
 Physics* DynamicObject::GetRegisteredWorld() const { return registered ? GetPhysics() : nullptr; }
 
+bool DynamicObject::IsInWorldPass() const { return registered && context != nullptr && context->pass != kNoUpdatePass; }
+
 void DynamicObject::SetToMoving(bool evict) {
   if (IsMovementDisabled()) return;
   if (GetRegisteredWorld() == nullptr) return;
@@ -448,11 +460,11 @@ ObjectPair* DynamicObject::CreatePair(DynamicObject& other) {
   return GetRegisteredWorld() != nullptr ? BodyWorld::CreatePair(*this, other) : nullptr;
 }
 
-void DynamicObject::StampPairBodies(int32_t stampValue) {
+void DynamicObject::StampPairBodies(uint32_t stampValue) {
   if (pairList != nullptr) BodyWorld::StampPairBodies(*this, stampValue);
 }
 
-void DynamicObject::StampJointedBodies(int32_t stampValue) {
+void DynamicObject::StampJointedBodies(uint32_t stampValue) {
   // A joint that turns collision off between its two bodies stamps the partner here; bodies
   // carry no joints yet, so there is no partner to stamp.
   static_cast<void>(stampValue);

@@ -48,8 +48,10 @@ struct ProcessCounters {
   uint32_t restCandidateMarks = 0;
   // The last stamp the pair filter (world/PairFilter.cpp) gave a body looking for partners. A
   // body keeps its stamp when it leaves a world and may join the next one, so the stamps must
-  // never repeat.
-  int32_t gatheringStamp = 0;
+  // not repeat soon. Every body that looks takes one: a thousand moving bodies at 60 updates a
+  // second use 2^31 in ten hours, so the counter is unsigned and wraps, and stamps are only
+  // compared for equality. It skips 0, the stamp of a body never stamped.
+  uint32_t gatheringStamp = 0;
 };
 
 // The library's own services, which worlds leave alone.

@@ -1,10 +1,13 @@
 // The mesh's file payload: the polygon records, the vertices and the tree. Mesh files come
 // from level tools and downloads, so the reader trusts none of it: every count is held
 // against the bytes that remain, every record and corner index against the arrays it names,
-// and the tree against the layout its walks assume, before the mesh is used.
+// every polygon's normal and degenerate mark against its corners, and the tree against the
+// layout its walks assume and the polygons its boxes must hold, before the mesh is used.
 #include "foundation/Memory.h"
 #include "shapes/CollisionObjectAABBMesh.h"
 #include "shapes/ReadChecks.h"
+
+#include <cmath>
 
 namespace ZO {
 
@@ -41,7 +44,7 @@ class MeshReader {
     if (stream.BytesRemaining() == 0) return;
     mesh.meshData = CreateAligned<MeshData>();
     const bool read = mesh.meshData != nullptr && ReadArray(mesh.meshData->polygonData) &&
-                      ReadArray(mesh.meshData->vertices) && VerticesAreFinite() && RecordsAreWhole() &&
+                      ReadArray(mesh.meshData->vertices) && VerticesAreInRange() && RecordsAreWhole() &&
                       (version >= kStoredTreeVersion ? ReadTree() : ReadOldTree());
     if (!read || stream.IsCorrupt()) {
       stream.MarkCorrupt();
@@ -59,15 +62,28 @@ class MeshReader {
     return !stream.IsCorrupt();
   }
 
-  bool VerticesAreFinite() const {
+  bool VerticesAreInRange() const {
     for (const Vec3& vertex : mesh.meshData->vertices) {
-      if (!IsFinite(vertex)) return false;
+      if (!IsStoredPoint(vertex)) return false;
     }
     return true;
   }
 
+  // A polygon's stored normal and degenerate mark are what its corners give, as when it was
+  // added: a normal turned away from its corners lets bodies through the polygon or pushes
+  // them sideways, and corners on one line have no normal at all.
+  bool NormalAgreesWithCorners(const MeshPolygon& polygon) const {
+    Vec3 derived;
+    const bool degenerate = !PolygonNormal(mesh.meshData->vertices, polygon.GetCorners(), polygon.cornerCount, derived);
+    if (degenerate != polygon.IsDegenerate()) return false;
+    const Vec3 stored = polygon.GetNormal();
+    if (degenerate) return stored.x == 0.0f && stored.y == 0.0f && stored.z == 0.0f;
+    return IsUnitLength(stored) && PointsTheSameWay(stored, derived);
+  }
+
   // Every record lies whole inside the polygon data, has 3 to 31 corners that name stored
-  // vertices, and a finite normal; the start of each is marked for the leaves to name.
+  // vertices, and the normal its corners give; the start of each is marked for the leaves to
+  // name.
   bool RecordsAreWhole() {
     const Array<int32_t>& words = mesh.meshData->polygonData;
     const int32_t vertexCount = mesh.meshData->vertices.count;
@@ -80,11 +96,11 @@ class MeshReader {
       if (corners < 3 || corners > kMeshPolygonMaxCorners || corners > words.count - at - kMeshPolygonHeaderWords) {
         return false;
       }
-      if (!IsFinite(polygon.GetNormal())) return false;
       for (int32_t i = 0; i < corners; ++i) {
         const int32_t vertex = polygon.GetCorners()[i];
         if (vertex < 0 || vertex >= vertexCount) return false;
       }
+      if (!NormalAgreesWithCorners(polygon)) return false;
       marks[at] = polygon.IsDegenerate() ? kDegenerateRecordStart : kRecordStart;
       at += kMeshPolygonHeaderWords + corners;
     }
@@ -124,7 +140,7 @@ class MeshReader {
     }
     tree.root = root;
     tree.leafCount = leaves;
-    return !stream.IsCorrupt();
+    return !stream.IsCorrupt() && BoxesHoldTheirContent(tree);
   }
 
   // Before the stored tree: the leaf count, a word that is not used, the leaves (box and
@@ -155,7 +171,56 @@ class MeshReader {
     }
     // Merging huge but finite leaf boxes can overflow an inner box to infinity; such a tree
     // could be neither walked nor saved and loaded again.
-    return !stream.IsCorrupt() && BuildMeshTree(tree) && BoxesAreUsable(tree);
+    return !stream.IsCorrupt() && BuildMeshTree(tree) && BoxesAreUsable(tree) && BoxesHoldTheirContent(tree);
+  }
+
+  // Whether every leaf's box holds its polygon's corners and every inner box the boxes of its
+  // children: the walks descend only into boxes that meet a query, so a polygon outside a box
+  // above it is never found and bodies fall through it.
+  bool BoxesHoldTheirContent(const MeshTree& tree) const {
+    const int32_t leaves = tree.GetLeafCount();
+    for (int32_t i = 0; i < leaves; ++i) {
+      if (!LeafBoxHoldsPolygon(tree.boxes[i], *tree.polygons[i])) return false;
+    }
+    return leaves < 2 || NodeHoldsChildren(tree, 0, leaves, leaves, leaves + 1);
+  }
+
+  bool LeafBoxHoldsPolygon(const AABB& box, const MeshPolygon& polygon) const {
+    const Array<Vec3>& vertices = mesh.meshData->vertices;
+    const int32_t* corners = polygon.GetCorners();
+    Vec3 lower = vertices[corners[0]];
+    Vec3 upper = lower;
+    for (int32_t i = 1; i < polygon.cornerCount; ++i) {
+      const Vec3& corner = vertices[corners[i]];
+      for (int axis = 0; axis < 3; ++axis) {
+        lower[axis] = std::fmin(lower[axis], corner[axis]);
+        upper[axis] = std::fmax(upper[axis], corner[axis]);
+      }
+    }
+    return BoxHolds(box, lower, upper);
+  }
+
+  // The node covering leaves [first, last) whose box is boxes[box] and whose children's boxes
+  // start at childBoxes, laid out as the walks find them (AABBMeshTree.h).
+  static bool NodeHoldsChildren(const MeshTree& tree, int32_t first, int32_t last, int32_t box, int32_t childBoxes) {
+    const AABB& node = tree.boxes[box];
+    const int32_t mid = (first + last) / 2;
+    const bool leftInner = mid - first >= 2;
+    const bool rightInner = last - mid >= 2;
+    int32_t next = childBoxes;
+    if (leftInner) {
+      if (!BoxHolds(node, tree.boxes[next]) ||
+          !NodeHoldsChildren(tree, first, mid, next, next + 1 + (rightInner ? 1 : 0))) {
+        return false;
+      }
+      ++next;
+    } else if (!BoxHolds(node, tree.boxes[first])) {
+      return false;
+    }
+    if (rightInner) {
+      return BoxHolds(node, tree.boxes[next]) && NodeHoldsChildren(tree, mid, last, next, next + (mid - first) - 1);
+    }
+    return BoxHolds(node, tree.boxes[mid]);
   }
 
   static bool BoxesAreUsable(const MeshTree& tree) {

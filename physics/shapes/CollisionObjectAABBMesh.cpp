@@ -152,30 +152,34 @@ bool CollisionObjectAABBMesh::AppendPolygonWords(const MeshPolygon& header, cons
   return true;
 }
 
+bool PolygonNormal(const Array<Vec3>& vertices, const int32_t* corners, int32_t cornerCount, Vec3& normal) {
+  const Vec3& first = vertices[corners[0]];
+  Vec3 normalSum;
+  for (int32_t k = 1; k + 1 < cornerCount; ++k) {
+    normalSum += Cross(vertices[corners[k + 1]] - first, vertices[corners[k]] - first);
+  }
+  float farthest = 0.0f;
+  for (int32_t k = 2; k < cornerCount; ++k) farthest = std::fmax(farthest, Length(vertices[corners[k]] - first));
+  const float normalLength = Length(normalSum);
+  if (!(farthest > 0.0f) || !(normalLength > kDegenerateNormalFraction * farthest)) return false;
+  normal = normalSum / normalLength;
+  return true;
+}
+
 void CollisionObjectAABBMesh::AddPolygon(int32_t cornerCount, const int32_t* cornerIndices, int32_t attribute) {
   if (meshData == nullptr || cornerCount < 3) return;
   const int32_t count = cornerCount < kMeshPolygonMaxCorners ? cornerCount : kMeshPolygonMaxCorners;
-  const Array<Vec3>& vertices = meshData->vertices;
-  const Vec3& first = vertices[cornerIndices[0]];
-  Vec3 normalSum;
-  for (int32_t k = 1; k + 1 < count; ++k) {
-    normalSum += Cross(vertices[cornerIndices[k + 1]] - first, vertices[cornerIndices[k]] - first);
-  }
-  float farthest = 0.0f;
-  for (int32_t k = 2; k < count; ++k) farthest = std::fmax(farthest, Length(vertices[cornerIndices[k]] - first));
-
   MeshPolygon header{};
   header.index = meshData->polygonCounter;
   header.attribute = static_cast<uint32_t>(attribute) & kMeshAttributeMask;
   header.cornerCount = count;
-  const float normalLength = Length(normalSum);
-  if (!(farthest > 0.0f) || !(normalLength > kDegenerateNormalFraction * farthest)) {
-    header.attribute |= kMeshPolygonDegenerate;
-  } else {
-    const Vec3 normal = normalSum / normalLength;
+  Vec3 normal;
+  if (PolygonNormal(meshData->vertices, cornerIndices, count, normal)) {
     header.normal[0] = normal.x;
     header.normal[1] = normal.y;
     header.normal[2] = normal.z;
+  } else {
+    header.attribute |= kMeshPolygonDegenerate;
   }
   if (AppendPolygonWords(header, cornerIndices, count)) ++meshData->polygonCounter;
 }

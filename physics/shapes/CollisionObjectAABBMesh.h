@@ -36,6 +36,11 @@ constexpr uint32_t kMeshPolygonDegenerate = 0x80000000u;
 
 inline bool MeshPolygon::IsDegenerate() const { return (attribute & kMeshPolygonDegenerate) != 0; }
 
+// The unit normal of the polygon whose corners name these vertices, clockwise seen from its
+// front: the normalised sum of its corner fan. False (normal untouched) when the corners lie
+// on one line, or so nearly that the sum is no normal: the polygon is then degenerate.
+bool PolygonNormal(const Array<Vec3>& vertices, const int32_t* corners, int32_t cornerCount, Vec3& normal);
+
 // The mesh record. Polygons are added after the vertices they use.
 struct MeshData {
   Array<int32_t> polygonData;  // the polygon records back to back, 6 + corners words each

@@ -10,6 +10,8 @@
 #include "shapes/CollisionObjectSphere.h"
 #include "shapes/ReadChecks.h"
 
+#include <cfloat>
+
 namespace ZO {
 
 namespace {
@@ -19,6 +21,9 @@ constexpr int32_t kGrowByDoubling = -1;
 constexpr float kComboAABBMargin = 0.01f;
 // The fewest bytes a stored child takes: its type and an empty line list's count.
 constexpr size_t kSmallestStoredChildBytes = 8;
+// Brings every mass below the smallest normal float (2^-126) into the normal range and none
+// beyond 1.
+constexpr float kTinyMassScale = 0x1p126f;
 
 AABB GrownByMargin(AABB box) {
   box.extent += Vec3(kComboAABBMargin, kComboAABBMargin, kComboAABBMargin);
@@ -175,7 +180,20 @@ Vec3* CollisionObjectCombo::CalculateMass(float density, float& mass, Vec3& cent
     mass += childMass;
     centreOfMass += childCentre * childMass;
   }
-  if (mass > 0.0f) centreOfMass = centreOfMass / mass;
+  if (mass >= FLT_MIN) {
+    centreOfMass = centreOfMass / mass;
+  } else if (mass > 0.0f) {
+    // A mass below the smallest normal float (a shape far under a micrometre) has no float
+    // reciprocal; the same weighted mean with every mass scaled up exactly by a power of two has.
+    Vec3 scaledSum;
+    float scaledMass = 0.0f;
+    for (int32_t index = 0; index < count; ++index) {
+      (*children)[index]->CalculateMass(density, childMass, childCentre, childInertia);
+      scaledMass += childMass * kTinyMassScale;
+      scaledSum += childCentre * (childMass * kTinyMassScale);
+    }
+    centreOfMass = scaledSum / scaledMass;
+  }
 
   // Each child's tensor moves from its own centre of mass to the combined one by the
   // parallel-axis rule.
@@ -244,6 +262,10 @@ void CollisionObjectCombo::Serialise(StreamBase& stream, uint32_t* version) {
       child->Serialise(stream, version);
       children->Append(child);  // the list was made with room for every child
       if (type == kCollisionObjectTypeLineList) lineListChild = static_cast<CollisionObjectLineList*>(child);
+      // The broad phase finds the body by the combined box alone: a child outside it would
+      // be passed through.
+      AABB childBox;
+      if (!BoxHolds(comboAABB, child->CalculateBoundingBox(childBox))) stream.MarkCorrupt();
     }
     return;
   }

@@ -5,10 +5,12 @@
 #include "foundation/Memory.h"
 #include "foundation/Random.h"
 #include "shapes/CollisionObjectFileTags.h"
+#include "shapes/ConvexHullChecks.h"
 #include "shapes/HullBuilder.h"
 #include "shapes/ReadChecks.h"
 #include "shapes/StreamBase.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -75,19 +77,9 @@ void ComputeFacePlanes(ConvexHull& hull) {
   for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
     ConvexFace& face = FaceAt(hull, f);
     ConvexFaceCorner* corners = CornersAt(hull, f);
-    const int32_t n = face.vertexCount;
-    const Vec3& corner0 = hull.vertices[corners[0].vertexIndex];
-    Vec3 normalSum;
-    for (int32_t k = 1; k + 1 < n; ++k) {
-      normalSum += Cross(hull.vertices[corners[k].vertexIndex] - corner0, hull.vertices[corners[k + 1].vertexIndex] - corner0);
-    }
-    face.normal = GetNormalised(normalSum);
-    face.planeDistance = Dot(face.normal, corner0);
-    for (int32_t i = 0; i < n; ++i) {
-      const Vec3& here = hull.vertices[corners[i].vertexIndex];
-      const Vec3& next = hull.vertices[corners[(i + 1) % n].vertexIndex];
-      corners[i].edgeNormal = GetNormalised(Cross(face.normal, next - here));
-    }
+    face.normal = hull.FaceNormalFromCorners(f);
+    face.planeDistance = Dot(face.normal, hull.vertices[corners[0].vertexIndex]);
+    for (int32_t i = 0; i < face.vertexCount; ++i) corners[i].edgeNormal = hull.EdgeNormalFromCorners(f, i, face.normal);
   }
 }
 
@@ -101,15 +93,8 @@ AABB BoxOfVertices(const ConvexHull& hull) {
 }
 
 void ComputeCentreAndBox(ConvexHull& hull) {
-  if (hull.isAxisAlignedBox == 1) {
-    hull.box = BoxOfVertices(hull);
-    hull.centre = hull.box.centre;
-    return;
-  }
-  hull.box = AABB();
-  Vec3 sum;
-  for (const Vec3& vertex : hull.vertices) sum += vertex;
-  hull.centre = hull.GetVertexCount() > 0 ? sum / static_cast<float>(hull.GetVertexCount()) : Vec3();
+  hull.box = hull.isAxisAlignedBox == 1 ? BoxOfVertices(hull) : AABB();
+  hull.centre = hull.CentreFromVertices();
 }
 
 // For each vertex in order: a count, then the other vertex of every edge that touches it,
@@ -176,56 +161,6 @@ bool SerialiseArray(StreamBase& stream, Array<T>& array) {
   return true;
 }
 
-// Whether the tables read from a file can be walked without leaving them: a damaged or
-// hostile file must not make line tests or collisions read outside the arrays, nor hand
-// them coordinates that are not numbers. Every count is checked before any arithmetic is
-// done with it.
-bool TablesAreConsistent(const ConvexHull& hull) {
-  const int32_t vertexCount = hull.GetVertexCount();
-  const int32_t faceCount = hull.GetFaceCount();
-  if (vertexCount > kConvexMaxVertices) return false;
-  if (hull.isAxisAlignedBox != 0 && hull.isAxisAlignedBox != 1) return false;
-  if (!IsFinite(hull.centre)) return false;
-  for (const Vec3& vertex : hull.vertices) {
-    if (!IsFinite(vertex)) return false;
-  }
-  const int64_t faceBytes = hull.faceData.count;
-  constexpr int64_t kFaceHeaderBytes = sizeof(ConvexFace);
-  constexpr int64_t kCornerBytes = sizeof(ConvexFaceCorner);
-  for (int32_t f = 0; f < faceCount; ++f) {
-    const int64_t offset = hull.faceOffsets[f];
-    if (offset < 0 || offset % 16 != 0 || offset > faceBytes - kFaceHeaderBytes) return false;
-    const ConvexFace& face = hull.GetFace(f);
-    // the corners that fit between the header and the end of the face data
-    const int64_t cornerRoom = (faceBytes - offset - kFaceHeaderBytes) / kCornerBytes;
-    if (face.vertexCount < 3 || face.vertexCount > cornerRoom) return false;
-    if (!IsFinite(face.normal) || !std::isfinite(face.planeDistance)) return false;
-    const ConvexFaceCorner* corners = hull.GetCorners(f);
-    for (int32_t i = 0; i < face.vertexCount; ++i) {
-      if (corners[i].vertexIndex < 0 || corners[i].vertexIndex >= vertexCount) return false;
-      if (corners[i].neighbourFace < 0 || corners[i].neighbourFace >= faceCount) return false;
-      if (!IsFinite(corners[i].edgeNormal)) return false;
-    }
-  }
-  for (const ConvexEdge& edge : hull.edges) {
-    if (edge.vertexA < 0 || edge.vertexA >= vertexCount || edge.vertexB < 0 || edge.vertexB >= vertexCount) return false;
-    if (edge.faceA < 0 || edge.faceA >= faceCount || edge.faceB < 0 || edge.faceB >= faceCount) return false;
-  }
-  if (hull.vertexNeighbourOffsets.count != vertexCount) return false;
-  const int64_t neighbourBytes = hull.vertexNeighbours.count;
-  for (int32_t v = 0; v < vertexCount; ++v) {
-    const int64_t offset = hull.vertexNeighbourOffsets[v];
-    if (offset < 0 || offset % 4 != 0 || offset > neighbourBytes - 4) return false;
-    const int32_t count = hull.GetNeighbourCount(v);
-    if (count < 0 || count > (neighbourBytes - offset - 4) / 4) return false;
-    const int32_t* neighbours = hull.GetNeighbours(v);
-    for (int32_t i = 0; i < count; ++i) {
-      if (neighbours[i] < 0 || neighbours[i] >= vertexCount) return false;
-    }
-  }
-  return true;
-}
-
 // Fan-triangle terms of the polyhedral volume integrals for one coordinate.
 struct IntegralTerms {
   float f1, f2, f3, g0, g1, g2;
@@ -246,6 +181,32 @@ IntegralTerms ComputeTerms(float w0, float w1, float w2) {
 }
 
 }  // namespace
+
+Vec3 ConvexHull::FaceNormalFromCorners(int32_t face) const {
+  const ConvexFaceCorner* corners = GetCorners(face);
+  const int32_t n = GetFace(face).vertexCount;
+  const Vec3& corner0 = vertices[corners[0].vertexIndex];
+  Vec3 normalSum;
+  for (int32_t k = 1; k + 1 < n; ++k) {
+    normalSum += Cross(vertices[corners[k].vertexIndex] - corner0, vertices[corners[k + 1].vertexIndex] - corner0);
+  }
+  return GetNormalised(normalSum);
+}
+
+Vec3 ConvexHull::EdgeNormalFromCorners(int32_t face, int32_t corner, const Vec3& faceNormal) const {
+  const ConvexFaceCorner* corners = GetCorners(face);
+  const int32_t n = GetFace(face).vertexCount;
+  const Vec3& here = vertices[corners[corner].vertexIndex];
+  const Vec3& next = vertices[corners[(corner + 1) % n].vertexIndex];
+  return GetNormalised(Cross(faceNormal, next - here));
+}
+
+Vec3 ConvexHull::CentreFromVertices() const {
+  if (isAxisAlignedBox == 1) return BoxOfVertices(*this).centre;
+  Vec3 sum;
+  for (const Vec3& vertex : vertices) sum += vertex;
+  return GetVertexCount() > 0 ? sum / static_cast<float>(GetVertexCount()) : Vec3();
+}
 
 CollisionObjectConvex::~CollisionObjectConvex() { FreeHull(); }
 
@@ -451,7 +412,7 @@ void CollisionObjectConvex::Serialise(StreamBase& stream, uint32_t* version) {
                         SerialiseArray(stream, record->vertexNeighbourOffsets) &&
                         SerialiseArray(stream, record->vertexNeighbours);
   if (!reading) return;
-  if (!complete || !TablesAreConsistent(*record)) {
+  if (!complete || !HullTablesAreConsistent(*record) || !HullAgreesWithItself(*record)) {
     // tables that would send line tests or collisions outside their arrays are not kept
     stream.MarkCorrupt();
     EmptyHull(*record);
@@ -554,7 +515,10 @@ Vec3* CollisionObjectConvex::CalculateMass(float density, float& mass, Vec3& cen
   constexpr float kOneHundredTwentieth = 1.0f / 120.0f;
   const float volume = integral[0] * kSixth;
   Vec3 c;  // centre of mass relative to the reference
-  if (volume != 0.0f) c = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
+  // A volume whose multiple is below the smallest normal float (a shape far under a
+  // micrometre, or one of no thickness) has no float reciprocal: its centre of mass is taken
+  // to be the shape's own centre.
+  if (std::fabs(24.0f * volume) >= FLT_MIN) c = Vec3(integral[1], integral[2], integral[3]) / (24.0f * volume);
   const float xx = (integral[5] + integral[6]) * kSixtieth - volume * (c.y * c.y + c.z * c.z);
   const float yy = (integral[4] + integral[6]) * kSixtieth - volume * (c.z * c.z + c.x * c.x);
   const float zz = (integral[4] + integral[5]) * kSixtieth - volume * (c.x * c.x + c.y * c.y);

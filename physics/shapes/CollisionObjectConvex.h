@@ -92,6 +92,13 @@ struct ConvexHull {
     point = crossing;
     return true;
   }
+  // What the vertices give, as the shape computes it when it is built: the unit normal of the
+  // face's corner fan; the unit normal of the edge from the corner to the next, in the plane of
+  // a face of the given normal and pointing into it; and the centre (the box centre for an
+  // axis-aligned box, else the average of the vertices).
+  Vec3 FaceNormalFromCorners(int32_t face) const;
+  Vec3 EdgeNormalFromCorners(int32_t face, int32_t corner, const Vec3& faceNormal) const;
+  Vec3 CentreFromVertices() const;
   int32_t GetNeighbourCount(int32_t vertex) const {
     return *reinterpret_cast<const int32_t*>(vertexNeighbours.data + vertexNeighbourOffsets[vertex]);
   }

@@ -50,7 +50,7 @@ void CollisionObjectLineList::Serialise(StreamBase& stream, uint32_t* version) {
   stream.ReadOrWrite(lines.data, sizeof(LineSegment) * static_cast<size_t>(lines.GetCount()));
   if (!stream.IsReading()) return;
   for (const LineSegment& line : lines) {
-    if (!IsFinite(line.start) || !IsFinite(line.end)) stream.MarkCorrupt();
+    if (!IsStoredPoint(line.start) || !IsStoredPoint(line.end)) stream.MarkCorrupt();
   }
   RefreshAABB();
 }

@@ -2,6 +2,10 @@
 
 #include "foundation/Memory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +30,21 @@ size_t BytesToEnd(FILE* file) {
   return static_cast<size_t>(end - start);
 }
 
+// Opens the file without waiting: a FIFO would otherwise hold the call until some writer or
+// reader opens its other end, which may be never. The file is then switched back to ordinary
+// blocking transfers. Null when it cannot be opened.
+FILE* OpenWithoutWaiting(const char* name, int flags, const char* mode, bool regularOnly) {
+  const int descriptor = ::open(name, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  const int blocking = ::fcntl(descriptor, F_GETFL);
+  const bool usable = ::fstat(descriptor, &status) == 0 && (!regularOnly || S_ISREG(status.st_mode)) && blocking >= 0 &&
+                      ::fcntl(descriptor, F_SETFL, blocking & ~O_NONBLOCK) == 0;
+  FILE* file = usable ? ::fdopen(descriptor, mode) : nullptr;
+  if (file == nullptr) ::close(descriptor);
+  return file;
+}
+
 }  // namespace
 
 FileInputStream::~FileInputStream() { Close(); }
@@ -33,7 +52,9 @@ FileInputStream::~FileInputStream() { Close(); }
 bool FileInputStream::Open(const char* name) {
   Close();
   if (name == nullptr) return false;
-  file = std::fopen(name, "rb");
+  // Only a regular file has a known end that counts can be held against: a FIFO, a device or
+  // a folder cannot be a collision file.
+  file = OpenWithoutWaiting(name, O_RDONLY, "rb", true);
   if (file == nullptr) return false;
   remaining = BytesToEnd(file);
   fileName = CopyOfName(name);
@@ -65,7 +86,8 @@ FileOutputStream::~FileOutputStream() { Close(); }
 bool FileOutputStream::Open(const char* name) {
   Close();
   if (name == nullptr) return false;
-  file = std::fopen(name, "wb");
+  // A FIFO that nobody reads is refused at once rather than waited on.
+  file = OpenWithoutWaiting(name, O_WRONLY | O_CREAT | O_TRUNC, "wb", false);
   if (file == nullptr) return false;
   fileName = CopyOfName(name);
   return true;

@@ -15,8 +15,9 @@ class FileInputStream : public StreamBase {
   FileInputStream() = default;
   ~FileInputStream() override;
 
-  // Closes any open file, then opens the named one for binary reading. False (nothing open)
-  // when it cannot be opened.
+  // Closes any open file, then opens the named one for binary reading without waiting on it.
+  // False (nothing open) when it cannot be opened or is not a regular file (a FIFO, a device,
+  // a folder).
   bool Open(const char* name);
 
   bool IsReading() const override { return true; }
@@ -38,8 +39,9 @@ class FileOutputStream : public StreamBase {
   FileOutputStream() = default;
   ~FileOutputStream() override;
 
-  // Closes any open file, then creates (or truncates) the named one for binary writing.
-  // False (nothing open) when it cannot be opened.
+  // Closes any open file, then creates (or truncates) the named one for binary writing
+  // without waiting on it. False (nothing open) when it cannot be opened, a FIFO without a
+  // reader included.
   bool Open(const char* name);
   // Flushes and closes the file; false when that failed, which may lose what was written.
   bool Close();

@@ -2,8 +2,6 @@
 
 #include "shapes/ReadChecks.h"
 
-#include <cmath>
-
 namespace ZO {
 
 void RoundShapeFields::Store(const Vec3* const* values, float radiusValue) const {
@@ -15,9 +13,9 @@ bool RoundShapeFields::Serialise(StreamBase& stream) const {
   for (int32_t i = 0; i < pointCount; ++i) stream.ReadOrWrite(points[i], sizeof(Vec3));
   stream.ReadOrWrite(&radius, sizeof(radius));
   if (!stream.IsReading()) return false;
-  bool finite = std::isfinite(radius);
-  for (int32_t i = 0; i < pointCount; ++i) finite = finite && IsFinite(*points[i]);
-  if (!finite) stream.MarkCorrupt();
+  bool inRange = IsStoredSize(radius);
+  for (int32_t i = 0; i < pointCount; ++i) inRange = inRange && IsStoredPoint(*points[i]);
+  if (!inRange) stream.MarkCorrupt();
   return true;
 }
 

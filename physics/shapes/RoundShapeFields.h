@@ -22,10 +22,10 @@ class RoundShapeFields {
   // Stores the values as given, without validation (a zero radius or coincident points
   // included); `values` holds as many points as the shape has.
   void Store(const Vec3* const* values, float radiusValue) const;
-  // Moves the points then the radius through the stream. When reading, a coordinate or
-  // radius that is not a finite number marks the stream corrupt: no shape can be placed,
-  // bounded or weighed with it. Returns true when the fields were read (the shape's own box
-  // then needs refreshing).
+  // Moves the points then the radius through the stream. When reading, a coordinate outside
+  // the stored range or a radius that is negative or outside it marks the stream corrupt: no
+  // shape can be placed, bounded or weighed with it. Returns true when the fields were read
+  // (the shape's own box then needs refreshing).
   bool Serialise(StreamBase& stream) const;
 
  private:

@@ -26,7 +26,8 @@ constexpr float kRowSpeedLimitRadii = 1.5f;
 constexpr float kCalmRowErrorRate = 1.2f;
 // Contacts shallower than this share of the smaller body's size get no push apart.
 constexpr float kSlopShare = 0.02f;
-// A bounce is produced only by an approach faster than this many smaller radii per second,
+// A swept contact bounces only when its bounce term (the restitution times the approach, times
+// 1 + the contact's time) reaches this many smaller radii per second,
 // and a penetrating contact bounces only above a tenth of a radius per second.
 constexpr float kBounceSpeedRadii = 2.0f;
 constexpr float kPenetratingBounceRadii = 0.1f;
@@ -40,6 +41,9 @@ constexpr float kPushOutRate = 50.0f;
 constexpr float kPushOutSoftSlope = 0.02f;
 constexpr float kPushOutDepthPerGravity = 0.1f;
 constexpr float kClosingRate = 0.7f;
+// A contact deeper than a fifth of the smaller body's size is an overlap, not a body resting on
+// another.
+constexpr float kDeepOverlapShare = 0.2f;
 // A contact sliding slower than this share of the smaller radius per second sticks.
 constexpr float kStickingSpeedRadii = 0.001f;
 // Outside the fast solver's relaxation sweeps the bias and the turning response count in full.
@@ -234,6 +238,52 @@ float ReboundSpeed(const Collision& c, float approach, float dt) {
   return -halfPullStep + std::sqrt(halfPullStep * halfPullStep + 2.0f * climb);
 }
 
+float GravityMagnitude(const Collision& c) {
+  const SimulationContext* context = c.objectA->context;
+  return context != nullptr ? context->gravityMagnitude : 0.0f;
+}
+
+// The separation speed asked of a penetration x beyond the slop, already times the push-out rate.
+float PushOutBias(float x, float slop) { return x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope; }
+
+// Whether a contact's push apart is a correction of a deep overlap (not a soft row's): the
+// contacts that rest in the slop push too gently to add up to anything.
+bool PushesOut(const Collision& c) {
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias && IsDeepOverlap(c);
+}
+
+// The normal impulse j (negative) for the velocity error e of a contact that pushes out of a deep
+// overlap, cut so that the part beyond stopping the approach, which its bias asks for, drives
+// neither body away along the normal faster than one contact at the deepest depth counted would
+// be pushed (|g| / 10 m/s, times the bias scale the error was taken with): a body overlapping
+// several others at once is pushed by each, and each push adds to the others', so a heap of
+// bodies spawned at one point would leave it at tens of metres per second. Motion a body
+// already has, and stopping an approach, are left alone. kA and kB are the inverse masses the
+// sides show along the normal (0 for a side that takes no impulse); scale is the share of the
+// impulse the caller applies.
+float LimitPushOut(const Collision& c, float j, float e, float k, float kA, float kB, float scale) {
+  const Vec3 velocityA = VelocityAt(*c.objectA, c.position);
+  const Vec3 velocityB = c.objectB != nullptr ? VelocityAt(*c.objectB, c.position) : Vec3();
+  const float approachError = c.restitution + Dot(c.normal, velocityA - velocityB);
+  const float stop = std::min(0.0f, approachError / k) * scale;
+  if (!(j < stop) || !(c.bias > 0.0f)) return j;
+  // The bias the error asks for is the contact's own times the scale in force.
+  const float biasAsked = approachError - e;
+  const float slop = kSlopShare * ReferenceRadius(c);
+  const float fastest =
+      biasAsked / c.bias * PushOutBias(kPushOutRate * kPushOutDepthPerGravity * GravityMagnitude(c), slop);
+  float room = -j;
+  if (kA > 0.0f) {
+    const float away = Dot(c.normal, velocityA) - stop * kA;
+    room = std::min(room, away < fastest ? (fastest - away) / kA : 0.0f);
+  }
+  if (kB > 0.0f) {
+    const float away = -(Dot(c.normal, velocityB) + stop * kB);
+    room = std::min(room, away < fastest ? (fastest - away) / kB : 0.0f);
+  }
+  return j < stop - room ? stop - room : j;
+}
+
 }  // namespace
 
 void PrepareContact(float dt, Collision& c) {
@@ -278,20 +328,21 @@ void PrepareContact(float dt, Collision& c) {
     // which they cross by the contact's time within the step.
     float b = vn * c.time + slop / dt;
     if (b > 0.0f) b = 0.0f;
-    const float rebound = -vn * c.restitution;
-    c.bias = rebound < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
+    // Whether it bounces is judged on the bounce term of the step's velocity: the restitution
+    // times the approach, weighed by 1 + the contact's time, since a contact met late in the step
+    // has its bounce carried over the whole step from the start pose. The bounce itself then
+    // leaves at ReboundSpeed, which already allows for closing the start gap, so b is not added.
+    const float bounce = -(c.time + 1.0f) * vn * c.restitution;
+    c.bias = bounce < kBounceSpeedRadii * R ? b : ReboundSpeed(c, -vn, dt);
     c.restitution = 0.0f;
     return;
   }
   c.restitution *= vn;
   if (c.restitution > -kPenetratingBounceRadii * R) c.restitution = 0.0f;  // too slow to bounce
-  const SimulationContext* context = c.objectA->context;
-  const float gravityMagnitude = context != nullptr ? context->gravityMagnitude : 0.0f;
-  float x = std::min(depth - slop, kPushOutDepthPerGravity * gravityMagnitude);
+  const float x = std::min(depth - slop, kPushOutDepthPerGravity * GravityMagnitude(c));
   if (x >= 0.0f) {
     c.flags |= kCollisionPositionalBias;
-    x *= kPushOutRate;
-    c.bias = x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope;
+    c.bias = PushOutBias(x * kPushOutRate, slop);
   } else {
     c.bias = kClosingRate * x / dt;
   }
@@ -305,6 +356,8 @@ float VelocityError(const Collision& c, const Vec3& relative, float biasScale) {
 }
 
 }  // namespace
+
+bool IsDeepOverlap(const Collision& c) { return c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c); }
 
 float ContactVelocityError(float dt, Collision& c, float biasScale) {
   static_cast<void>(dt);
@@ -342,7 +395,8 @@ namespace {
     }
     k += cache[7];
   }
-  const float j = e / k;
+  float j = e / k;
+  if (PushesOut(c)) j = LimitPushOut(c, j, e, k, cache[3], bTakes ? cache[7] : 0.0f, 1.0f);
   c.impulse += std::fabs(j);
   Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
   if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
@@ -395,7 +449,11 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
     k += responseB.inverseMass;
   }
   if (!(k > 0.0f)) return;
-  const float j = e / k * normalScale;
+  float j = e / k * normalScale;
+  if (PushesOut(c)) {
+    j = LimitPushOut(c, j, e, k, aTakes ? responseA.inverseMass : 0.0f, bTakes ? responseB.inverseMass : 0.0f,
+                     normalScale);
+  }
   c.impulse += std::fabs(j);
   if (aTakes) Push(a, c.normal, responseA.angular, -j, s);
   if (bTakes) Push(*c.objectB, c.normal, responseB.angular, j, s);

@@ -12,6 +12,10 @@ struct Collision;
 
 // Bias and restitution term of a Collision stored in a step of dt seconds.
 void PrepareContact(float dt, Collision& collision);
+// Whether a contact is an overlap rather than a body resting on another: deeper than a fifth of
+// the smaller body's size. Its normal is then only the shortest way out of it, and its push out
+// is held to a bounded speed.
+bool IsDeepOverlap(const Collision& collision);
 // Target separation speed minus the present one along the normal (negative: approaching too
 // fast). dt is not used. biasScale multiplies the bias of Collisions whose bias is a positional
 // correction: below 1 only in the fast solver's relaxation sweeps.

@@ -61,6 +61,11 @@ bool IsActive(const DynamicObject* body) {
   return body != nullptr && (body->flags & kActiveMask) == kBodyInMovingList;
 }
 
+// Moving, movable and of finite mass: a body that takes impulses.
+bool IsMovable(const DynamicObject* body) {
+  return (body->flags & (kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass)) == kBodyInMovingList;
+}
+
 void SetFrozen(DynamicObject* body, bool on) {
   if (body != nullptr) body->flags = on ? (body->flags | kBodyFrozen) : (body->flags & ~kBodyFrozen);
 }
@@ -85,6 +90,24 @@ void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
 
 float ReferenceRadius(const Collision& c) {
   return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
+}
+
+// Whether a body may be frozen under (or over) the one the relaxation pushes: it takes no impulse
+// at all, or the first pass placed it on the levels built up from what does not move. Freezing a
+// body that nothing holds would push the other off it with nothing pushing back, and a heap of
+// bodies touching only each other would lift itself.
+bool Holds(const DynamicObject* body) {
+  return body == nullptr || !IsMovable(body) || body->HasFlag(kBodyLevelMarkHigh);
+}
+
+// Whether the relaxation may freeze side B of c under or over A.
+bool BHolds(const Collision& c) { return (c.flags & kCollisionSideBNoImpulse) != 0 || Holds(c.objectB); }
+
+// Whether the relaxation takes c up at all: a body resting on another, or deep in one that does
+// not move, which plainly holds it. The normal of a deep overlap between two moving bodies says
+// nothing about which lies on which, so such overlaps are left to the plain sweeps.
+bool Relaxes(const Collision& c) {
+  return (c.flags & (kCollisionTwoSided | kCollisionSideBNoImpulse)) != 0 || !IsDeepOverlap(c);
 }
 
 // Whether B may be taken as the upper body of a relaxed Collision.
@@ -284,6 +307,9 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
         aAbove = along < -threshold;
         bAbove = BMayBeUpper(c) && along > threshold;
       }
+      const bool relaxes = Relaxes(c);
+      aAbove = aAbove && relaxes && BHolds(c);
+      bAbove = bAbove && relaxes && Holds(a);
       if (!aAbove && !bAbove) {
         SetFrozen(a, false);
         SetFrozen(b, false);
@@ -325,6 +351,9 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
         aBelow = along > threshold;
         bBelow = BMayBeUpper(c) && along < -threshold;
       }
+      const bool relaxes = Relaxes(c);
+      aBelow = aBelow && relaxes && Holds(a);  // the body below is the one frozen
+      bBelow = bBelow && relaxes && BHolds(c);
       for (auto [below, body] : {std::pair{aBelow, a}, std::pair{bBelow, b}}) {
         if (!below) continue;
         SetFrozen(body, true);
@@ -341,6 +370,7 @@ void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group
     DynamicObject* body = member->body;
     body->ApplyVelocityToNextFrame(dt);
     if (!secondPass) continue;
+    body->flags &= ~kLevelMarks;  // the levels hold for this step only
     if (!body->HasFlag(kBodyRestCandidate)) body->ApplyNextFrame();
     if (body->IsAllDampingDisabled() || !group.IsFast()) continue;
     const float radius = body->boundingRadius;

@@ -72,6 +72,13 @@ bool MotionChangedNotably(const DynamicObject& a, const DynamicObject& b, float 
          LengthSquared(turn) >= kRetestTurnShare * inverseStepSquared;
 }
 
+// Whether the pair test lets body, at rest, start to fall onto other: body can move, and its
+// centre of mass lies above other's.
+bool FallsOnto(const DynamicObject& body, const DynamicObject& other, const Vec3& gravity) {
+  return body.movingNode == nullptr && !body.IsMovementDisabled() &&
+         Dot(body.centreOfMass - other.centreOfMass, gravity) < 0.0f;
+}
+
 void ConsiderCandidate(SpaceDivisionObject* object, void* userData) {
   Seeker& seeker = *static_cast<Seeker*>(userData);
   DynamicObject& x = *seeker.body;
@@ -93,10 +100,19 @@ void AttachBodies(Collision& contact, DynamicObject& a, DynamicObject& b) {
 }
 
 // The host's pre-process callback: false drops the contact with its chain. The host may change
-// the record.
+// the record, but not which bodies it is between: the pair under test is what the store, the
+// groups and the solvers file it under and read, so its bodies are put back.
 bool HostKeeps(const Physics& world, Collision& contact) {
   const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
-  return preProcess == nullptr || preProcess(HostCollision(&contact)) != 0;
+  if (preProcess == nullptr) return true;
+  DynamicObject* const a = contact.objectA;
+  DynamicObject* const b = contact.objectB;
+  if (preProcess(HostCollision(&contact)) == 0) return false;
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->objectA = a;
+    c->objectB = b;
+  }
+  return true;
 }
 
 // A line-list segment entering a solid is not stored for the solvers but recorded on the line
@@ -216,9 +232,14 @@ void CollisionGathering::Gather(Physics& world, int32_t pass) {
       work = body;
     }
   } else if (store != nullptr) {
-    // The second pass looks again only at the pairs the first one solved, before pushes count.
+    // The second pass looks again at the pairs the first one solved, before pushes count.
     for (CollisionGroup* group = store->GetFirstGroup(); group != nullptr; group = group->link.next) {
       for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) TestPair(world, *pair, 1);
+    }
+    // It also looks again at the pairs that found no contact: the first solve may have stopped
+    // a body that a partner, falling with it in the pre-step, is only now coming down onto.
+    for (ObjectPair* pair = store->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
+      if (!pair->HasCollisions() && !pair->bodyA->IsGhost() && !pair->bodyB->IsGhost()) TestPair(world, *pair, 1);
     }
     work = world.wokenList;
   }
@@ -317,10 +338,12 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   const Frame frame0 = RelativeTo(first->frame, second->frame);
   Frame frame1 = RelativeTo(first->nextFrame, second->nextFrame);
   // A body at rest is tested as if it were starting to fall, so that what it rests on is
-  // found before it sinks into it.
+  // found before it sinks into it. Only a body lying above the other can rest on it: a body at
+  // rest below a moving one is what that one comes down onto, and falling away from it there
+  // would let the moving body pass into it unseen.
   const Vec3 fall = InverseRotate(world.gravity * dt, second->nextFrame);
-  if (first->movingNode == nullptr && !first->IsMovementDisabled()) frame1.position += fall;
-  if (second->movingNode == nullptr && !second->IsMovementDisabled()) frame1.position -= fall;
+  if (FallsOnto(*first, *second, world.gravity)) frame1.position += fall;
+  if (FallsOnto(*second, *first, world.gravity)) frame1.position -= fall;
   if (first != a) std::swap(shapeA, shapeB);
   PairUnderTest test{&world, &pair, first, second};
   CollideObjects(world.polygonCache, shapeA, frame0, frame1, shapeB, 0, ReceiveContact, &test);

@@ -4,6 +4,7 @@
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
 #include "world/CollisionGroupBuilder.h"
+#include "world/CollisionIterator.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -127,11 +128,16 @@ CollisionManager* CollisionManager::Create(SimulationContext* context, int32_t m
 
 bool CollisionManager::Allocate() {
   const int32_t records = maxNumCollisions;
+  // Each pool is given up on as soon as one cannot be had: the ones after it would only be
+  // allocated and filled to be freed again, which for a limit too large for memory takes
+  // seconds.
   collisionRecords = AllocateRecords<StoredCollision>(records);
+  if (records > 0 && collisionRecords == nullptr) return false;
   memberRecords = AllocateRecords<CollisionGroupMember>(records);
+  if (records > 0 && memberRecords == nullptr) return false;
   groupRecords = AllocateRecords<CollisionGroup>(records);
+  if (records > 0 && groupRecords == nullptr) return false;
   pairRecords = AllocateRecords<ObjectPair>(maxNumObjectPairs);
-  if (records > 0 && (collisionRecords == nullptr || memberRecords == nullptr || groupRecords == nullptr)) return false;
   if (maxNumObjectPairs > 0 && pairRecords == nullptr) return false;
   // A group holds at most every Collision and every pair; its levels add one null each.
   tables.bodyCapacity = 2 * records + 2;
@@ -193,6 +199,7 @@ StoredCollision* CollisionManager::StoreContactSet(ObjectPair& pair, const Colli
 
 void CollisionManager::FreeContactSet(ObjectPair& pair, StoredCollision* head) {
   static_cast<void>(pair);
+  CollisionIteration::ContactSetGoes(head->collision);
   Unlink<&StoredCollision::link>(head);
   Collision* collision = &head->collision;
   while (collision != nullptr) {
@@ -271,6 +278,7 @@ ObjectPair* CollisionManager::CreatePair(DynamicObject* a, DynamicObject* b) {
 }
 
 void CollisionManager::DestroyPair(ObjectPair* pair) {
+  CollisionIteration::PairGoes(*pair);
   TakeOutOfList(pair);
   FreeCollisions(*pair);
   UnlinkFromBody(pair, pair->bodyA);

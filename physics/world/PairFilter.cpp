@@ -8,8 +8,11 @@ namespace ZO {
 
 void PairFilter::ExcludeKnownPartners(DynamicObject& body) {
   // A fresh stamp for every body that looks, given to the bodies it must not be paired with;
-  // a candidate wearing it is skipped.
-  const int32_t stamp = ++processState.counters.gatheringStamp;
+  // a candidate wearing it is skipped. After the counter wraps it skips 0, which every body
+  // never stamped wears.
+  uint32_t& counter = processState.counters.gatheringStamp;
+  if (++counter == 0) ++counter;
+  const uint32_t stamp = counter;
   body.stamp = stamp;
   body.StampPairBodies(stamp);
   body.StampJointedBodies(stamp);

@@ -30,6 +30,9 @@ bool IsInside(const Vec3& point, const AABB& world) {
 }  // namespace
 
 void Physics::Update(float dt) {
+  // From inside a callback the world is in the middle of its own lists; a nested update would
+  // rebuild them under its caller (and count as a second update of the same step).
+  if (!IsIdle()) return;
   ++updateCount;
   if (!(dt > 0.0f)) return;
   context->pass = kNoUpdatePass;

@@ -29,7 +29,9 @@ AUDIOSHIM_OPTION_HEADPHONES = 0x2
 AUDIOSHIM_MAX_PLAYING_SOUNDS = 1024
 # Files up to 10 seconds long are decoded into memory, longer ones are streamed.
 AUDIOSHIM_STREAM_AUTO_DETECT = 0
-# Streams from the file while playing; each playing sound reads the file on its own.
+# Streams from the file while playing; each playing sound reads the file on its own. A file the
+# decoder cannot seek in (GSM 6.10 WAV) can be neither checked at its end nor started over, so it is
+# decoded into memory instead.
 AUDIOSHIM_STREAM_FROM_FILE = 1
 # Decodes the whole file into memory when the source is added.
 AUDIOSHIM_DECODE_INTO_MEMORY = 2

@@ -1,6 +1,9 @@
 #include "engine/SoundFileContainer.h"
 
+#include "engine/RegularFile.h"
+
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +30,10 @@ constexpr unsigned char kWave64DataName[16] = {'d', 'a', 't', 'a', 0xF3, 0xAC, 0
 // A file read by byte offset, for walking its chunks.
 class ContainerFile {
  public:
-  explicit ContainerFile(const char* path) : stream(std::fopen(path, "rb")) {
+  explicit ContainerFile(const char* path) {
+    const int descriptor = OpenRegularFileForReading(path);
+    if (descriptor >= 0) stream = ::fdopen(descriptor, "rb");
+    if (!stream && descriptor >= 0) ::close(descriptor);
     if (!stream || std::fseek(stream, 0, SEEK_END) != 0) return;
     const long end = std::ftell(stream);
     if (end >= 0) length = uint64_t(end);

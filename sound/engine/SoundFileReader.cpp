@@ -1,5 +1,6 @@
 #include "engine/SoundFileReader.h"
 
+#include "engine/RegularFile.h"
 #include "engine/SoundFileContainer.h"
 
 #include <algorithm>
@@ -17,7 +18,10 @@ bool SoundFileReader::Open(const char* path) {
   Close();
   if (!path) return false;
   info = SF_INFO{};
-  file = sf_open(path, SFM_READ, &info);
+  const int descriptor = OpenRegularFileForReading(path);
+  if (descriptor < 0) return false;
+  // The decoder closes the descriptor with the file, and at once when it refuses the file.
+  file = sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE);
   if (!file) return false;
   // The decoder claims SF_COUNT_MAX frames for a file whose end it cannot find: one cut off.
   const bool usable = info.channels >= 1 && info.channels <= kMaxChannelCount && info.samplerate > 0 && info.frames > 0 &&

@@ -15,9 +15,10 @@ class SoundFileReader {
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
 
-  // False (and nothing open) for a missing file, one that is not audio, one in a container the
-  // engine does not play, one that holds no frames or more than two channels, one whose end the
-  // decoder cannot find, and one whose header declares more audio than the file holds.
+  // False (and nothing open) for a missing file, one that is not a regular file (a FIFO, a
+  // device, a folder), one that is not audio, one in a container the engine does not play, one
+  // that holds no frames or more than two channels, one whose end the decoder cannot find, and
+  // one whose header declares more audio than the file holds. Never waits on the file.
   bool Open(const char* path);
   void Close();
   bool IsOpen() const { return file != nullptr; }
@@ -26,6 +27,9 @@ class SoundFileReader {
   int32_t GetSampleRate() const { return info.samplerate; }
   // What the header claims; the data may end sooner.
   int64_t GetFrameCount() const { return info.frames; }
+  // Whether the decoder can seek in the file (it cannot in GSM 6.10 WAV, for one): only then can
+  // a stream be probed at its end and started over.
+  bool IsSeekable() const { return info.seekable != 0; }
 
   // Reads up to frameCount frames into `frames` (channel count shorts per frame); returns how
   // many were read. Never reads past the claimed frame count; a decode error or a short read is

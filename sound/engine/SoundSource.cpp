@@ -100,8 +100,19 @@ SoundSource* SoundSource::Create(const char* name, StreamMode mode) {
   const int64_t bytesPerFrame = source->channelCount * int64_t(sizeof(int16_t));
   bool decode = mode == StreamMode::DecodeIntoMemory ||
                 (mode == StreamMode::AutoDetect && seconds <= kLongestDecodedSeconds);
+  const bool fitsOneBuffer = source->frameCount <= kLargestBufferBytes / bytesPerFrame;
   // A file too large for one buffer can still be heard: it is streamed instead.
-  if (source->frameCount > kLargestBufferBytes / bytesPerFrame) decode = false;
+  if (!fitsOneBuffer) decode = false;
+  // A file the decoder cannot seek in could be neither probed at its end nor started over as a
+  // stream, so it is decoded whatever the mode, every claimed frame checked; one too large for a
+  // buffer as well cannot be played at all.
+  if (!reader.IsSeekable()) {
+    if (!fitsOneBuffer) {
+      source->Destroy();
+      return nullptr;
+    }
+    decode = true;
+  }
   // A decoded file is refused unless every claimed frame decodes; a streamed one is decoded as
   // it plays, so only its two ends are tried now, and it ends wherever its data stops.
   if (decode) source->buffer = DecodeIntoBuffer(reader, source->GetBufferFormat());

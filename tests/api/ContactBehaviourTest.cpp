@@ -134,6 +134,42 @@ TEST_F(ContactBehaviourTest, ABallBouncingAgainAndAgainNeverRisesAboveItsDropHei
   }
 }
 
+TEST_F(ContactBehaviourTest, ASweptContactBouncesOnlyWhenItsTimeWeightedApproachBeatsTwiceTheRadius) {
+  // A contact met at fraction t of the step bounces when (1 + t) times the restitution times the
+  // approach speed is at least twice the smaller body's bounding radius per second; below that
+  // it settles. Without gravity the approach is the ball's speed, and a bounce leaves at the
+  // restitution times it.
+  const float radius = 0.5f;
+  const float R = std::sqrt(3.0f) * radius;  // the ball's bounding radius, the half-diagonal of its box
+  struct ThresholdCase {
+    float speedInRadii;  // approach speed, in bounding radii per second
+    float time;          // fraction of the step at which the ball meets the floor
+    bool bounces;
+  };
+  // All faster than the 1.2 R/s from which a pair counts as moving and its contacts are swept.
+  for (ThresholdCase c : {ThresholdCase{1.5f, 0.1f, false}, {1.5f, 0.7f, true}, {1.3f, 0.4f, false}, {1.3f, 0.9f, true},
+                          {2.5f, 0.1f, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.speedInRadii << " R/s met at " << c.time << " of the step");
+    Restart();
+    const ZoVec3 noGravity = V(0, 0, 0);
+    ZoPhysics_SetGravity(physics, &noGravity);
+    AddFloor(0.0f, 1.0f);
+    const float speed = c.speedInRadii * R;
+    // Two steps of flight, then the floor at fraction t of the third.
+    const float gap = (2.0f + c.time) * speed * kStep;
+    ZoDynamicObject* ball = AddSphere(V(0, radius + gap, 0), radius, 1.0f);
+    ZoDynamicObject_SetRestTimeMultiplier(ball, 0.0f);
+    const ZoVec3 down = V(0, -speed, 0);
+    ZoDynamicObject_SetLinearVelocity(ball, &down);
+    Run(6);
+    if (c.bounces) {
+      EXPECT_NEAR(SpeedY(ball), speed, 0.05f * speed) << "it should leave at the restitution times its approach";
+    } else {
+      EXPECT_NEAR(SpeedY(ball), 0.0f, 0.05f * speed) << "it should settle on the floor";
+    }
+  }
+}
+
 ZoDynamicObject* ContactBehaviourTest::RestartWithBoxOnSlope(float angle) {
   Restart();
   AddStaticBox(TurnedAboutZ(V(0, 0, 0), angle), V(30, 1, 5));

@@ -88,22 +88,6 @@ class MeshWorldTest : public SimulationHost {
     }
     return nullptr;
   }
-  ZoDynamicObject* AddDumbbell(ZoVec3 at) {
-    ZoCollisionObjectCombo* dumbbell = ZoCollisionObjectCombo_CreateNew();
-    ZoCollisionObjectCombo_Initialise(dumbbell);
-    for (float x : {-0.4f, 0.4f}) {
-      ZoCollisionObjectCombo* ball = ZoCollisionObjectCombo_CreateNew();
-      const ZoVec3 centre = V(x, 0, 0);
-      ZoCollisionObjectCombo_InitialiseAsASphere(ball, &centre, 0.35f);
-      ZoCollisionObjectCombo_AddCollisionObject(dumbbell, ZoCollisionObjectCombo_GetCollisionObject(ball, 0));
-      ZoCollisionObjectCombo_Release(ball);
-    }
-    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
-    ZoDynamicObject_Initialise(body, dumbbell);
-    ZoCollisionObjectCombo_Release(dumbbell);
-    return Register(body, at);
-  }
-
   // Rolls a capsule (or, with cylinder set, a cylinder) of radius 0.3 lying across its heading
   // without slipping, over a box's face and then over a flat grid of 0.5 m squares, at a table
   // of speeds and headings: on the grid it keeps the height it rolls at on the box, no faster

@@ -118,6 +118,24 @@ class SimulationHost : public ::testing::Test {
     return Register(body, position);
   }
 
+  // Two balls of radius 0.35 on a bar along x, 0.8 apart: a combo of the first shapes of two
+  // one-ball combos.
+  ZoDynamicObject* AddDumbbell(ZoVec3 at) {
+    ZoCollisionObjectCombo* dumbbell = ZoCollisionObjectCombo_CreateNew();
+    ZoCollisionObjectCombo_Initialise(dumbbell);
+    for (float x : {-0.4f, 0.4f}) {
+      ZoCollisionObjectCombo* ball = ZoCollisionObjectCombo_CreateNew();
+      const ZoVec3 centre = V(x, 0, 0);
+      ZoCollisionObjectCombo_InitialiseAsASphere(ball, &centre, 0.35f);
+      ZoCollisionObjectCombo_AddCollisionObject(dumbbell, ZoCollisionObjectCombo_GetCollisionObject(ball, 0));
+      ZoCollisionObjectCombo_Release(ball);
+    }
+    ZoDynamicObject* body = ZoDynamicObject_CreateNew();
+    ZoDynamicObject_Initialise(body, dumbbell);
+    ZoCollisionObjectCombo_Release(dumbbell);
+    return Register(body, at);
+  }
+
   // A ball of the given radius carrying a line list (ends in pairs, in the body's own space),
   // kept awake: a body at rest keeps no line results.
   ZoDynamicObject* AddLineCarrier(ZoVec3 position, const ZoVec3* ends, int numLines, float radius) {

@@ -5,10 +5,12 @@
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectConvex.h"
+#include "shapes/ReadChecks.h"
 #include "support/ShapeReference.h"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +91,11 @@ void UseCombo(CollisionObjectCombo& combo) {
   Mat33 inertia;
   combo.CalculateMass(10.0f, mass, centre, inertia);
   gSink = mass + inertia[0][0] + combo.GetMaxNumLineCollisions();
+  // every length of a loaded shape lies in the range files may hold, where the mass properties
+  // at the density bodies are given stay numbers
+  const bool finite = std::isfinite(mass) && IsFinite(centre) && IsFinite(inertia.row[0]) && IsFinite(inertia.row[1]) &&
+                      IsFinite(inertia.row[2]);
+  if (!finite) Finding("a loaded shape's mass, centre of mass or inertia is not a number");
   for (int32_t i = 0; i < combo.GetNumCollisionObjects(); ++i) {
     CollisionObjectSimple* child = combo.GetCollisionObject(i);
     AABB box;
@@ -140,7 +147,8 @@ std::vector<uint8_t> ComboFileWithChild(int32_t type, const uint8_t* bytes, size
   std::memcpy(file.data(), "ZOColObjCombo", 13);
   const uint32_t version = 1015;
   std::memcpy(file.data() + 17, &version, 4);
-  const AABB box{Vec3(), Vec3(1, 1, 1)};
+  // a combined box that holds any child within the range files may hold
+  const AABB box{Vec3(), Vec3(kLargestStoredBoxReach, kLargestStoredBoxReach, kLargestStoredBoxReach)};
   std::memcpy(file.data() + 21, &box, sizeof(box));
   const int32_t count = 1;
   std::memcpy(file.data() + 53, &count, 4);

@@ -2,7 +2,8 @@
 // same path a host's file takes), and when it loads, use the object the ways the engine will
 // (bounds, mass, line tests, box queries, the polygon cache, the convex tables) and save and
 // load it again, which must work. Memory errors and undefined behaviour are the sanitizers'
-// findings; a loaded object that cannot be saved and read back is the harness's.
+// findings; a loaded object that cannot be saved and read back, or whose mass properties are not
+// numbers, is the harness's.
 #pragma once
 
 #include <cstddef>

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -324,6 +325,31 @@ TEST_F(ComboTest, MassPropertiesAreTheChildrensMovedToTheCommonCentre) {
     for (int s = 0; s < 3; ++s) {
       EXPECT_NEAR(result.inertia.row[r][s], expected[r][s], 1e-5 * std::fabs(expected[0][0])) << r << s;
     }
+  }
+}
+
+// Shapes far under a micrometre weigh less than the smallest normal float, which has no float
+// reciprocal; their centre of mass is still the weighted mean of the children's centres.
+TEST_F(ComboTest, AComboTooLightToDivideByKeepsItsCentreOfMass) {
+  struct TinyCase {
+    float radius;
+    std::vector<Vec3> centres;
+    Vec3 expected;
+  };
+  for (const TinyCase& tiny : {TinyCase{1e-14f, {Vec3(-1, 2, 0.5f)}, Vec3(-1, 2, 0.5f)},
+                               TinyCase{1e-15f, {Vec3(0, 0, 0), Vec3(2, 0, -4)}, Vec3(1, 0, -2)}}) {
+    ASSERT_TRUE(combo->Initialise());
+    for (const Vec3& centre : tiny.centres) {
+      CollisionObjectSphere* sphere = CollisionObjectSphere::CreateNew();
+      sphere->Initialise(centre, tiny.radius);
+      combo->AddCollisionObject(sphere);
+      sphere->Release();
+    }
+    const MassResult result = ComboMass(*combo, 10.0f);
+    ASSERT_GT(result.mass, 0.0f);
+    ASSERT_LT(result.mass, FLT_MIN) << "too light to divide by";
+    // the masses, below the normal floats, keep only a few digits
+    EXPECT_TRUE(VecNear(result.centre, tiny.expected, 1e-3f)) << result.centre;
   }
 }
 

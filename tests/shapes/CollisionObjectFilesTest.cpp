@@ -10,11 +10,15 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
+#include "shapes/HullBuilder.h"
+#include "shapes/ReadChecks.h"
 #include "support/FileBytes.h"
+#include "support/LonelyFifo.h"
 #include "support/MathPrinters.h"
 #include "support/MemoryStream.h"
 #include "support/MeshBuilders.h"
 #include "support/OldMeshFile.h"
+#include "support/PointClouds.h"
 #include "support/ShapeHandle.h"
 #include "support/ShapeSamples.h"
 
@@ -265,6 +269,18 @@ TEST_F(CollisionObjectFilesTest, TheTwoFileFailuresEachGiveTheirLine) {
   EXPECT_EQ(combo->GetNumCollisionObjects(), 1);
 }
 
+CollisionObjectSphere* Sphere(const Vec3& centre, float radius) {
+  CollisionObjectSphere* sphere = CollisionObjectSphere::CreateNew();
+  sphere->Initialise(centre, radius);
+  return sphere;
+}
+template <class Shape>
+Shape* Segment(const Vec3& pointA, const Vec3& pointB, float radius) {
+  Shape* shape = Shape::CreateNew();
+  shape->Initialise(pointA, pointB, radius);
+  return shape;
+}
+
 // ---- The hardened loader: one damaged file per check, each refused with the object unchanged.
 
 struct Damage {
@@ -278,6 +294,18 @@ std::function<void(std::vector<uint8_t>&)> Put(size_t offset, T value) {
 }
 std::function<void(std::vector<uint8_t>&)> CutTo(size_t size) {
   return [=](std::vector<uint8_t>& bytes) { bytes.resize(size); };
+}
+// x, y and z of a vector written over the first three floats at offset (the fourth kept).
+std::function<void(std::vector<uint8_t>&)> PutXyz(size_t offset, float x, float y, float z) {
+  return [=](std::vector<uint8_t>& bytes) {
+    PutAt(bytes, offset, x);
+    PutAt(bytes, offset + 4, y);
+    PutAt(bytes, offset + 8, z);
+  };
+}
+// The whole file replaced by another.
+std::function<void(std::vector<uint8_t>&)> Becomes(const std::vector<uint8_t>& file) {
+  return [=](std::vector<uint8_t>& bytes) { bytes = file; };
 }
 
 // Loads each damaged file into `target` and checks that it is refused and changes nothing.
@@ -316,6 +344,12 @@ TEST_F(CollisionObjectFilesTest, DamagedCombosAreRefused) {
       {"a child of a negative type", Put<int32_t>(kComboFirstTypeAt, -1)},
       {"a sphere radius that is not a number", Put(radiusAt, kNaN)},
       {"an infinite sphere centre", Put(kComboFirstPayloadAt + 8, -kInfinity)},
+      // the sphere of radius 2 at (1, 2, 3) needs a half extent of 2 on every axis
+      {"a combined box that leaves out its child", Put(kComboBoxAt + 16, 1.5f)},
+      {"a combined box 3e38 wide", PutXyz(kComboBoxAt + 16, 3e38f, 3e38f, 3e38f)},
+      {"a sphere radius of 1e38", Put(radiusAt, 1e38f)},
+      {"a negative sphere radius", Put(radiusAt, -2.0f)},
+      {"a sphere centred 1e30 out", Put(kComboFirstPayloadAt, 1e30f)},
   };
   for (size_t size = 0; size < good.size(); ++size) damages.push_back({"the file cut short", CutTo(size)});
   ComboPtr target(CollisionObjectCombo::CreateNew());
@@ -323,17 +357,41 @@ TEST_F(CollisionObjectFilesTest, DamagedCombosAreRefused) {
   ExpectEachRefused(*target, good, damages, path);
 }
 
-// A combo holding one child whose payload is the given bytes.
+// A combo holding one child whose payload is the given bytes, in a combined box that holds
+// any child within the range files may hold.
 std::vector<uint8_t> ComboFileOf(int32_t type, const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> bytes(kComboFirstPayloadAt);
   std::memcpy(bytes.data(), "ZOColObjCombo", 13);
   PutAt<uint32_t>(bytes, 17, 1015);
-  PutAt(bytes, kComboBoxAt, AABB{Vec3(), Vec3(1, 1, 1)});
+  PutAt(bytes, kComboBoxAt, AABB{Vec3(), Vec3(kLargestStoredBoxReach, kLargestStoredBoxReach, kLargestStoredBoxReach)});
   PutAt<int32_t>(bytes, kComboCountAt, 1);
   PutAt<int32_t>(bytes, kComboFirstTypeAt, type);
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return bytes;
 }
+
+// The unit box (half extent 0.5) as a combo's child, and where the fields of its payload lie:
+// the centre twice and the flag, the 8 vertices, the 6 face offsets, the 6 faces of 4 corners
+// (face 0 is +y with corners 3, 2, 1, 0, its first edge running from vertex 3 to vertex 2 along
+// -x, across from face 4), the 12 edges (the first {3, 2, 0, 4}), the 8 neighbour-list offsets
+// and the lists (vertex 0's first).
+namespace UnitBoxFile {
+constexpr size_t kSecondCentreAt = kComboFirstPayloadAt + 16;
+constexpr size_t kVertexCountAt = kComboFirstPayloadAt + 36;
+constexpr size_t kFaceDataAt = kVertexCountAt + 4 + 8 * 16 + 4 + 6 * 4 + 4;
+constexpr size_t kFirstCornerAt = kFaceDataAt + 32;
+constexpr size_t kEdgesAt = kFaceDataAt + 6 * 160 + 4;
+constexpr size_t kNeighboursAt = kEdgesAt + 12 * 16 + 4 + 8 * 4 + 4;
+
+std::vector<uint8_t> Bytes() {
+  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
+  box->InitialiseAsABox(1, 1, 1);
+  std::vector<uint8_t> bytes = ComboFileOf(kCollisionObjectTypeConvex, Contents(*box));
+  EXPECT_EQ(GetAt<int32_t>(bytes, kEdgesAt), 3);
+  EXPECT_EQ(GetAt<int32_t>(bytes, kNeighboursAt), 3);
+  return bytes;
+}
+}  // namespace UnitBoxFile
 
 TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   const std::string path = folder.File("child.col");
@@ -343,13 +401,17 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   capsule->Initialise(Vec3(0, 0, 0), Vec3(0, 1, 0), 0.5f);
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeCapsule, Contents(*capsule)),
                     {{"a capsule point that is not a number", Put(kComboFirstPayloadAt + 16, kNaN)},
-                     {"an infinite capsule radius", Put(kComboFirstPayloadAt + 32, kInfinity)}},
+                     {"an infinite capsule radius", Put(kComboFirstPayloadAt + 32, kInfinity)},
+                     {"a capsule end beyond the range", Put(kComboFirstPayloadAt + 16 + 4, 2e6f)},
+                     {"a negative capsule radius", Put(kComboFirstPayloadAt + 32, -0.5f)}},
                     path);
   Counted<CollisionObjectCylinder> cylinder(CollisionObjectCylinder::CreateNew());
   cylinder->Initialise(Vec3(0, 0, 0), Vec3(0, 1, 0), 0.5f);
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeCylinder, Contents(*cylinder)),
                     {{"a cylinder point that is not a number", Put(kComboFirstPayloadAt + 4, kNaN)},
-                     {"a cylinder cut short", CutTo(kComboFirstPayloadAt + 34)}},
+                     {"a cylinder cut short", CutTo(kComboFirstPayloadAt + 34)},
+                     {"a cylinder of length 1e38", Put(kComboFirstPayloadAt + 16 + 4, 1e38f)},
+                     {"a cylinder radius of 1e38", Put(kComboFirstPayloadAt + 32, 1e38f)}},
                     path);
 
   Counted<CollisionObjectLineList> lines(CollisionObjectLineList::CreateNew());
@@ -358,18 +420,16 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeLineList, Contents(*lines)),
                     {{"more lines than the file holds", Put<int32_t>(kComboFirstPayloadAt, 3)},
                      {"a negative line count", Put<int32_t>(kComboFirstPayloadAt, -2)},
-                     {"a line end that is not a number", Put(kComboFirstPayloadAt + 4 + 48, kNaN)}},
+                     {"a line end that is not a number", Put(kComboFirstPayloadAt + 4 + 48, kNaN)},
+                     {"a line end beyond the range", Put(kComboFirstPayloadAt + 4 + 36, -3e6f)}},
                     path);
 
-  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
-  box->InitialiseAsABox(1, 1, 1);
-  const size_t vertexCountAt = kComboFirstPayloadAt + 36;
-  const size_t faceDataAt = vertexCountAt + 4 + 128 + 4 + 24 + 4;
-  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*box)),
-                    {{"more vertices than the file holds", Put<int32_t>(vertexCountAt, 9)},
-                     {"a face of the most corners an int32 holds", Put<int32_t>(faceDataAt + 16, 0x7FFFFFFF)},
-                     {"a corner naming no vertex", Put<int32_t>(faceDataAt + 32 + 16, 8)},
-                     {"a vertex coordinate that is not a number", Put(vertexCountAt + 4, kNaN)}},
+  using namespace UnitBoxFile;
+  ExpectEachRefused(*target, Bytes(),
+                    {{"more vertices than the file holds", Put<int32_t>(kVertexCountAt, 9)},
+                     {"a face of the most corners an int32 holds", Put<int32_t>(kFaceDataAt + 16, 0x7FFFFFFF)},
+                     {"a corner naming no vertex", Put<int32_t>(kFirstCornerAt + 16, 8)},
+                     {"a vertex coordinate that is not a number", Put(kVertexCountAt + 4, kNaN)}},
                     path);
 
   // A hull of the given number of vertices with consistent tables and no faces: beyond 128
@@ -381,10 +441,16 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
       PutAt(payload, payload.size() - 4, value);
     };
     putInt(vertices);
+    Vec3 sum;
     for (int32_t v = 0; v < vertices; ++v) {
+      const Vec3 vertex(std::cos(0.1f * static_cast<float>(v)), 1.0f, static_cast<float>(v));
       payload.insert(payload.end(), 16, 0);
-      PutAt(payload, payload.size() - 16, Vec3(std::cos(0.1f * static_cast<float>(v)), 1.0f, static_cast<float>(v)));
+      PutAt(payload, payload.size() - 16, vertex);
+      sum += vertex;
     }
+    // the centre of a general hull is the average of its vertices
+    PutAt(payload, 0, sum / static_cast<float>(vertices));
+    PutAt(payload, 16, sum / static_cast<float>(vertices));
     putInt(0);  // face offsets
     putInt(0);  // face data
     putInt(0);  // edges
@@ -398,8 +464,98 @@ TEST_F(CollisionObjectFilesTest, DamagedChildrenAreRefused) {
   ComboPtr fits(CollisionObjectCombo::CreateNew());
   EXPECT_TRUE(fits->InitialiseFromFile(path.c_str())) << "128 vertices are allowed";
   const std::vector<uint8_t> large = ComboFileOf(kCollisionObjectTypeConvex, hullPayload(129));
-  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*box)),
-                    {{"a hull of 129 vertices", [&](std::vector<uint8_t>& b) { b = large; }}}, path);
+  ExpectEachRefused(*target, Bytes(), {{"a hull of 129 vertices", Becomes(large)}}, path);
+}
+
+// The corner rings of a hull as the hull builder hands them over, on the given vertices.
+void RingsOf(const ConvexHull& hull, const std::vector<Vec3>& vertices, HullResult& rings) {
+  EXPECT_TRUE(rings.vertices.Initialise(0, 1, -1) && rings.faceList.Initialise(0, 1, -1) && rings.faceData.Initialise(0, 1, -1));
+  for (const Vec3& vertex : vertices) rings.vertices.Append(vertex);
+  for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+    rings.faceList.Append(rings.faceData.count);
+    rings.faceData.Append(hull.GetFace(f).vertexCount);
+    for (int32_t i = 0; i < hull.GetFace(f).vertexCount; ++i) {
+      rings.faceData.Append(hull.GetCorners(f)[i].vertexIndex);
+      rings.faceData.Append(hull.GetCorners(f)[i].neighbourFace);
+    }
+  }
+}
+
+// A hull whose geometry or topology is not that of the convex polyhedron its tables describe,
+// or that has more faces or edges than its vertices allow, is refused, even when every index
+// stays inside its table.
+TEST_F(CollisionObjectFilesTest, HullsThatDisagreeWithThemselvesAreRefused) {
+  const std::string path = folder.File("hull.col");
+  using namespace UnitBoxFile;
+  ComboPtr target = SphereCombo();
+  Counted<CollisionObjectConvex> box(CollisionObjectConvex::CreateNew());
+  box->InitialiseAsABox(1, 1, 1);
+
+  // Tables changed in memory, then written as a file.
+  auto fileOfChanged = [&](const std::function<void(ConvexHull&)>& change) {
+    Counted<CollisionObjectConvex> changed(CollisionObjectConvex::CreateNew());
+    changed->InitialiseAsABox(1, 1, 1);
+    change(*changed->hull);
+    return ComboFileOf(kCollisionObjectTypeConvex, Contents(*changed));
+  };
+  const std::vector<uint8_t> hundredThousandFaces = fileOfChanged([](ConvexHull& hull) {
+    while (hull.GetFaceCount() < 100000) hull.faceOffsets.Append(0);
+  });
+  const std::vector<uint8_t> nineteenEdges = fileOfChanged([](ConvexHull& hull) {
+    while (hull.GetEdgeCount() < 19) hull.edges.Append(hull.edges[0]);
+  });
+  // face 0's normal tilted by 0.05, with its plane and edge normals made to match it
+  const std::vector<uint8_t> tiltedFace = fileOfChanged([](ConvexHull& hull) {
+    ConvexFace& face = const_cast<ConvexFace&>(hull.GetFace(0));
+    face.normal = GetNormalised(Vec3(0.05f, 1, 0));
+    face.planeDistance = Dot(face.normal, hull.vertices[hull.GetCorners(0)[0].vertexIndex]);
+    auto* corners = const_cast<ConvexFaceCorner*>(hull.GetCorners(0));
+    for (int32_t i = 0; i < face.vertexCount; ++i) corners[i].edgeNormal = hull.EdgeNormalFromCorners(0, i, face.normal);
+  });
+  // a box with one corner pulled in halfway to the centre, every table made from the corner
+  // rings as for any hull: a dent, whose corner lies far behind the faces around it
+  std::vector<Vec3> dentedCorners(box->hull->vertices.begin(), box->hull->vertices.end());
+  dentedCorners[0] = dentedCorners[0] * 0.5f;
+  HullResult dentedRings;
+  RingsOf(*box->hull, dentedCorners, dentedRings);
+  Counted<CollisionObjectConvex> dented(CollisionObjectConvex::CreateNew());
+  ASSERT_TRUE(dented->InitialiseFromHull(dentedRings));
+
+  ExpectEachRefused(
+      *target, Bytes(),
+      {{"a face normal 1e30 long", Put(kFaceDataAt + 4, 1e30f)},
+       {"a reversed face normal", Put(kFaceDataAt + 4, -1.0f)},
+       {"a face normal of zero", Put(kFaceDataAt + 4, 0.0f)},
+       {"a sideways face normal", PutXyz(kFaceDataAt, 1, 0, 0)},
+       {"a face normal 2 long", Put(kFaceDataAt + 4, 2.0f)},
+       {"a face tilted by 0.05 off its corners", Becomes(tiltedFace)},
+       {"a face plane 0.1 off its corners", Put(kFaceDataAt + 20, 0.6f)},
+       {"an edge normal pointing out of its face", Put(kFirstCornerAt + 8, -1.0f)},
+       {"an edge normal 1e30 long", Put(kFirstCornerAt + 8, 1e30f)},
+       // face 4 (corners 2, 3, 7, 6) walks the first edge back, from vertex 2 to vertex 3
+       {"a corner across from a face without its edge", Put<int32_t>(kFirstCornerAt + 4 * 160 + 20, 1)},
+       {"an edge naming a face without it", Put<int32_t>(kEdgesAt + 8, 1)},
+       {"the same edge listed twice", [](std::vector<uint8_t>& b) { std::memcpy(&b[kEdgesAt + 16], &b[kEdgesAt], 16); }},
+       {"a vertex listing one it has no edge to", Put<int32_t>(kNeighboursAt + 4, 6)},
+       {"a vertex listing a neighbour twice",
+        [](std::vector<uint8_t>& b) { PutAt(b, kNeighboursAt + 8, GetAt<int32_t>(b, kNeighboursAt + 4)); }},
+       {"a centre outside the vertices' average", PutXyz(kSecondCentreAt, 0.4f, 0, 0)},
+       {"a vertex 1e37 out", Put(kVertexCountAt + 4, 1e37f)},
+       {"a hull of 100 000 faces", Becomes(hundredThousandFaces)},
+       {"more edges than 8 vertices can have", Becomes(nineteenEdges)},
+       {"a dented hull", Becomes(ComboFileOf(kCollisionObjectTypeConvex, Contents(*dented)))}},
+      path);
+
+  // a box turned off the axes cannot be one whose axes are the local ones
+  Frame turned;
+  turned.rotation.row[0] = Vec3(0.6f, 0, -0.8f);
+  turned.rotation.row[1] = Vec3(0, 1, 0);
+  turned.rotation.row[2] = Vec3(0.8f, 0, 0.6f);
+  Counted<CollisionObjectConvex> turnedBox(CollisionObjectConvex::CreateNew());
+  turnedBox->InitialiseAsAnOrientedBox(AABB{Vec3(), Vec3(1, 1, 1)}, &turned);
+  ASSERT_EQ(turnedBox->hull->isAxisAlignedBox, 0);
+  ExpectEachRefused(*target, ComboFileOf(kCollisionObjectTypeConvex, Contents(*turnedBox)),
+                    {{"a turned box marked axis-aligned", Put<int32_t>(kSecondCentreAt + 16, 1)}}, path);
 }
 
 // The mesh fixture's file: two squares and a degenerate triangle between them.
@@ -461,6 +617,21 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
       {"a leaf offset inside a polygon", Put<int32_t>(m.offsetsAt, 8)},
       {"a leaf naming the degenerate polygon", Put<int32_t>(m.offsetsAt, 40)},
       {"the same polygon in two leaves", Put<int32_t>(m.offsetsAt + 4, 0)},
+      // the first square faces +y; the middle polygon's corners lie on one line
+      {"a polygon normal of zero", PutXyz(m.wordsAt, 0, 0, 0)},
+      {"a reversed polygon normal", PutXyz(m.wordsAt, 0, -1, 0)},
+      {"a sideways polygon normal", PutXyz(m.wordsAt, 1, 0, 0)},
+      {"a polygon normal 1e30 long", PutXyz(m.wordsAt, 0, 1e30f, 0)},
+      {"a polygon normal 1.01 long", PutXyz(m.wordsAt, 0, 1.01f, 0)},
+      {"a polygon normal tilted by 0.1", PutXyz(m.wordsAt, 0.0998f, 0.995f, 0)},
+      {"corners on one line without the degenerate mark", Put<uint32_t>(m.wordsAt + 4 * 10 + 16, 2)},
+      {"the degenerate mark on corners not on one line", Put<int32_t>(m.wordsAt + 4 * 10 + 24, 0)},
+      {"a normal on the degenerate polygon", PutXyz(m.wordsAt + 4 * 10, 0, 1, 0)},
+      // along the line of the degenerate polygon, which stays degenerate and out of the tree
+      {"a vertex 2e6 out", Put(m.vertexCountAt + 4 + 16 * 8, -2e6f)},
+      {"a leaf box that leaves out its polygon", Put(m.boxesAt, 10.0f)},
+      {"a root box that leaves out a leaf", Put(m.boxesAt + 2 * 32 + 16, 0.5f)},
+      {"a root box 3e38 wide", PutXyz(m.boxesAt + 2 * 32 + 16, 3e38f, 3e38f, 3e38f)},
   };
   // every cut but the one right after the header (a mesh saved without a record) is refused
   for (size_t size = 0; size < m.bytes.size(); ++size) {
@@ -479,6 +650,7 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                      {"a negative old leaf count", Put<int32_t>(oldLeavesAt, -1)},
                      {"an old leaf naming the degenerate polygon", Put<int32_t>(oldLeavesAt + 8 + 32, 40)},
                      {"an old leaf box that is not a number", Put(oldLeavesAt + 8, kNaN)},
+                     {"an old leaf box that leaves out its polygon", Put(oldLeavesAt + 8, 10.0f)},
                      // finite leaves whose common box is too wide for a float: the rebuilt
                      // tree's root would be infinite
                      {"old leaf boxes too far apart to merge",
@@ -488,6 +660,195 @@ TEST_F(CollisionObjectFilesTest, DamagedMeshesAreRefused) {
                       }},
                      {"old inner nodes cut short", CutTo(old.size() - 1)}},
                     path);
+}
+
+// The walks descend only into boxes that meet a query, so every box of the tree, at whatever
+// depth, must hold what lies beneath it: each one in turn shrunk to its centre is refused.
+TEST_F(CollisionObjectFilesTest, AMeshTreeWithAnyBoxThatLeavesOutWhatItHoldsIsRefused) {
+  const std::string path = folder.File("tree.col");
+  MeshPtr soup(MeshBuilders::RandomTriangles(23, 10.0f, 1.5f, 5));
+  const MeshTree& tree = soup->meshData->tree;
+  ASSERT_EQ(tree.GetLeafCount(), 23);  // an odd count: both halves of some nodes are leaves
+  ASSERT_TRUE(soup->SaveToFile(path.c_str()));
+  const std::vector<uint8_t> good = ReadFileBytes(path);
+  const size_t boxesAt = 16 + 4 + 4 + 4 * static_cast<size_t>(soup->meshData->polygonData.count) + 4 +
+                         16 * static_cast<size_t>(soup->GetVertexCount()) + 4 + 4 + 4;
+  ASSERT_EQ(GetAt<AABB>(good, boxesAt), tree.boxes[0]);
+  std::vector<Damage> shrunk;
+  for (int32_t box = 0; box < tree.boxes.count; ++box) {
+    shrunk.push_back({"a tree box shrunk to its centre", PutXyz(boxesAt + 32 * static_cast<size_t>(box) + 16, 0, 0, 0)});
+  }
+  MeshPtr target(MeshBuilders::BumpyGrid(2, 1.0f));
+  ExpectEachRefused(*target, good, shrunk, path);
+}
+
+// Writers other than this library round differently (in double, from other corners, in another
+// order) and may draw boxes looser than needed: what stays within the checks' tolerances loads.
+TEST_F(CollisionObjectFilesTest, FilesWithinTheTolerancesOfTheChecksLoad) {
+  const std::string path = folder.File("close.col");
+  const MeshFileLayout m = MeshFixtureFile(path);
+  using namespace UnitBoxFile;
+  struct CloseCase {
+    const char* what;
+    bool combo;  // the unit box's combo file, else the mesh fixture's
+    std::function<void(std::vector<uint8_t>&)> change;
+  };
+  for (const CloseCase& close : {
+           // 0.002 from the corners' normal, against a tolerance of 0.01
+           CloseCase{"a polygon normal tilted by 0.002", false, PutXyz(m.wordsAt, 0.002f, 0.999998f, 0)},
+           CloseCase{"a polygon normal 1.0005 long", false, PutXyz(m.wordsAt, 0, 1.0005f, 0)},
+           CloseCase{"a leaf box and the root 1 wider on every side", false,
+                     [&](std::vector<uint8_t>& b) {
+                       PutXyz(m.boxesAt + 16, 1.5f, 1.001f, 1.5f)(b);
+                       PutXyz(m.boxesAt + 2 * 32 + 16, 2.5f, 1.001f, 1.5f)(b);
+                     }},
+           CloseCase{"a root box larger than needed", false, PutXyz(m.boxesAt + 2 * 32 + 16, 100, 100, 100)},
+           // its plane through its first corner, (0.5, 0.5, -0.5)
+           CloseCase{"a face normal tilted by 0.002", true,
+                     [](std::vector<uint8_t>& b) {
+                       PutXyz(kFaceDataAt, 0.002f, 0.999998f, 0)(b);
+                       PutAt(b, kFaceDataAt + 20, 0.500999f);
+                     }},
+           CloseCase{"a face plane 1e-5 off its corners", true, Put(kFaceDataAt + 20, 0.50001f)},
+           CloseCase{"a centre 1e-5 off the vertices' average", true, PutXyz(kSecondCentreAt, 1e-5f, 0, 0)},
+           CloseCase{"a combined box larger than needed", true, PutXyz(kComboBoxAt + 16, 5, 5, 5)},
+       }) {
+    std::vector<uint8_t> bytes = close.combo ? Bytes() : m.bytes;
+    close.change(bytes);
+    WriteFileBytes(path, bytes);
+    if (close.combo) {
+      EXPECT_TRUE(ComboPtr(CollisionObjectCombo::CreateNew())->InitialiseFromFile(path.c_str())) << close.what;
+    } else {
+      EXPECT_TRUE(MeshPtr(CollisionObjectAABBMesh::CreateNew())->InitialiseFromFile(path.c_str())) << close.what;
+    }
+  }
+}
+
+// Every length a file holds may reach 1e6 in magnitude; beyond that, inertias and the products
+// the solvers form leave the float range, and the file is refused.
+TEST_F(CollisionObjectFilesTest, LengthsUpToTheStoredRangeLoadAndLongerOnesAreRefused) {
+  const std::string path = folder.File("range.col");
+  struct RangeCase {
+    const char* what;
+    std::function<CollisionObject*(float)> make;  // a file's object of the given length
+  };
+  const RangeCase cases[] = {
+      {"a sphere radius", [](float r) { return Sphere(Vec3(), r); }},
+      {"a sphere centre", [](float r) { return Sphere(Vec3(0, 0, -r), 1.0f); }},
+      {"a capsule", [](float r) { return Segment<CollisionObjectCapsule>(Vec3(0, -r, 0), Vec3(0, r, 0), 0.5f); }},
+      {"a cylinder", [](float r) { return Segment<CollisionObjectCylinder>(Vec3(-r, 0, 0), Vec3(r, 0, 0), 0.5f); }},
+      {"a cylinder radius", [](float r) { return Segment<CollisionObjectCylinder>(Vec3(), Vec3(0, 1, 0), r); }},
+      {"a line", [](float r) {
+         const LineSegment line{Vec3(), Vec3(0, -r, 0)};
+         CollisionObjectLineList* lines = CollisionObjectLineList::CreateNew();
+         lines->Initialise(&line, 1);
+         return lines;
+       }},
+      {"a box", [](float r) {
+         CollisionObjectConvex* box = CollisionObjectConvex::CreateNew();
+         box->InitialiseAsABox(2 * r, 2 * r, 2 * r);
+         return box;
+       }},
+      {"a mesh", [](float r) {
+         CollisionObjectAABBMesh* mesh = CollisionObjectAABBMesh::CreateNew();
+         mesh->Initialise(3, 1, 3);
+         for (const Vec3& corner : {Vec3(0, 0, 0), Vec3(r, 0, 0), Vec3(0, 0, -r)}) mesh->AddVertex(corner);
+         const int32_t corners[3] = {0, 1, 2};
+         mesh->AddPolygon(3, corners, 0);
+         mesh->FinishedAddingGeometry();
+         return mesh;
+       }},
+  };
+  for (const RangeCase& range : cases) {
+    for (auto [length, loads] : {std::pair{1e6f, true}, std::pair{1.1e6f, false}}) {
+      SCOPED_TRACE(std::string(range.what) + " of " + std::to_string(length));
+      CollisionObject* object = range.make(length);
+      const bool isMesh = object->GetType() == kCollisionObjectTypeAABBMesh;
+      if (isMesh) {
+        ASSERT_TRUE(object->SaveToFile(path.c_str()));
+      } else {
+        WriteFileBytes(path, ComboFileOf(object->GetType(), Contents(*object)));
+      }
+      object->Release();
+      CollisionObject* copy = isMesh ? static_cast<CollisionObject*>(CollisionObjectAABBMesh::CreateNew())
+                                     : static_cast<CollisionObject*>(CollisionObjectCombo::CreateNew());
+      EXPECT_EQ(copy->InitialiseFromFile(path.c_str()), loads);
+      copy->Release();
+    }
+  }
+}
+
+// The engine's own files load back as they were written, at every scale and distance the range
+// holds: the tolerances of the checks take in every rounding of the engine's own arithmetic.
+TEST_F(CollisionObjectFilesTest, WhatTheEngineBuildsAnywhereInTheRangeLoadsBack) {
+  const std::string path = folder.File("scale.col");
+  auto expectLoadsBack = [&](CollisionObject& original, CollisionObject& copy) {
+    ASSERT_TRUE(original.SaveToFile(path.c_str()));
+    ASSERT_TRUE(copy.InitialiseFromFile(path.c_str()));
+    EXPECT_EQ(Contents(copy), Contents(original));
+  };
+  for (float origin : {0.0f, 1e3f, 1e5f, 9.9e5f}) {
+    for (float spacing : {1e-4f, 0.1f, 100.0f}) {
+      SCOPED_TRACE(std::to_string(origin) + " by " + std::to_string(spacing));
+      MeshPtr terrain(MeshBuilders::HeightGrid(8, spacing, Vec3(-origin, 0.5f * origin, origin),
+                                               [&](float x, float z) { return spacing * MeshBuilders::TerrainHeight(x / spacing, z / spacing); }));
+      expectLoadsBack(*terrain, *MeshPtr(CollisionObjectAABBMesh::CreateNew()));
+    }
+  }
+  for (float extent : {0.01f, 10.0f, 9e5f}) {
+    MeshPtr soup(MeshBuilders::RandomTriangles(100, extent, 0.1f * extent, 3));
+    expectLoadsBack(*soup, *MeshPtr(CollisionObjectAABBMesh::CreateNew()));
+  }
+  std::mt19937 generator(11);
+  for (int32_t count : {4, 12, 60, 200}) {
+    for (float scale : {1e-3f, 1.0f, 1e3f, 1e5f}) {
+      for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(std::to_string(count) + " points of kind " + std::to_string(kind) + " at " + std::to_string(scale));
+        PointClouds::Cloud cloud = kind == 1 ? PointClouds::OnSphere(generator, count, scale)
+                                             : PointClouds::RandomInCube(generator, count, scale);
+        // a nearly flat cloud, and one far from its origin
+        for (Vec3& point : cloud) point = kind == 2 ? Vec3(point.x, 0.01f * point.y, point.z) : point + Vec3(0, 5.0f * scale, 0);
+        ComboPtr hull(CollisionObjectCombo::CreateNew());
+        hull->InitialiseFromPointList(cloud.data(), count);
+        expectLoadsBack(*hull, *ComboPtr(CollisionObjectCombo::CreateNew()));
+      }
+    }
+  }
+  for (float angle : {1e-6f, 0.3f, 2.0f}) {
+    Frame frame;
+    frame.rotation.row[0] = Vec3(std::cos(angle), std::sin(angle), 0);
+    frame.rotation.row[1] = Vec3(-std::sin(angle), std::cos(angle), 0);
+    frame.rotation.row[2] = Vec3(0, 0, 1);
+    frame.position = Vec3(3, -2, 1);
+    ComboPtr box(CollisionObjectCombo::CreateNew());
+    box->InitialiseAsAnOrientedBox(AABB{Vec3(1, 2, 3), Vec3(0.5f, 2, 7)}, &frame);
+    expectLoadsBack(*box, *ComboPtr(CollisionObjectCombo::CreateNew()));
+  }
+}
+
+// A FIFO that nobody writes holds an ordinary open until a writer comes, which may be never;
+// one that nobody reads holds a save the same way. Both are refused at once, as unopenable.
+TEST_F(CollisionObjectFilesTest, AFifoNobodyHoldsOpenIsRefusedAtOnce) {
+  Testing::LonelyFifo fifo(folder.File("fifo.col"));
+  ASSERT_TRUE(fifo.Made());
+  MeshPtr mesh(MeshBuilders::BumpyGrid(2, 1.0f));
+  ComboPtr combo = SphereCombo();
+  const std::vector<uint8_t> meshBefore = Contents(*mesh);
+  const std::vector<uint8_t> comboBefore = Contents(*combo);
+  bool meshLoaded = true;
+  bool comboLoaded = true;
+  bool saved = true;
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { meshLoaded = mesh->InitialiseFromFile(fifo.Path().c_str()); }, true));
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { comboLoaded = combo->InitialiseFromFile(fifo.Path().c_str()); }, true));
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { saved = mesh->SaveToFile(fifo.Path().c_str()); }, false));
+  EXPECT_FALSE(meshLoaded);
+  EXPECT_FALSE(comboLoaded);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(Contents(*mesh), meshBefore);
+  EXPECT_EQ(Contents(*combo), comboBefore);
+  EXPECT_EQ(gDiagnostics, (std::vector<std::string>{"CollisionObject::InitialiseFromFile failed.\n",
+                                                    "CollisionObject::InitialiseFromFile failed.\n",
+                                                    "CollisionObjectCombo::Save failed\n"}));
 }
 
 }  // namespace

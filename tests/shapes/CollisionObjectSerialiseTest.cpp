@@ -63,8 +63,9 @@ TEST(CollisionObjectSerialiseTest, ComboReadsBackEveryChildAndTheStoredBox) {
     child->Release();
   }
   std::vector<uint8_t> bytes = Write(*original);
-  // the box comes from the file as stored, it is not recomputed from the children
-  const AABB storedBox{Vec3(9, 8, 7), Vec3(1, 2, 3)};
+  // the box comes from the file as stored (one holding every child), it is not recomputed
+  // from the children
+  const AABB storedBox{Vec3(1, 2, 3), Vec3(9, 8, 7)};
   std::memcpy(bytes.data(), &storedBox, sizeof(storedBox));
 
   CollisionObjectCombo* copy = CollisionObjectCombo::CreateNew();

@@ -230,6 +230,25 @@ TEST(ConvexMassTest, BoxMatchesTheClosedForm) {
   }
 }
 
+// A box too small for its volume to be divided by (the multiple the centre is found with lies
+// below the smallest normal float) has its centre of mass at its own centre, and finite mass
+// properties.
+TEST(ConvexMassTest, ABoxTooSmallToDivideItsVolumeByHasItsCentreOfMassAtItsCentre) {
+  for (float size : {3e-14f, 1e-14f}) {
+    SCOPED_TRACE(size);
+    const AABB box{Vec3(3 * size, -size, 0), Vec3(size, size, size)};
+    ConvexPtr tiny = NewConvex();
+    tiny->InitialiseAsABox(box);
+    float mass = -1;
+    Vec3 centre;
+    Mat33 inertia;
+    tiny->CalculateMass(10.0f, mass, centre, inertia);
+    EXPECT_GE(mass, 0.0f);
+    EXPECT_TRUE(VecNear(centre, box.centre, 1e-6f * size)) << centre;
+    for (const Vec3& row : inertia.row) EXPECT_TRUE(std::isfinite(row.x) && std::isfinite(row.y) && std::isfinite(row.z));
+  }
+}
+
 // A box far from its local origin has the same inertia about its centre as one at the
 // origin: the tensor must not be lost in the large moments about the far origin.
 TEST(ConvexMassTest, FarFromTheOriginTheInertiaIsKept) {

@@ -8,6 +8,7 @@
 #include "shapes/CollisionObjectCylinder.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "shapes/CollisionObjectSphere.h"
+#include "shapes/ReadChecks.h"
 #include "support/FileBytes.h"
 #include "support/MemoryStream.h"
 #include "support/MeshBuilders.h"
@@ -30,7 +31,7 @@ std::vector<uint8_t> ComboFileWithChild(int32_t type, const std::vector<uint8_t>
   std::vector<uint8_t> file(13 + 4 + 4 + 32 + 4 + 4, 0);
   std::memcpy(file.data(), "ZOColObjCombo", 13);
   PutAt<uint32_t>(file, 17, 1015);
-  PutAt(file, 21, AABB{Vec3(), Vec3(1, 1, 1)});
+  PutAt(file, 21, AABB{Vec3(), Vec3(kLargestStoredBoxReach, kLargestStoredBoxReach, kLargestStoredBoxReach)});
   PutAt<int32_t>(file, 53, 1);
   PutAt<int32_t>(file, 57, type);
   file.insert(file.end(), payload.begin(), payload.end());

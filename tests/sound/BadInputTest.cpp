@@ -2,10 +2,13 @@
 // refused without a crash, a leak or a change to anything else.
 #include "SoundChecks.h"
 #include "LoopbackRender.h"
+#include "support/LonelyFifo.h"
 
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -71,6 +74,8 @@ const ContainerCase kPlayableContainers[] = {
     {"pcm.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100},
     {"big-endian.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 | SF_ENDIAN_BIG, 44100},
     {"adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 44100},
+    // the decoder cannot seek in GSM 6.10
+    {"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000},
     {"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 44100},
     {"tone.rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 44100},
     {"tone.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, 44100},
@@ -160,6 +165,87 @@ TEST_F(BadInputTest, FilesWhoseWriterLeftTheDataSizeOpenPlayWhole) {
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->GetFrameCount(), 44100);
   }
+}
+
+// A chunk of odd size is followed by a pad byte that belongs to no chunk; a file that ends right
+// after its data chunk, without it, holds every byte of audio its header declares, as the
+// container check measures wholeness, and plays in every mode, decoded or streamed.
+TEST_F(BadInputTest, AWavMissingOnlyItsPadBytePlaysInEveryMode) {
+  struct PadCase {
+    const char* fileName;
+    int sndfileFormat;
+    int sampleRate;
+    float seconds;  // long enough for an odd data size
+  };
+  for (const PadCase& pad : {PadCase{"gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 0.5f},
+                             PadCase{"eight-bit.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8001, 1.0f}}) {
+    SCOPED_TRACE(pad.fileName);
+    Tone tone;
+    tone.seconds = pad.seconds;
+    tone.sampleRate = pad.sampleRate;
+    const std::string whole = files.Path(pad.fileName);
+    ASSERT_TRUE(WriteToneFile(whole, tone, pad.sndfileFormat));
+    const std::string bytes = ReadBytes(whole);
+    const size_t data = bytes.rfind("data");
+    ASSERT_NE(data, std::string::npos);
+    const uint32_t dataSize = uint32_t(uint8_t(bytes[data + 4])) | uint32_t(uint8_t(bytes[data + 5])) << 8 |
+                              uint32_t(uint8_t(bytes[data + 6])) << 16 | uint32_t(uint8_t(bytes[data + 7])) << 24;
+    ASSERT_EQ(dataSize % 2, 1u);
+    ASSERT_EQ(bytes.size(), data + 8 + dataSize + 1) << "the pad byte ends the file";
+    for (int mode : kStreamModes) {
+      SCOPED_TRACE(mode);
+      const std::string unpadded = files.Path(std::to_string(mode) + "-" + pad.fileName);
+      WriteBytes(unpadded, bytes.substr(0, bytes.size() - 1));
+      AudioShimSound* sound = Play2D(AddSound(unpadded.c_str(), mode), 0, 0, 1);
+      ASSERT_NE(sound, nullptr);
+      const Rendered rendered = Render(0.3f).After(0.05f);
+      SetStopSND(sound);
+      // the tone itself; GSM is lossy, so only its pitch is held to a close tolerance
+      EXPECT_NEAR(MeasuredFrequency(rendered.left, rendered.sampleRate), tone.frequency, 2.0f);
+      EXPECT_GT(Rms(rendered.left), 0.1f);
+    }
+  }
+}
+
+// A FIFO that nobody writes would hold an ordinary open until a writer comes, which may be
+// never; it is not a regular file and is refused at once, by every way of loading a file.
+TEST_F(BadInputTest, AFifoNobodyWritesIsRefusedAtOnce) {
+  LonelyFifo fifo(files.Path("fifo.wav"));
+  ASSERT_TRUE(fifo.Made());
+  for (int mode : kStreamModes) {
+    AudioShimSoundSource* source = reinterpret_cast<AudioShimSoundSource*>(1);
+    EXPECT_TRUE(fifo.ReturnsAtOnce([&] { source = AddSound(fifo.Path().c_str(), mode); }, true)) << mode;
+    EXPECT_EQ(source, nullptr) << mode;
+  }
+  AudioShimSoundSource* named = reinterpret_cast<AudioShimSoundSource*>(1);
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { named = getSoundSource(fifo.Path().c_str()); }, true));
+  EXPECT_EQ(named, nullptr);
+  AudioShimSound* played = reinterpret_cast<AudioShimSound*>(1);
+  EXPECT_TRUE(fifo.ReturnsAtOnce([&] { played = Play3DFile(fifo.Path().c_str(), 0, 0, 0, 0, 0, 1, 0, 0); }, true));
+  EXPECT_EQ(played, nullptr);
+  EXPECT_EQ(SoundCount(), 0);
+}
+
+// Refused files leave no file open behind them, whichever check refused them.
+TEST_F(BadInputTest, RefusedFilesLeaveNoFileOpen) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  Tone tone;
+  const std::string good = files.Path("good.wav");
+  WriteToneWav(good, tone);
+  const std::string wave = ReadBytes(good);
+  const std::string text = files.Path("text.wav");
+  WriteBytes(text, "this is not a sound file, only words\n");
+  const std::string cut = files.Path("cut.wav");
+  WriteBytes(cut, wave.substr(0, wave.size() / 2));
+  const auto before = openFiles();
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& path : {text, cut, files.Path(""), files.Path("missing.wav")}) {
+      for (int mode : kStreamModes) EXPECT_EQ(AddSound(path.c_str(), mode), nullptr) << path;
+    }
+  }
+  EXPECT_EQ(openFiles(), before);
 }
 
 // Only containers whose cut-off files can be told from whole ones are played; these others
