@@ -187,11 +187,11 @@ SpaceDivisionOctree::CompactNode* SpaceDivisionOctree::TakeCompactNode() {
 void SpaceDivisionOctree::FreeNode(Node* node) {
   ZO_ASSERT(node != &root && node->objects == nullptr && node->childCount == 0);
   // Back to the state of a node never used; its child slots are empty already. A node handed
-  // out again must not be stale, or marking above it would stop there.
+  // out again must not be loose, or marking above it would stop there.
   node->octant = 0;
   node->childOctant = 0;
   node->childMask = 0;
-  node->stale = 0;
+  node->loose = 0;
   node->subtree = Bounds();
   node->own = Bounds();
   if (node->full) {
@@ -228,7 +228,7 @@ void SpaceDivisionOctree::MoveNode(Node* from, Node* to) {
     }
     from->childCount = 0;
   }
-  to->stale = from->stale;
+  to->loose = from->loose;
   to->subtree = from->subtree;
   to->own = from->own;
   to->objects = from->objects;
@@ -293,14 +293,14 @@ void SpaceDivisionOctree::Update(SpaceDivisionObject* object) {
   node->objects = object;
   object->divisionPrevNext = &node->objects;
   object->divisionNode = node;
-  MarkStale(node);
+  Widen(node, box);
 }
 
 void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
   Node* node = static_cast<Node*>(object->divisionNode);
   object->UnlinkFromDivision();
-  MarkStale(node);  // the bounds still hold the object: the next segment query narrows them
+  MarkLoose(node);  // the bounds still hold the object: the next segment query narrows them
 
   // Give back every node left empty on the way up, and shrink a full node that is down to
   // one child, so that the arena is there for the next dense spot.
@@ -326,9 +326,22 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 // ---- Queries
 
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
+  RunBoxQuery(box, callback, context, false);
+}
+
+void SpaceDivisionOctree::QueryOverlaps(const AABB* box, SpaceDivisionCallback callback, void* context) {
+  RunBoxQuery(box, callback, context, true);
+}
+
+void SpaceDivisionOctree::RunBoxQuery(const AABB* box, SpaceDivisionCallback callback, void* context, bool prune) {
   BoxQuery query;
   query.callback = callback;
   query.context = context;
+  query.prune = prune;
+  for (int axis = 0; axis < 3; ++axis) {
+    query.lower[axis] = box->centre[axis] - box->extent[axis];
+    query.upper[axis] = box->centre[axis] + box->extent[axis];
+  }
   const int32_t lastCell = cellsPerAxis - 1;
   for (int axis = 0; axis < 3; ++axis) {
     const float centre = (box->centre[axis] - rootMinimum[axis]) * cellScale;
@@ -357,11 +370,28 @@ void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callba
   VisitBox(&root, levels, rootCoordinates, query);
 }
 
+// Whether bounds can hold a box that overlaps the query's (always, unless pruning). Overlaps
+// rounds the difference of the centres and the sum of the extents once each, and rounding keeps
+// order, so two boxes it takes to overlap truly overlap; then the query's rounded upper corner
+// lies no lower than the other box's rounded lower corner, which lies no lower than its line-query
+// bound, and so on every axis and side. NaN in the query leaves every bound in reach.
+bool SpaceDivisionOctree::MayReach(const Bounds& bounds, const BoxQuery& query) {
+  if (!query.prune) return true;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (query.upper[axis] < bounds.lower[axis] || query.lower[axis] > bounds.upper[axis]) return false;
+  }
+  return true;
+}
+
+// A node the walk reaches (and whose bounds can reach the box): its objects, then the children
+// near the box, in octant order.
 void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
-  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    query.callback(object, query.context);
-    object = next;
+  if (node->objects != nullptr && MayReach(node->own, query)) {
+    for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+      SpaceDivisionObject* next = object->divisionNext;
+      query.callback(object, query.context);
+      object = next;
+    }
   }
   if (node->childCount == 0) return;
   const int childLevel = level - 1;
@@ -381,6 +411,7 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
   if (!node->full) {
     const CompactNode* compact = static_cast<const CompactNode*>(node);
     const int octant = compact->childOctant;
+    if (!MayReach(compact->child->subtree, query)) return;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
     VisitBox(compact->child, childLevel, childCoordinates, query);
@@ -390,6 +421,7 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
   for (; near != 0; near &= near - 1) {
     const int octant = std::countr_zero(near);
     const Node* child = full->children[octant];
+    if (!MayReach(child->subtree, query)) continue;
     const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
                                          coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
     VisitBox(child, childLevel, childCoordinates, query);
@@ -397,26 +429,30 @@ void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t co
 }
 
 void SpaceDivisionOctree::BoxChanged(SpaceDivisionObject* object) {
-  if (object->IsInSpaceDivision()) MarkStale(static_cast<Node*>(object->divisionNode));
+  if (!object->IsInSpaceDivision()) return;
+  Node* node = static_cast<Node*>(object->divisionNode);
+  Widen(node, *object->GetWorldAABB());
+  MarkLoose(node);  // they may still hold the old box
 }
 
-// Stale nodes always have stale parents, so the marking stops at the first one it meets.
-void SpaceDivisionOctree::MarkStale(Node* node) {
-  for (; node != nullptr && node->stale == 0; node = node->parent) node->stale = 1;
+// Loose nodes always have loose parents, so the marking stops at the first one it meets.
+void SpaceDivisionOctree::MarkLoose(Node* node) {
+  for (; node != nullptr && node->loose == 0; node = node->parent) node->loose = 1;
 }
 
 namespace {
 
-// Widens the bounds to take in the line-query box of an object. A box whose bounds do not
-// compare in order (NaN, or an extent below zero) or are not finite widens them without limit
-// on that axis: the line query's own box test may let such a body through, so no bound may
-// shut it out.
+// Widens the bounds to take in the line-query box of an object. A box with an extent below zero
+// (or NaN) or bounds that are not finite widens them without limit on that axis: the queries'
+// own tests may let such a body through, so no bound may shut it out.
 void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
   float boxLower[3];
   float boxUpper[3];
   LineQueryBounds(box, boxLower, boxUpper);
   for (int axis = 0; axis < 3; ++axis) {
-    if (!(boxLower[axis] <= boxUpper[axis]) || !std::isfinite(boxLower[axis]) || !std::isfinite(boxUpper[axis])) {
+    // with an extent of zero or more the lower bound lies below the upper one, so they are
+    // both finite when the lower lies above minus infinity and the upper below infinity
+    if (!(box.extent[axis] >= 0.0f && boxLower[axis] > -INFINITY && boxUpper[axis] < INFINITY)) {
       boxLower[axis] = -INFINITY;
       boxUpper[axis] = INFINITY;
     }
@@ -425,10 +461,36 @@ void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
   }
 }
 
+bool Holds(const float lower[3], const float upper[3], const float boxLower[3], const float boxUpper[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(lower[axis] <= boxLower[axis] && upper[axis] >= boxUpper[axis])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// The node's bounds from its objects' boxes as they are now and its children's bounds,
-// bringing the stale children up to date first.
+// Takes the box of an object of the node into the node's bounds and those above it, up to
+// the first that holds it already (those above a node always hold its bounds).
+void SpaceDivisionOctree::Widen(Node* node, const AABB& box) {
+  Bounds boxBounds;
+  TakeInObject(box, boxBounds.lower, boxBounds.upper);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (boxBounds.lower[axis] < node->own.lower[axis]) node->own.lower[axis] = boxBounds.lower[axis];
+    if (boxBounds.upper[axis] > node->own.upper[axis]) node->own.upper[axis] = boxBounds.upper[axis];
+  }
+  for (; node != nullptr; node = node->parent) {
+    Bounds& bounds = node->subtree;
+    if (Holds(bounds.lower, bounds.upper, boxBounds.lower, boxBounds.upper)) return;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (boxBounds.lower[axis] < bounds.lower[axis]) bounds.lower[axis] = boxBounds.lower[axis];
+      if (boxBounds.upper[axis] > bounds.upper[axis]) bounds.upper[axis] = boxBounds.upper[axis];
+    }
+  }
+}
+
+// The node's bounds narrowed to its objects' boxes as they are now and its children's bounds,
+// narrowing the loose children first.
 void SpaceDivisionOctree::Refit(Node* node) {
   Bounds bounds;
   for (SpaceDivisionObject* object = node->objects; object != nullptr; object = object->divisionNext) {
@@ -437,14 +499,14 @@ void SpaceDivisionOctree::Refit(Node* node) {
   node->own = bounds;
   for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
     Node* child = GetChild(node, std::countr_zero(mask));
-    if (child->stale != 0) Refit(child);
+    if (child->loose != 0) Refit(child);
     for (int axis = 0; axis < 3; ++axis) {
       if (child->subtree.lower[axis] < bounds.lower[axis]) bounds.lower[axis] = child->subtree.lower[axis];
       if (child->subtree.upper[axis] > bounds.upper[axis]) bounds.upper[axis] = child->subtree.upper[axis];
     }
   }
   node->subtree = bounds;
-  node->stale = 0;
+  node->loose = 0;
 }
 
 // The line query's own test of a body's box, on bounds that hold the boxes. For a segment whose
@@ -457,7 +519,7 @@ bool SpaceDivisionOctree::Crosses(const Bounds& bounds, const SegmentQuery& quer
 
 void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
                                        void* context) {
-  if (root.stale != 0) Refit(&root);
+  if (root.loose != 0) Refit(&root);
   const float from[3] = {start->x, start->y, start->z};
   const float to[3] = {end->x, end->y, end->z};
   const SegmentQuery query{SegmentSlabs(from, to), callback, context};

@@ -165,6 +165,30 @@ struct Reported {
   return ::testing::AssertionSuccess();
 }
 
+// What the pair search asks: QueryBox's candidates in QueryBox's order, less only bodies whose
+// boxes do not overlap the box by the test the pair filter makes (Overlaps, query box first).
+::testing::AssertionResult CheckOverlapQuery(SpaceDivision* division, const AABB& box) {
+  std::vector<SpaceDivisionObject*> all;
+  std::vector<SpaceDivisionObject*> overlapping;
+  const auto collect = [](SpaceDivisionObject* object, void* list) {
+    static_cast<std::vector<SpaceDivisionObject*>*>(list)->push_back(object);
+  };
+  division->QueryBox(&box, collect, &all);
+  division->QueryOverlaps(&box, collect, &overlapping);
+  size_t next = 0;
+  for (SpaceDivisionObject* object : all) {
+    if (next < overlapping.size() && overlapping[next] == object) {
+      ++next;
+      continue;
+    }
+    if (Overlaps(box, *object->GetWorldAABB())) {
+      return ::testing::AssertionFailure() << "left out " << *object->GetWorldAABB() << ", which overlaps";
+    }
+  }
+  if (next != overlapping.size()) return ::testing::AssertionFailure() << "not QueryBox's candidates in its order";
+  return ::testing::AssertionSuccess();
+}
+
 // ---- Random worlds
 
 class RandomWorld {
@@ -274,6 +298,7 @@ class RandomWorldTest : public ::testing::TestWithParam<size_t> {
       broadphase.division->QueryBox(&box, &Reported::Count, &reported);
       for (size_t i = 0; i < objects.size(); ++i) qualifies[i] = BoxesOverlap(objects[i].world, box);
       ASSERT_TRUE(CheckReport(reported, objects, registered, qualifies)) << phase << ", box " << box;
+      ASSERT_TRUE(CheckOverlapQuery(broadphase.division, box)) << phase << ", box " << box;
     }
     for (int query = 0; query < kQueriesPerKind; ++query) {
       Vec3 start, end;
@@ -545,6 +570,82 @@ TEST(SpaceDivisionOctreeTest, ASegmentFindsABodyFiledInNodesTheArenaHandsOutAgai
   EXPECT_TRUE(Contains(SegmentQuery(broadphase.division, start, end), &second));
   broadphase.Unregister(second);
   broadphase.Unregister(stays);
+}
+
+// The pair search's query leaves out only bodies whose boxes do not overlap its box, however
+// the overlap test rounds: small boxes far from the origin, and small boxes at the edge of a
+// large box about the origin (where the test's difference of the centres rounds), each slid
+// until the test first takes it to overlap, and once more; some boxes changed in place first.
+TEST(SpaceDivisionOctreeTest, AnOverlapQueryKeepsEveryBoxThatOverlapsByAHair) {
+  const AABB world = Box(Vec3(0, 0, 0), Vec3(60000, 60000, 60000));
+  Broadphase broadphase({"", 0, world, 1.0f, 1 << 22});
+  std::mt19937 random(91u);
+  std::uniform_real_distribution<float> where(-50000.0f, 50000.0f);
+  std::uniform_real_distribution<float> size(0.001f, 3.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  constexpr int kFar = 300;
+  constexpr int kAtTheEdge = 300;
+  std::vector<TestObject> objects(kFar + kAtTheEdge);
+  std::vector<AABB> queries(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int axis = static_cast<int>(i % 3);
+    const Vec3 extent(size(random), size(random), size(random));
+    if (i < kFar) {
+      objects[i].SetBox(Vec3(where(random), where(random) * 0.01f, where(random)), extent);
+      queries[i] = Box(objects[i].world.centre, Vec3(0.05f, 0.05f, 0.05f));
+    } else {
+      // a box of half size about a kilometre just off the origin, the body at one of its faces
+      const float half = 700.0f + 800.0f * std::fabs(unit(random));
+      queries[i] = Box(Vec3(unit(random), unit(random), unit(random)), Vec3(half, half, half));
+      Vec3 centre = queries[i].centre;
+      centre[axis] += (unit(random) < 0.0f ? -1.0f : 1.0f) * (half + extent[axis]);
+      objects[i].SetBox(centre, extent);
+    }
+    broadphase.Register(objects[i]);
+  }
+  int kept = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    TestObject& target = objects[i];
+    if (i % 3 == 0) {
+      // moved a little in place, as a resting body's box shrinks to its frame
+      target.world.centre += Vec3(0.3f, -0.2f, 0.1f);
+      broadphase.division->BoxChanged(&target);
+    }
+    // Between a place of the query clear of the target on one axis and one well into it,
+    // halve the gap until the two places are neighbouring floats: the query at the second
+    // is the first Overlaps takes to overlap.
+    const int axis = static_cast<int>(i % 3);
+    AABB query = i < kFar ? Box(target.world.centre, queries[i].extent) : queries[i];
+    const float side = target.world.centre[axis] > query.centre[axis] ? 1.0f : -1.0f;
+    const float towards = side * std::numeric_limits<float>::infinity();
+    const float touching = target.world.centre[axis] - side * (target.world.extent[axis] + query.extent[axis]);
+    float clear = touching - side * 0.5f;
+    float into = touching + side * 0.5f * (target.world.extent[axis] + query.extent[axis]);
+    const auto overlapsAt = [&](float at) {
+      AABB moved = query;
+      moved.centre[axis] = at;
+      return Overlaps(moved, target.world);
+    };
+    ASSERT_TRUE(!overlapsAt(clear) && overlapsAt(into));
+    while (std::nextafter(clear, towards) != into) {
+      const float middle = clear + (into - clear) * 0.5f;
+      if (middle == clear || middle == into) break;
+      (overlapsAt(middle) ? into : clear) = middle;
+    }
+    query.centre[axis] = into;
+    for (int step = 0; step < 2; ++step) {
+      ASSERT_TRUE(CheckOverlapQuery(broadphase.division, query)) << "query " << query << " by " << target.world;
+      std::vector<const SpaceDivisionObject*> found;
+      broadphase.division->QueryOverlaps(
+          &query, [](SpaceDivisionObject* object, void* list) { static_cast<decltype(found)*>(list)->push_back(object); },
+          &found);
+      EXPECT_TRUE(Contains(found, &target)) << "query " << query << " by " << target.world;
+      kept += Contains(found, &target) ? 1 : 0;
+      query.centre[axis] = std::nextafter(query.centre[axis], towards);
+    }
+  }
+  EXPECT_EQ(kept, 2 * static_cast<int>(objects.size()));
+  for (TestObject& object : objects) broadphase.Unregister(object);
 }
 
 // A segment whose start or change lies beyond the floats' range (or is NaN) is offered every
