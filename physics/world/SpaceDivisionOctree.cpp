@@ -384,47 +384,55 @@ bool SpaceDivisionOctree::MayReach(const Bounds& bounds, const BoxQuery& query) 
 }
 
 // A node the walk reaches (and whose bounds can reach the box): its objects, then the children
-// near the box, in octant order.
+// near the box, in octant order. A run of compact nodes is followed in a loop.
 void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
-  if (node->objects != nullptr && MayReach(node->own, query)) {
-    for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-      SpaceDivisionObject* next = object->divisionNext;
-      query.callback(object, query.context);
-      object = next;
+  int32_t at[3] = {coordinates[0], coordinates[1], coordinates[2]};
+  for (;;) {
+    if (node->objects != nullptr && MayReach(node->own, query)) {
+      for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+        SpaceDivisionObject* next = object->divisionNext;
+        query.callback(object, query.context);
+        object = next;
+      }
     }
-  }
-  if (node->childCount == 0) return;
-  const int childLevel = level - 1;
-  const int32_t* lowest = query.lowest[childLevel];
-  const int32_t* highest = query.highest[childLevel];
-  // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
-  // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
-  // Starting from the octants that hold a child leaves no empty slot to look at.
-  constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
-  uint32_t near = node->childMask;
-  for (int axis = 0; axis < 3; ++axis) {
-    const int32_t lower = coordinates[axis] * 2;
-    if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
-    if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
-  }
-  if (near == 0) return;
-  if (!node->full) {
-    const CompactNode* compact = static_cast<const CompactNode*>(node);
-    const int octant = compact->childOctant;
-    if (!MayReach(compact->child->subtree, query)) return;
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitBox(compact->child, childLevel, childCoordinates, query);
+    if (node->childCount == 0) return;
+    const int childLevel = level - 1;
+    const int32_t* lowest = query.lowest[childLevel];
+    const int32_t* highest = query.highest[childLevel];
+    if (!node->full) {
+      // the one child, if it lies in the range of nodes near the box on every axis
+      const CompactNode* compact = static_cast<const CompactNode*>(node);
+      const int octant = compact->childOctant;
+      const int32_t child[3] = {at[0] * 2 + ((octant >> 2) & 1), at[1] * 2 + ((octant >> 1) & 1), at[2] * 2 + (octant & 1)};
+      for (int axis = 0; axis < 3; ++axis) {
+        if (child[axis] < lowest[axis] || child[axis] > highest[axis]) return;
+      }
+      if (!MayReach(compact->child->subtree, query)) return;
+      node = compact->child;
+      level = childLevel;
+      for (int axis = 0; axis < 3; ++axis) at[axis] = child[axis];
+      continue;
+    }
+    // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
+    // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
+    // Starting from the octants that hold a child leaves no empty slot to look at.
+    constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
+    uint32_t near = node->childMask;
+    for (int axis = 0; axis < 3; ++axis) {
+      const int32_t lower = at[axis] * 2;
+      if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
+      if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
+    }
+    const FullNode* full = static_cast<const FullNode*>(node);
+    for (; near != 0; near &= near - 1) {
+      const int octant = std::countr_zero(near);
+      const Node* child = full->children[octant];
+      if (!MayReach(child->subtree, query)) continue;
+      const int32_t childCoordinates[3] = {at[0] * 2 + ((octant >> 2) & 1), at[1] * 2 + ((octant >> 1) & 1),
+                                           at[2] * 2 + (octant & 1)};
+      VisitBox(child, childLevel, childCoordinates, query);
+    }
     return;
-  }
-  const FullNode* full = static_cast<const FullNode*>(node);
-  for (; near != 0; near &= near - 1) {
-    const int octant = std::countr_zero(near);
-    const Node* child = full->children[octant];
-    if (!MayReach(child->subtree, query)) continue;
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitBox(child, childLevel, childCoordinates, query);
   }
 }
 
