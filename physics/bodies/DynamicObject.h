@@ -139,6 +139,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   void StampPairBodies(uint32_t stamp);
   void StampJointedBodies(uint32_t stamp);
   void ReleasePairs();
+  // Whether a joint names the body, as its owner or as its second body.
+  bool HasJoints() const { return joints.head != nullptr || jointRefs.head != nullptr; }
   // The process-wide collision iterator: the first Collision of each contact set of each of
   // the body's pairs, pair by pair; null at the end. Starting it abandons any other iteration.
   Collision* InitializeCollisionIterator();
@@ -322,6 +324,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // Bounds of SetMass, as single-precision constants.
   static constexpr float kMinimumMass = 1e-9f;
   static constexpr float kMaximumMass = 1e9f;
+  // A mass brought into [kMinimumMass, kMaximumMass]; NaN becomes kMinimumMass.
+  static float ClampedMass(float value);
+  // The tensor of a solid box of the given mass and full dimensions, about its centre.
+  static Mat33 BoxTensor(float boxMass, float width, float height, float depth);
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record
@@ -342,8 +348,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   Vec3 angularVelocity;      // world space, radians per second
   Vec3 centreOfMass;         // centreOffset through frame
   Mat33 worldInverseInertia;
-  float boundingRadius;        // length scale of the friction thresholds and pair tests
-  int32_t supportCount;        // supporting contacts found by the group rest test
+  float boundingRadius;        // half-diagonal of the shape's box
+  float contactRadius;         // "the body's size" of the contact thresholds, pair and rest tests
   MovingListNode* movingNode;  // non-null exactly while in the moving list
   float gravityMult;           // factor on the world gravity
   float push;                  // movement-propagation push accumulator
@@ -353,6 +359,7 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   int32_t userGroup;
   uint32_t userGroupItemBit;
   uint32_t disallowedItemMask;
+  int32_t supportCount;              // supporting contacts found by the group rest test
   CollisionObject* collisionObject;  // holds a reference
   DynamicObject* workListLink;       // next body on a world work list
   DynamicObject* pendingRemovalLink;  // next body whose removal waits for the update to end

@@ -34,6 +34,7 @@ class CollisionGroup {
   CollisionManager* owner = nullptr;
   uint8_t fast = 0;
   uint8_t fixedBodyMoving = 0;  // a body that takes no impulse in a Collision moves
+  uint8_t jointRows = 0;        // some of its Collisions are joint rows, which may break their joint
   ListLink<CollisionGroup> link;  // in the store's group list
 };
 

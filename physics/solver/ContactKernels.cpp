@@ -52,16 +52,26 @@ constexpr float kFullTurning = 1.0f;
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
-  return b == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, b->boundingRadius);
+  return b == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, b->contactRadius);
 }
 
 Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
   return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
 }
 
+// The part of the bodies' relative velocity at the row's position that their turning makes.
+// A rotation-only row is corrected by turning alone, so this is all of its error it can see:
+// were the bodies' travel counted too, the row would spin a body to cancel its sliding.
+[[gnu::noinline]] Vec3 TurningRelativeVelocity(const Collision& c) {
+  Vec3 v = Cross(c.objectA->angularVelocity, c.position - c.objectA->centreOfMass);
+  if (c.objectB != nullptr) v -= Cross(c.objectB->angularVelocity, c.position - c.objectB->centreOfMass);
+  return v;
+}
+
 // Inlined wherever it is used: as a call it costs about as much as it computes, and the
 // sweeps take it for every contact.
 [[gnu::always_inline]] inline Vec3 RelativeVelocity(const Collision& c) {
+  if ((c.flags & kCollisionRotationOnly) != 0) return TurningRelativeVelocity(c);
   Vec3 v = VelocityAt(*c.objectA, c.position);
   if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, c.position);
   return v;

@@ -89,7 +89,7 @@ void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictio
 void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
 
 float ReferenceRadius(const Collision& c) {
-  return c.objectB == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, c.objectB->boundingRadius);
+  return c.objectB == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, c.objectB->contactRadius);
 }
 
 // Whether a body may be frozen under (or over) the one the relaxation pushes: it takes no impulse
@@ -364,7 +364,7 @@ void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t 
   }
 }
 
-void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group) {
+void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables) {
   const float gravityMagnitude = group.context->gravityMagnitude;
   for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
     DynamicObject* body = member->body;
@@ -383,7 +383,7 @@ void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group
     body->linearVelocity *= std::exp(-kCrushLinearRate * q * dt);
     body->angularVelocity *= std::exp(-kCrushAngularRate * q * dt);
   }
-  // Joints get their position correction here on the second pass once they exist.
+  if (secondPass) OrderAndCorrectJoints(group, tables.jointOrder);
 }
 
 }  // namespace ZO

@@ -5,6 +5,8 @@
 // body. It keeps no state between groups: its tables are scratch lent by the collision store.
 #pragma once
 
+#include "joints/JointPositionCorrection.h"
+
 #include <cstdint>
 
 namespace ZO {
@@ -28,6 +30,7 @@ struct FastSolverTables {
   Collision** contactSets = nullptr;  // first Collisions of contact sets, levels closed by null
   SortEntry* entries = nullptr;       // Collisions by height, or pairs and members to sort
   ObjectPair** pairs = nullptr;       // the pairs not yet placed while levels are built
+  JointOrderTable jointOrder;         // the group's joints in the order of their position correction
   int32_t bodyCapacity = 0;
   int32_t contactSetCapacity = 0;
   int32_t entryCapacity = 0;
@@ -39,8 +42,9 @@ class FastSolver {
   // Solves the group for this pass and marks it as fast-solved.
   static void Solve(CollisionGroup& group, int32_t pass, float dt, FastSolverTables& tables);
   // After either solver: moves the group's bodies on to their corrected next frames and, on
-  // the second pass, damps the over-driven bodies of fast-solved groups.
-  static void GroupPostSolve(float dt, bool secondPass, CollisionGroup& group);
+  // the second pass, damps the over-driven bodies of fast-solved groups and pulls the anchors
+  // of the group's joints back together.
+  static void GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables);
 
   // The stages, in the order Solve runs them.
   struct Levels {

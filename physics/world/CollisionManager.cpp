@@ -148,7 +148,12 @@ bool CollisionManager::Allocate() {
   tables.contactSets = static_cast<Collision**>(AllocateAligned(sizeof(Collision*) * tables.contactSetCapacity));
   tables.entries = static_cast<SortEntry*>(AllocateAligned(sizeof(SortEntry) * std::max(tables.entryCapacity, 1)));
   tables.pairs = static_cast<ObjectPair**>(AllocateAligned(sizeof(ObjectPair*) * std::max(tables.pairCapacity, 1)));
-  if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr) {
+  // A group's joints are hardly ever more than its Collisions (each gives it a row or three);
+  // the order stops at the table's end.
+  tables.jointOrder.capacity = records;
+  tables.jointOrder.joints = static_cast<PhysicsJoint**>(AllocateAligned(sizeof(PhysicsJoint*) * std::max(records, 1)));
+  if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr ||
+      tables.jointOrder.joints == nullptr) {
     return false;
   }
   freeCollisions = ChainFree(collisionRecords, records);
@@ -167,6 +172,7 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.contactSets);
   FreeAligned(tables.entries);
   FreeAligned(tables.pairs);
+  FreeAligned(tables.jointOrder.joints);
 }
 
 void CollisionManager::Destroy(CollisionManager* store) {

@@ -2,6 +2,7 @@
 
 #include "bodies/DynamicObject.h"
 #include "foundation/ProcessState.h"
+#include "joints/PhysicsJoint.h"
 #include "world/Physics.h"
 
 namespace ZO {
@@ -16,6 +17,17 @@ void PairFilter::ExcludeKnownPartners(DynamicObject& body) {
   body.stamp = stamp;
   body.StampPairBodies(stamp);
   body.StampJointedBodies(stamp);
+}
+
+bool PairFilter::JointTurnsCollisionOff(const DynamicObject& x, const DynamicObject& y) {
+  // Every joint between the two is owned by one of them and names the other.
+  for (const DynamicObject* owner : {&x, &y}) {
+    const DynamicObject* other = owner == &x ? &y : &x;
+    for (const PhysicsJoint* joint = owner->joints.head; joint != nullptr; joint = joint->next) {
+      if (joint->objectB == other && joint->IsCollisionDisabledBetweenObjects()) return true;
+    }
+  }
+  return false;
 }
 
 bool PairFilter::HostAllowsTest(const Physics& world, DynamicObject& first, DynamicObject& second) {

@@ -107,12 +107,12 @@ void Physics::Finalise() {
 }
 
 void Physics::ReleaseEverything() {
-  ReleaseWorldObject(worldObject);
-  worldObject = nullptr;
-
-  // The store goes before the bodies, so that no body keeps a pair.
+  // The store goes before the bodies, so that no body keeps a pair; the world's own body among
+  // them, which joints to the world pair with.
   DestroySlowSolver();
   DestroyCollisionStore();
+  ReleaseWorldObject(worldObject);
+  worldObject = nullptr;
 
   // Every registered body leaves as a removal takes it, in registration order.
   while (dynamicObjects.head != nullptr) Unregister(dynamicObjects.head->object);

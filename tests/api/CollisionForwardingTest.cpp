@@ -16,6 +16,22 @@
 namespace ZO {
 namespace {
 
+// Objects for the rows to name. The record stores the pointers without looking at them, but a
+// checked build lets only live objects of the right kind in; these live for the whole run.
+DynamicObject* SomeBody(int which) {
+  static DynamicObject* const bodies[] = {DynamicObject::CreateNew(), DynamicObject::CreateNew(), DynamicObject::CreateNew(),
+                                          DynamicObject::CreateNew()};
+  return bodies[which];
+}
+CollisionObject* SomeShape(int which) {
+  static CollisionObject* const shapes[] = {CollisionObjectCombo::CreateNew(), CollisionObjectCombo::CreateNew()};
+  return shapes[which];
+}
+template <class Host, class Engine>
+Host* HandleOf(Engine* object) {
+  return reinterpret_cast<Host*>(object);
+}
+
 // A record with a value of its own in every field; with jointRow, flagged as a joint's row, so
 // that the joint and shape getters have something to tell apart.
 Collision Distinct(bool jointRow) {
@@ -75,11 +91,11 @@ const RecordRow kRecordRows[] = {
      [](Collision& c, Snapshot&) { c.Clear(); }},
     {"ZoCollision_Initialise",
      [](ZoCollision* r, HostArguments& h, Snapshot&) {
-       ZoCollision_Initialise(r, FakePointer<ZoDynamicObject>(0x6000), FakePointer<ZoDynamicObject>(0x7000), 0.3f, 0.02f, h.Vec(kPosition),
+       ZoCollision_Initialise(r, HandleOf<ZoDynamicObject>(SomeBody(0)), HandleOf<ZoDynamicObject>(SomeBody(1)), 0.3f, 0.02f, h.Vec(kPosition),
                               h.Vec(kNormal));
      },
      [](Collision& c, Snapshot&) {
-       c.Initialise(FakePointer<DynamicObject>(0x6000), FakePointer<DynamicObject>(0x7000), 0.3f, 0.02f, kPosition, kNormal);
+       c.Initialise(SomeBody(0), SomeBody(1), 0.3f, 0.02f, kPosition, kNormal);
      }},
     {"ZoCollision_GetPosition",
      [](ZoCollision* r, HostArguments&, Snapshot& out) {
@@ -107,20 +123,20 @@ const RecordRow kRecordRows[] = {
      [](Collision& c, Snapshot&) { c.normal = kNormal; }},
     ZO_READING(ZoCollision_GetObjectA, static_cast<const void*>(c.objectA)),
     ZO_READING(ZoCollision_GetObjectB, static_cast<const void*>(c.objectB)),
-    {"ZoCollision_SetObjectA", [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetObjectA(r, FakePointer<ZoDynamicObject>(0x8000)); },
-     [](Collision& c, Snapshot&) { c.objectA = FakePointer<DynamicObject>(0x8000); }},
-    {"ZoCollision_SetObjectB", [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetObjectB(r, FakePointer<ZoDynamicObject>(0x9000)); },
-     [](Collision& c, Snapshot&) { c.objectB = FakePointer<DynamicObject>(0x9000); }},
+    {"ZoCollision_SetObjectA", [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetObjectA(r, HandleOf<ZoDynamicObject>(SomeBody(2))); },
+     [](Collision& c, Snapshot&) { c.objectA = SomeBody(2); }},
+    {"ZoCollision_SetObjectB", [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetObjectB(r, HandleOf<ZoDynamicObject>(SomeBody(3))); },
+     [](Collision& c, Snapshot&) { c.objectB = SomeBody(3); }},
     ZO_READING(ZoCollision_GetCollisionObjectA, static_cast<const void*>(c.GetCollisionObjectA())),
     ZO_READING(ZoCollision_GetCollisionObjectA2, static_cast<const void*>(c.GetCollisionObjectA())),
     ZO_READING(ZoCollision_GetCollisionObjectB, static_cast<const void*>(c.GetCollisionObjectB())),
     ZO_READING(ZoCollision_GetCollisionObjectB2, static_cast<const void*>(c.GetCollisionObjectB())),
     {"ZoCollision_SetCollisionObjectA",
-     [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetCollisionObjectA(r, FakePointer<ZoCollisionObject>(0xA000)); },
-     [](Collision& c, Snapshot&) { c.collisionObjectA = FakePointer<CollisionObject>(0xA000); }},
+     [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetCollisionObjectA(r, HandleOf<ZoCollisionObject>(SomeShape(0))); },
+     [](Collision& c, Snapshot&) { c.collisionObjectA = SomeShape(0); }},
     {"ZoCollision_SetCollisionObjectB",
-     [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetCollisionObjectB(r, FakePointer<ZoCollisionObject>(0xB000)); },
-     [](Collision& c, Snapshot&) { c.collisionObjectB = FakePointer<CollisionObject>(0xB000); }},
+     [](ZoCollision* r, HostArguments&, Snapshot&) { ZoCollision_SetCollisionObjectB(r, HandleOf<ZoCollisionObject>(SomeShape(1))); },
+     [](Collision& c, Snapshot&) { c.collisionObjectB = SomeShape(1); }},
     ZO_READING(ZoCollision_GetJoint, static_cast<const void*>(c.GetJoint())),
     ZO_READING(ZoCollision_GetJoint2, static_cast<const void*>(c.GetJoint())),
     ZO_READING(ZoCollision_GetFlags, c.flags),

@@ -13,6 +13,7 @@
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "support/MathPrinters.h"
+#include "support/MisuseReports.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ class HostArguments {
   }
   // An array of count vectors, 16 bytes each, one after the other.
   const ZoVec3* Points(const Vec3* values, int count) { return Place<ZoVec3>(values, static_cast<size_t>(count)); }
+  // An array of count floats, packed.
+  const float* Floats(const float* values, int count) { return Place<float>(values, static_cast<size_t>(count)); }
 
   template <class Host>
   Host* Output() {

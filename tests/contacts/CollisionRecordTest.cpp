@@ -41,6 +41,23 @@ TEST(CollisionRecordTest, SwappingTradesTheSidesAndTurnsTheNormal) {
   EXPECT_EQ(swapped.intersectingDepth, original.intersectingDepth);
 }
 
+// A joint row keeps its joint where a contact keeps shape A and has no shapes; turned round (as
+// the group builder turns a row whose A takes no impulse), it still names its joint.
+TEST(CollisionRecordTest, AJointRowSwappedStillNamesItsJoint) {
+  for (uint32_t rowFlags : {0x200019u, 0x300028u}) {
+    Collision record;
+    FillEveryCollisionField(rowFlags | 0x1000, record);
+    record.joint = FakePointer<PhysicsJoint>(0x600);
+    record.collisionObjectB = nullptr;
+    record.SwapSides();
+    EXPECT_EQ(record.GetJoint(), FakePointer<PhysicsJoint>(0x600)) << std::hex << rowFlags;
+    EXPECT_EQ(record.GetCollisionObjectA(), nullptr);
+    EXPECT_EQ(record.GetCollisionObjectB(), nullptr);
+    EXPECT_EQ(record.objectA, FakePointer<DynamicObject>(0x200));
+    EXPECT_EQ(record.flags & 0x3000, 0x2000u);
+  }
+}
+
 TEST(CollisionRecordTest, EachPerSideFlagPairSwapsOnItsOwn) {
   struct FlagCase {
     uint32_t before;
