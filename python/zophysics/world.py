@@ -22,6 +22,14 @@ class World:
         """centre and half_extent bound the simulated space: a body that leaves it is frozen."""
         if capi.ZoPhysics_GetInstance():
             raise RuntimeError("a ZoPhysics world exists already (there is one per process): close it first")
+        self.time = 0.0
+        self._objects = {}  # body address -> Body, or StaticBody for its internal body
+        self._callbacks = {}  # setter name -> the ctypes function the engine holds
+        self._current = {}  # callback name -> the host's code it runs now
+        self._retired = []  # functions replaced from inside a callback, kept until the engine is out of it
+        self._issued = []  # contacts handed out that end with the next step
+        self._phase = None  # what the engine is doing while a callback runs
+        self._error = None  # the first exception a callback raised during the step
         capi.ZoPhysics_CreateInstance()
         self._handle = capi.ZoPhysics_GetInstance()
         if not self._handle:
@@ -32,12 +40,6 @@ class World:
         except BaseException:
             self.close()
             raise
-        self.time = 0.0
-        self._objects = {}  # body address -> Body, or StaticBody for its internal body
-        self._callbacks = {}  # setter name -> the ctypes function the engine holds
-        self._issued = []  # contacts handed out that end with the next step
-        self._phase = None  # what the engine is doing while a callback runs
-        self._error = None  # the first exception a callback raised during the step
 
     # -- lifetime
 
@@ -52,13 +54,15 @@ class World:
         """Destroys the world and releases everything made through it; closing twice does nothing."""
         if self._handle is None:
             return
+        self._check_outside_callbacks("close()")
         capi.ZoPhysics_DestroyInstance()
         self._handle = None
         self._expire_contacts()
-        for thing in list(getattr(self, "_objects", {}).values()):
+        for thing in list(self._objects.values()):
             thing._release()
         self._objects = {}
         self._callbacks = {}
+        self._current = {}
 
     def __enter__(self):
         return self
@@ -144,9 +148,11 @@ class World:
     def step(self, dt):
         """Advances the world by dt seconds. An exception raised by a callback during the step
         is raised here, once the step is over."""
+        self._check_outside_callbacks("step()")
         self._expire_contacts()
         self._error = None
         capi.ZoPhysics_Update(self.handle, dt)
+        self._retired = []
         if dt > 0:
             self.time += dt
         self._expire_contacts()  # those handed to the step's callbacks
@@ -171,7 +177,7 @@ class World:
         def call(collision):
             return 0 if self._run(callback, "gathering", True, Contact(self, collision)) is False else 1
         self._set_callback("ZoPhysics_SetPreProcessCollisionCallBack", capi.ZoPreProcessCollisionCallBack,
-                           callback, call)
+                           callback, call, fallback=1)
 
     def filter_pairs(self, callback):
         """callback(a, b) decides whether a pair of bodies about to be tested for contact is tested
@@ -181,16 +187,29 @@ class World:
             tested = self._run(callback, "gathering", True, self._lookup(first), self._lookup(second))
             return 0 if tested is False else 1
         self._set_callback("ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack",
-                           capi.ZoDynamicVsDynamicCollisionTestCallBack, callback, call)
+                           capi.ZoDynamicVsDynamicCollisionTestCallBack, callback, call, fallback=1)
 
-    def _set_callback(self, setter, function_type, callback, call):
-        if callback is None:
-            getattr(capi, setter)(self.handle, function_type())
-            self._callbacks.pop(setter, None)
-            return
-        function = function_type(call)
+    def _set_callback(self, setter, function_type, callback, call, fallback=None):
+        function = self._hold(self._callbacks, setter, function_type, None if callback is None else call, fallback)
         getattr(capi, setter)(self.handle, function)
-        self._callbacks[setter] = function
+
+    def _hold(self, held, name, function_type, call, fallback):
+        """A ctypes function of function_type running call (None: the null function), held as
+        held[name] in place of the one before. The one before runs the host's code no more (the
+        engine may still call it within the step that replaced it, and is told fallback) and,
+        replaced from inside a callback, outlives the step: the engine returns through it."""
+        old = held.pop(name, None)
+        if old is not None and self._phase is not None:
+            self._retired.append(old)
+        self._current.pop(name, None)
+        if call is None:
+            return function_type()
+
+        def current(*arguments):
+            return call(*arguments) if self._current.get(name) is call else fallback
+        self._current[name] = call
+        held[name] = function_type(current)
+        return held[name]
 
     def _run(self, callback, phase, fallback, *arguments):
         """Runs a host callback for the engine: an exception is kept for step() to raise, and the
@@ -213,6 +232,12 @@ class World:
         if self._phase == "gathering":
             raise RuntimeError("bodies cannot be {} while the step gathers contacts; do it in on_contact "
                                "or after step()".format(what))
+
+    def _check_outside_callbacks(self, what):
+        # the engine ignores an update or a destruction asked for by its own callbacks, and the
+        # layer must not count the step or let go of the callbacks the engine is running
+        if self._phase is not None:
+            raise RuntimeError("{} cannot be called from inside one of the world's callbacks".format(what))
 
     def _expire_contacts(self):
         for contact in getattr(self, "_issued", ()):
