@@ -5,6 +5,7 @@ import math
 from . import capi
 from ._loading import aligned
 from ._values import address, box, frame, rows, triple, vec3
+from .joints import Joint, JointMaking
 from .shapes import Mesh, Shape
 
 RayHit = collections.namedtuple("RayHit", "body position normal distance fraction")
@@ -13,10 +14,11 @@ make), the world-space point and outward surface normal, the distance from the s
 distance as a fraction of the ray's length."""
 
 
-class World:
-    """The process's one physics world. Make it, add bodies, call step(dt) once per frame, close it
-    (or use it in a with block). The World owns everything made through it: close() destroys the
-    world and releases every body, static object and callback."""
+class World(JointMaking):
+    """The process's one physics world. Make it, add bodies (and joints between them), call
+    step(dt) once per frame, close it (or use it in a with block). The World owns everything made
+    through it: close() destroys the world and releases every body, static object, joint and
+    callback."""
 
     def __init__(self, gravity=(0.0, -9.81, 0.0), centre=(0.0, 0.0, 0.0), half_extent=(1000.0, 1000.0, 1000.0)):
         """centre and half_extent bound the simulated space: a body that leaves it is frozen."""
@@ -24,6 +26,7 @@ class World:
             raise RuntimeError("a ZoPhysics world exists already (there is one per process): close it first")
         self.time = 0.0
         self._objects = {}  # body address -> Body, or StaticBody for its internal body
+        self._joints = {}  # joint address -> Joint
         self._callbacks = {}  # setter name -> the ctypes function the engine holds
         self._current = {}  # callback name -> the host's code it runs now
         self._retired = []  # functions replaced from inside a callback, kept until the engine is out of it
@@ -59,7 +62,7 @@ class World:
         self._handle = None
         self._expire_contacts()
         for thing in list(self._objects.values()):
-            thing._release()
+            thing._release()  # which ends their joints
         self._objects = {}
         self._callbacks = {}
         self._current = {}
@@ -106,7 +109,14 @@ class World:
         return static
 
     def remove(self, thing):
-        """Takes a Body or StaticBody out of the world and frees it; using it afterwards raises."""
+        """Takes a Body or StaticBody out of the world and frees it, or removes a Joint; using it
+        afterwards raises. A body's joints end with it."""
+        if isinstance(thing, Joint):
+            if thing.world is not self or self._joints.get(address(thing.handle)) is not thing:
+                raise ValueError("that joint is not in this world")
+            capi.ZoDynamicObject_RemoveJoint(thing.body_a.handle, thing.handle)
+            thing._end()
+            return
         self._check_not_gathering("removed")
         if isinstance(thing, Body):
             key = address(thing.handle)
@@ -115,7 +125,7 @@ class World:
             key = address(thing.body_handle)
             capi.ZoPhysics_RemoveStaticObject(self.handle, thing.handle)
         else:
-            raise TypeError("only bodies and static objects can be removed")
+            raise TypeError("only bodies, static objects and joints can be removed")
         if self._objects.get(key) is not thing:
             raise ValueError("that object is not in this world")
         del self._objects[key]
@@ -163,8 +173,10 @@ class World:
     # -- callbacks: each is kept alive for as long as the engine holds it
 
     def on_contact(self, callback):
-        """After each step, callback(contact) sees the first Contact of every touching pair; None
-        stops it. Bodies may be removed from inside it (the engine does so after the callbacks)."""
+        """After each step, callback(contact) sees the first Contact of every touching pair, and the
+        first constraint row of every pair of bodies a joint ties (contact.joint names the joint;
+        it is None for a contact); None stops it. Bodies may be removed from inside it (the engine
+        does so after the callbacks)."""
         def call(collision):
             self._run(callback, "reporting", None, Contact(self, collision))
         self._set_callback("ZoPhysics_SetPostProcessCollisionCallBack", capi.ZoPostProcessCollisionCallBack,
@@ -293,6 +305,7 @@ class Body:
     def __init__(self, world, shape):
         self.world = world
         self.data = None
+        self._joints = set()  # the joints that tie it, its own and others'
         self._handle = capi.ZoDynamicObject_CreateNew()
         if not self._handle:
             raise MemoryError("the engine ran out of memory for a body")
@@ -309,8 +322,16 @@ class Body:
 
     def _release(self):
         if self._handle is not None:
+            for joint in list(self._joints):
+                joint._end()  # the engine frees the joints that tie a body with the body
             capi.ZoDynamicObject_Release(self._handle)
             self._handle = None
+
+    @property
+    def joints(self):
+        """The joints that tie this body, those it owns and those of other bodies naming it."""
+        self.handle  # raises once removed
+        return list(self._joints)
 
     @property
     def position(self):
@@ -415,8 +436,8 @@ class Body:
         return triple(found.centre), triple(found.halfExtent)
 
     def contacts(self):
-        """The first Contact of each contact set of each body this one touches, valid until the
-        next step."""
+        """The first Contact of each contact set of each body this one touches (a joint's rows
+        among them: see World.on_contact), valid until the next step."""
         first = capi.ZoDynamicObject_InitializeCollisionIterator(self.handle)
         found = []
         if first:
@@ -579,3 +600,9 @@ class Contact:
     def attributes(self):
         """The material indices of side A and side B (a mesh polygon's attribute; 0 for solids)."""
         return capi.ZoCollision_GetAttributeA(self.handle), capi.ZoCollision_GetAttributeB(self.handle)
+
+    @property
+    def joint(self):
+        """The Joint this record is a constraint row of, or None for a contact between surfaces."""
+        found = capi.ZoCollision_GetJoint(self.handle)
+        return self._world._joints.get(address(found)) if found else None
