@@ -8,20 +8,21 @@
             world.step(1 / 60)
         print(box.position)
 
-World, Body, StaticBody, the shapes, Joint and Contact are a thin layer over zophysics.capi,
-which binds every function, type and constant of ZoPhysics.h as it is (generated from the header;
-zophysics.audioshim does the same for AudioShim.h). The shared library is looked for in
-ZOPHYSICS_LIBRARY, next to this package, in the project's build/release, then on the system's
-library path; LibraryNotFoundError says where it looked.
+World, Body, StaticBody, the shapes, Joint, Contact and Recorder are a thin layer over
+zophysics.capi, which binds every function, type and constant of ZoPhysics.h as it is (generated
+from the header; zophysics.audioshim does the same for AudioShim.h). The shared library is looked
+for in ZOPHYSICS_LIBRARY, next to this package, in the project's build/release, then on the
+system's library path; LibraryNotFoundError says where it looked.
 """
 from ._loading import LibraryNotFoundError, aligned
 from . import capi
 from ._values import rotation
 from .joints import Joint
+from .recording import Recorder
 from .shapes import Box, Capsule, Compound, ConvexHull, Cylinder, Mesh, Shape, Sphere
 from .world import Body, Contact, RayHit, StaticBody, World
 
 __all__ = [
     "Body", "Box", "Capsule", "Compound", "Contact", "ConvexHull", "Cylinder", "Joint", "LibraryNotFoundError", "Mesh",
-    "RayHit", "Shape", "Sphere", "StaticBody", "World", "aligned", "capi", "rotation",
+    "RayHit", "Recorder", "Shape", "Sphere", "StaticBody", "World", "aligned", "capi", "rotation",
 ]

@@ -5,7 +5,9 @@ import math
 from . import capi
 from ._loading import aligned
 from ._values import address, box, frame, rows, triple, vec3
+from .drawing import Drawing
 from .joints import Joint, JointMaking
+from .recording import Recording
 from .shapes import Mesh, Shape
 
 RayHit = collections.namedtuple("RayHit", "body position normal distance fraction")
@@ -14,11 +16,11 @@ make), the world-space point and outward surface normal, the distance from the s
 distance as a fraction of the ray's length."""
 
 
-class World(JointMaking):
+class World(JointMaking, Recording, Drawing):
     """The process's one physics world. Make it, add bodies (and joints between them), call
     step(dt) once per frame, close it (or use it in a with block). The World owns everything made
-    through it: close() destroys the world and releases every body, static object, joint and
-    callback."""
+    through it: close() stops its recordings, destroys the world and releases every body, static
+    object, joint and callback."""
 
     def __init__(self, gravity=(0.0, -9.81, 0.0), centre=(0.0, 0.0, 0.0), half_extent=(1000.0, 1000.0, 1000.0)):
         """centre and half_extent bound the simulated space: a body that leaves it is frozen."""
@@ -28,8 +30,10 @@ class World(JointMaking):
         self._objects = {}  # body address -> Body, or StaticBody for its internal body
         self._joints = {}  # joint address -> Joint
         self._callbacks = {}  # setter name -> the ctypes function the engine holds
-        self._current = {}  # callback name -> the host's code it runs now
+        self._drawing = {}  # debug-drawing sink -> the ctypes function the engine holds
+        self._current = {}  # callback or drawing sink name -> the host's code it runs now
         self._retired = []  # functions replaced from inside a callback, kept until the engine is out of it
+        self._recorders = []  # recordings in progress
         self._issued = []  # contacts handed out that end with the next step
         self._phase = None  # what the engine is doing while a callback runs
         self._error = None  # the first exception a callback raised during the step
@@ -58,14 +62,18 @@ class World(JointMaking):
         if self._handle is None:
             return
         self._check_outside_callbacks("close()")
-        capi.ZoPhysics_DestroyInstance()
-        self._handle = None
-        self._expire_contacts()
-        for thing in list(self._objects.values()):
-            thing._release()  # which ends their joints
-        self._objects = {}
-        self._callbacks = {}
-        self._current = {}
+        try:
+            self._stop_recorders()  # while the world they read still lives
+        finally:
+            self._stop_drawing()
+            capi.ZoPhysics_DestroyInstance()
+            self._handle = None
+            self._expire_contacts()
+            for thing in list(self._objects.values()):
+                thing._release()  # which ends their joints
+            self._objects = {}
+            self._callbacks = {}
+            self._current = {}
 
     def __enter__(self):
         return self
@@ -112,6 +120,8 @@ class World(JointMaking):
         """Takes a Body or StaticBody out of the world and frees it, or removes a Joint; using it
         afterwards raises. A body's joints end with it."""
         if isinstance(thing, Joint):
+            if self._phase == "drawing":
+                raise RuntimeError("joints cannot be removed while the world is drawn")
             if thing.world is not self or self._joints.get(address(thing.handle)) is not thing:
                 raise ValueError("that joint is not in this world")
             capi.ZoDynamicObject_RemoveJoint(thing.body_a.handle, thing.handle)
@@ -156,8 +166,9 @@ class World(JointMaking):
     # -- stepping
 
     def step(self, dt):
-        """Advances the world by dt seconds. An exception raised by a callback during the step
-        is raised here, once the step is over."""
+        """Advances the world by dt seconds and records the step into every recording in
+        progress. An exception raised by a callback during the step is raised here, once the
+        step is over."""
         self._check_outside_callbacks("step()")
         self._expire_contacts()
         self._error = None
@@ -165,6 +176,7 @@ class World(JointMaking):
         self._retired = []
         if dt > 0:
             self.time += dt
+        self._record_step(dt)
         self._expire_contacts()  # those handed to the step's callbacks
         if self._error is not None:
             error, self._error = self._error, None
@@ -244,6 +256,8 @@ class World(JointMaking):
         if self._phase == "gathering":
             raise RuntimeError("bodies cannot be {} while the step gathers contacts; do it in on_contact "
                                "or after step()".format(what))
+        if self._phase == "drawing":
+            raise RuntimeError("bodies cannot be {} while the world is drawn".format(what))
 
     def _check_outside_callbacks(self, what):
         # the engine ignores an update or a destruction asked for by its own callbacks, and the
