@@ -24,7 +24,9 @@ class MisuseError(Exception):
 
 # The reports of the call in progress. A refused call reports before it returns, so the check
 # after it finds its report here; a callback the engine runs inside a call makes its own calls,
-# whose reports are taken by their own checks before the outer call returns.
+# whose reports are taken by their own checks before the outer call returns. (A call refused
+# past these bindings, through another ctypes handle on the library, is raised by the next
+# bound call.)
 _reports = []
 
 
