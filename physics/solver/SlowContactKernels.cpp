@@ -28,7 +28,7 @@ bool BTakes(const Collision& c, uint32_t mask) {
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
-  return b == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, b->boundingRadius);
+  return b == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, b->contactRadius);
 }
 
 Vec3 RelativeVelocity(const Collision& c) {

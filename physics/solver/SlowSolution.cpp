@@ -42,7 +42,7 @@ void SlowSolver::KeepGroupState() {
     DynamicObject& body = *bodies[i];
     body.SaveVelocities();
     savedImpulses[i] = body.accumulatedImpulse;
-    keptEnergy += ConditionedEnergy(body, factors[i], kEnergySlackRadii * body.boundingRadius);
+    keptEnergy += ConditionedEnergy(body, factors[i], kEnergySlackRadii * body.contactRadius);
   }
   for (int32_t r = 0; r < rowCount; ++r) savedRowImpulses[r] = rows[r].collision->impulse;
   stateKept = true;

@@ -35,13 +35,14 @@ bool BTakesPart(const Collision& c, const CollisionGroup& group) {
   return (c.flags & (kCollisionBodyBNeverUpper | kCollisionSideBNoImpulse)) == 0 && InGroup(c.objectB, group);
 }
 
-// Two of the group's bodies overlapping deeply (spawned into each other) are pushed apart along
-// the shortest way out, which is no constraint to hold exactly: solved at once, the pushes of a
-// body's several overlaps add up and throw it out of the heap. The fast solver, which holds each
-// push to the speed of one, takes such a group.
-bool IsPushedApart(const Collision& c, const CollisionGroup& group) {
-  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias &&
-         BTakesPart(c, group) && IsDeepOverlap(c);
+// A body overlapping another or the world deeply (spawned into it, or landed fast and deep) is
+// pushed out along the shortest way, which is no constraint to hold exactly. Solved at once, the
+// pushes of a body's several overlaps add up and throw it out of a heap; and one overlap alone is
+// pushed out at exactly its bias, so gently that the rest test takes the body for still and puts
+// it to rest sunk. The fast solver, which holds each push to the speed of one and whose sweeps
+// push a lone overlap out briskly, takes such a group.
+bool IsPushedApart(const Collision& c) {
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias && IsDeepOverlap(c);
 }
 
 // The lower-triangular L with L·Lᵀ = K (K symmetric). A direction in which K vanishes (a body that
@@ -123,7 +124,7 @@ bool SlowSolver::AddRowSets(CollisionGroup& group) {
       for (Collision* c = head; c != nullptr; c = c->next) {
         if (IsIgnored(*c)) continue;
         if (rowCount == maxRows || !InGroup(c->objectA, group)) return false;
-        if (IsPushedApart(*c, group)) return false;
+        if (IsPushedApart(*c)) return false;
         Row& row = rows[rowCount++];
         row.collision = c;
         row.set = setCount;
