@@ -64,10 +64,14 @@ bool JointForest::Initialise(int32_t maxBodies, int32_t maxSets) {
   nodes = static_cast<Node*>(AllocateAligned(SaturatingArraySize(count, sizeof(Node))));
   order = static_cast<int32_t*>(AllocateAligned(SaturatingArraySize(count, sizeof(int32_t))));
   pool = static_cast<float*>(AllocateAligned(SaturatingArraySize(count, kNodeFloats * sizeof(float))));
-  if (nodes == nullptr || order == nullptr || pool == nullptr) {
+  stamps = static_cast<uint32_t*>(AllocateAligned(SaturatingArraySize(count, sizeof(uint32_t))));
+  positions = static_cast<int32_t*>(AllocateAligned(SaturatingArraySize(count, sizeof(int32_t))));
+  if (nodes == nullptr || order == nullptr || pool == nullptr || stamps == nullptr || positions == nullptr) {
     Finalise();
     return false;
   }
+  for (int32_t i = 0; i < most; ++i) stamps[i] = 0;
+  pathStamp = 0;
   maxNodes = most;
   return true;
 }
@@ -76,9 +80,13 @@ void JointForest::Finalise() {
   FreeAligned(nodes);
   FreeAligned(order);
   FreeAligned(pool);
+  FreeAligned(stamps);
+  FreeAligned(positions);
   nodes = nullptr;
   order = nullptr;
   pool = nullptr;
+  stamps = nullptr;
+  positions = nullptr;
   maxNodes = bodyCount = nodeCount = vectorSize = 0;
 }
 
@@ -171,6 +179,66 @@ void JointForest::Eliminate(int32_t index) {
       for (int32_t k = 0; k < n; ++k) sum += inverse[r * n + k] * edge[k * parentSize + c];
       scaled[r * parentSize + c] = sum;
     }
+  }
+}
+
+int32_t JointForest::ForwardFromBodies(float* vector, int32_t first, int32_t second, int32_t* path) {
+  // The first body's path to its root, then the second's up to where it meets the first (the
+  // meeting node and those above it need both paths' values, so they go last).
+  if (++pathStamp == 0) {
+    // Once in four billion paths: no stale stamp may pass for the new one.
+    for (int32_t i = 0; i < maxNodes; ++i) stamps[i] = 0;
+    pathStamp = 1;
+  }
+  int32_t count = 0;
+  for (int32_t node = first; node >= 0; node = nodes[node].parent) {
+    stamps[node] = pathStamp;
+    positions[node] = count;
+    path[count++] = node;
+  }
+  int32_t meet = count;  // where the first path's shared part starts: past its end if none
+  if (second >= 0) {
+    int32_t own = 0;
+    int32_t* secondPath = path + count;
+    for (int32_t node = second; node >= 0; node = nodes[node].parent) {
+      if (stamps[node] == pathStamp) {
+        meet = positions[node];
+        break;
+      }
+      secondPath[own++] = node;
+    }
+    // Move the second path's own nodes in front of the shared part: rotate path[meet, count +
+    // own) so that the own nodes come first.
+    for (int32_t k = 0; k < own; ++k) {
+      const int32_t node = secondPath[k];
+      for (int32_t i = count + k; i > meet + k; --i) path[i] = path[i - 1];
+      path[meet + k] = node;
+    }
+    count += own;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    const Node& node = nodes[path[i]];
+    if (node.parent < 0) continue;
+    const int32_t parentSize = nodes[node.parent].size;
+    const float* scaled = ScaledParentBlock(path[i]);
+    const float* own = vector + node.offset;
+    float* up = vector + nodes[node.parent].offset;
+    for (int32_t c = 0; c < parentSize; ++c) {
+      float sum = 0.0f;
+      for (int32_t k = 0; k < node.size; ++k) sum += scaled[k * parentSize + c] * own[k];
+      up[c] -= sum;
+    }
+  }
+  return count;
+}
+
+void JointForest::ApplyInverse(int32_t index, const float* in, float* out) const {
+  const Node& node = nodes[index];
+  const float* inverse = Inverse(index);
+  for (int32_t r = 0; r < node.size; ++r) {
+    float sum = 0.0f;
+    for (int32_t k = 0; k < node.size; ++k) sum += inverse[r * node.size + k] * in[node.offset + k];
+    out[node.offset + r] = sum;
   }
 }
 

@@ -45,6 +45,20 @@ class JointForest {
   void Solve(float* vector) const;
   int32_t GetVectorSize() const { return vectorSize; }
   int32_t SetOffset(int32_t node) const { return nodes[node].offset; }
+  int32_t GetNodeCount() const { return nodeCount; }
+  int32_t NodeSize(int32_t node) const { return nodes[node].size; }
+
+  // Solve is x = L⁻ᵀ·D⁻¹·L⁻¹·v for the factors K = L·D·Lᵀ of the system K, so that the product
+  // yᵀ·K⁻¹·v of two vectors is (L⁻¹y)ᵀ·D⁻¹·(L⁻¹v), which the two halves below give. L⁻¹v of a
+  // vector that is zero but at one or two body nodes is zero but on their paths to the roots,
+  // which is where these work.
+  //
+  // L⁻¹ in place on a vector that is zero outside the body nodes first and second (second may
+  // be -1): the nodes it changes are listed in `path`, children before parents (room for every
+  // node), their count returned.
+  int32_t ForwardFromBodies(float* vector, int32_t first, int32_t second, int32_t* path);
+  // D⁻¹ on the node's part of `in`, into the node's part of `out`.
+  void ApplyInverse(int32_t node, const float* in, float* out) const;
 
  private:
   struct Node {
@@ -69,6 +83,11 @@ class JointForest {
   Node* nodes = nullptr;
   int32_t* order = nullptr;  // children before parents
   float* pool = nullptr;
+  // Per node, for ForwardFromBodies: the stamp of the last path that reached it and its place
+  // on that path.
+  uint32_t* stamps = nullptr;
+  int32_t* positions = nullptr;
+  uint32_t pathStamp = 0;
 };
 
 // Inverts the symmetric size × size matrix (size at most 6) through its LDLᵀ factorisation

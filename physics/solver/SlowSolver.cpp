@@ -4,6 +4,8 @@
 #include "foundation/Memory.h"
 #include "solver/FastSolver.h"
 
+#include <cmath>
+
 namespace ZO {
 
 namespace {
@@ -11,10 +13,13 @@ namespace {
 // Friction impulses per contact and pass: one sweep converges poorly when a body rests on
 // several contacts, each of which stops only its own sliding.
 constexpr int32_t kFrictionSweeps = 4;
+// When no joint row misses its target by more than this (m/s) after the second pass, the rows
+// are not solved again.
+constexpr float kJointRowTolerance = 0.01f;
 
 template <class T>
-bool AllocateArray(T*& array, int32_t count) {
-  array = static_cast<T*>(AllocateAligned(SaturatingArraySize(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))));
+bool AllocateArray(T*& array, size_t count) {
+  array = static_cast<T*>(AllocateAligned(SaturatingArraySize(count > 0 ? count : 1, sizeof(T))));
   return array != nullptr;
 }
 
@@ -38,7 +43,10 @@ void SlowSolver::Destroy(SlowSolver* solver) { DestroyAligned(solver); }
 SlowSolver::~SlowSolver() { Free(); }
 
 bool SlowSolver::Allocate() {
-  const int32_t vectorSize = JointForest::kBodySize * maxBodies + maxRows;
+  const size_t rowCapacity = static_cast<size_t>(maxRows);
+  const size_t vectorSize = static_cast<size_t>(JointForest::kBodySize) * static_cast<size_t>(maxBodies) + rowCapacity;
+  // A bit per forest node: a body or a joint's set of rows.
+  const size_t maskWords = (static_cast<size_t>(maxBodies) + rowCapacity + 63) / 64;
   bool complete = AllocateArray(bodies, maxBodies) && AllocateArray(table, maxBodies) &&
                   AllocateArray(factors, maxBodies) && AllocateArray(sets, maxRows) && AllocateArray(rows, maxRows) &&
                   AllocateArray(multipliers, maxRows) && AllocateArray(primaryErrors, vectorSize) &&
@@ -46,7 +54,11 @@ bool SlowSolver::Allocate() {
                   AllocateArray(savedRowImpulses, maxRows) && AllocateArray(edges, maxBodies) &&
                   AllocateArray(attachedStart, maxBodies + 1) && AllocateArray(attached, 2 * maxRows) &&
                   AllocateArray(stackBodies, maxBodies) && AllocateArray(stackCursors, maxBodies) &&
-                  AllocateArray(scratch, vectorSize) && AllocateArray(solution, vectorSize);
+                  AllocateArray(scratch, vectorSize) && AllocateArray(solution, vectorSize) &&
+                  AllocateArray(forwardRows, SaturatingArraySize(vectorSize, rowCapacity)) &&
+                  AllocateArray(weightedRows, SaturatingArraySize(vectorSize, rowCapacity)) &&
+                  AllocateArray(pathMasks, SaturatingArraySize(maskWords, rowCapacity)) &&
+                  AllocateArray(pathNodes, static_cast<size_t>(maxBodies) + rowCapacity);
   complete = complete && forest.Initialise(maxBodies, maxRows) && lcp.Initialise(maxRows);
   return complete;
 }
@@ -70,6 +82,10 @@ void SlowSolver::Free() {
   FreeAligned(stackCursors);
   FreeAligned(scratch);
   FreeAligned(solution);
+  FreeAligned(forwardRows);
+  FreeAligned(weightedRows);
+  FreeAligned(pathMasks);
+  FreeAligned(pathNodes);
   forest.Finalise();
   lcp.Finalise();
 }
@@ -104,14 +120,26 @@ bool SlowSolver::SolveAgain(float dt, CollisionGroup& group) {
   // friction against the floor turning it about the joints it hangs from; a second solve of
   // the same rows puts every joint row back to its target. What it cannot make is given back
   // with the first solve's work (the state kept before that).
+  if (!(WorstJointRowMiss(dt) > kJointRowTolerance)) return true;
   stateKept = true;
   SetSlowRowErrors(dt);
-  if (!SolveSlowSystem()) {
+  if (!SolveDenseProblem()) {
     stateKept = false;
     GiveBack(false);
     return false;
   }
   return ApplySlowSolution(group);  // which gives it all back when its test fails
+}
+
+float SlowSolver::WorstJointRowMiss(float dt) const {
+  float worst = 0.0f;
+  for (int32_t r = 0; r < rowCount; ++r) {
+    const Collision& c = *rows[r].collision;
+    if ((c.flags & (kCollisionJointRowMask | kCollisionRotationOnly)) == 0) continue;  // not a joint's row
+    const float error = SlowRowError(dt, c);
+    worst = std::fmax(worst, (c.flags & kCollisionTwoSided) != 0 ? std::fabs(error) : -error);
+  }
+  return worst;
 }
 
 }  // namespace ZO

@@ -157,9 +157,17 @@ class SlowSolver {
   static float& StepFriction(Collision& c) { return c.effectiveMass[0]; }
   // Whether no body turns much faster than the integration lets it.
   bool TurnsWithinLimit() const;
-  // Second pass, after the level sweep, in a group with joint rows: the rows solved and applied
-  // once more. False, with all of the pass's work given back, when that fails.
+  // Second pass, after the level sweep, in a group with joint rows: when a joint row has been
+  // moved off its target, the rows solved (with the same factors and matrix) and applied once
+  // more. False, with all of the pass's work given back, when that fails.
   bool SolveAgain(float dt, CollisionGroup& group);
+  // SolveSlowSystem's two halves: the forest's factors and the dense matrix, which depend on
+  // the rows and the bodies' masses alone; then, for the present errors, the pivoting and the
+  // multipliers of every row.
+  void BuildDenseProblem();
+  bool SolveDenseProblem();
+  // The most any joint row misses its target by (a one-sided row only when it approaches).
+  float WorstJointRowMiss(float dt) const;
   // Keeps the bodies' velocities and impulses and the rows' impulses for GiveBack, and the
   // group's padded energy for the test of ApplySlowSolution.
   void KeepGroupState();
@@ -200,6 +208,12 @@ class SlowSolver {
   int32_t* stackBodies = nullptr;
   int32_t* stackCursors = nullptr;
   float* scratch = nullptr;  // two vectors of the forest's size
+  // Per auxiliary row, for the dense matrix: its L⁻¹Jᵀ through the forest and that times D⁻¹
+  // (each a vector of the forest's size, valid on its path), and its path's nodes as bits.
+  float* forwardRows = nullptr;
+  float* weightedRows = nullptr;
+  uint64_t* pathMasks = nullptr;
+  int32_t* pathNodes = nullptr;  // one row's path
   float* solution = nullptr;
   JointForest forest;
   SlowLcp lcp;

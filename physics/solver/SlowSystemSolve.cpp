@@ -1,7 +1,8 @@
 // SlowSolver: solving the system of one group. The forest is factorised once; the auxiliary
 // rows' dense matrix is their mutual response with the primary rows kept satisfied, built one
 // column per forest solve; the pivoting solves it; and the primary multipliers follow from one
-// last forest solve under the auxiliary impulses.
+// last forest solve under the auxiliary impulses. Both stay as they are for a second solve of
+// new errors.
 #include "solver/SlowSolver.h"
 
 #include "contacts/Collision.h"
@@ -42,29 +43,82 @@ void SlowSolver::SolvePrimary(float* vector, bool withErrors) const {
 }
 
 bool SlowSolver::SolveSlowSystem() {
-  const bool hasForest = forest.HasSetNodes();
-  const int32_t bodyPart = kBodySize * bodyCount;
-  if (hasForest) forest.Factorise();
+  BuildDenseProblem();
+  return SolveDenseProblem();
+}
 
-  // The velocity change that removes the primary rows' errors by itself.
-  float* primaryChange = solution;
-  for (int32_t i = 0; i < bodyPart; ++i) primaryChange[i] = 0.0f;
-  if (hasForest) SolvePrimary(primaryChange, true);
-
+void SlowSolver::BuildDenseProblem() {
   const int32_t count = lcp.GetRowCount();
-  float* response = scratch;
-  for (int32_t d = 0; d < count; ++d) {
-    for (int32_t i = 0; i < bodyPart; ++i) response[i] = 0.0f;
-    AddRowTranspose(rows[auxiliaryRows[d]], 1.0f, response);
-    if (hasForest) SolvePrimary(response, false);
-    if (hasForest) {
-      for (int32_t r = 0; r < count; ++r) lcp.Matrix(r, d) = RowDot(rows[auxiliaryRows[r]], response);
-    } else {
-      // Without a forest the matrix is the rows' products with each other: symmetric.
+  if (!forest.HasSetNodes()) {
+    // Without a forest the matrix is the rows' products with each other: symmetric.
+    const int32_t bodyPart = kBodySize * bodyCount;
+    float* response = scratch;
+    for (int32_t d = 0; d < count; ++d) {
+      for (int32_t i = 0; i < bodyPart; ++i) response[i] = 0.0f;
+      AddRowTranspose(rows[auxiliaryRows[d]], 1.0f, response);
       for (int32_t r = d; r < count; ++r) lcp.Matrix(d, r) = lcp.Matrix(r, d) = RowDot(rows[auxiliaryRows[r]], response);
     }
+    return;
   }
+  forest.Factorise();
+  // Entry (r, d) is the response of row r to a unit impulse of row d with the primary rows
+  // held: Jr·K⁻¹·Jdᵀ through the forest's system K, (L⁻¹Jrᵀ)ᵀ·D⁻¹·(L⁻¹Jdᵀ) in its factors. Each
+  // row's L⁻¹Jᵀ lives on its bodies' paths to their roots, so a pair's product needs only the
+  // nodes the two paths share.
+  const int32_t size = forest.GetVectorSize();
+  const int32_t words = (forest.GetNodeCount() + 63) / 64;
+  float* work = scratch;
+  for (int32_t i = 0; i < size; ++i) work[i] = 0.0f;
+  for (int32_t d = 0; d < count; ++d) {
+    const Row& row = rows[auxiliaryRows[d]];
+    AddRowTranspose(row, 1.0f, work);
+    const int32_t length = forest.ForwardFromBodies(work, row.body[0], row.body[1], pathNodes);
+    float* forward = forwardRows + static_cast<size_t>(d) * size;
+    float* weighted = weightedRows + static_cast<size_t>(d) * size;
+    uint64_t* mask = pathMasks + static_cast<size_t>(d) * words;
+    for (int32_t w = 0; w < words; ++w) mask[w] = 0;
+    for (int32_t i = 0; i < length; ++i) {
+      const int32_t node = pathNodes[i];
+      const int32_t offset = forest.SetOffset(node);
+      const int32_t n = forest.NodeSize(node);
+      forest.ApplyInverse(node, work, weighted);
+      for (int32_t k = 0; k < n; ++k) {
+        forward[offset + k] = work[offset + k];
+        work[offset + k] = 0.0f;
+      }
+      mask[node >> 6] |= uint64_t{1} << (node & 63);
+    }
+  }
+  for (int32_t d = 0; d < count; ++d) {
+    const float* weighted = weightedRows + static_cast<size_t>(d) * size;
+    const uint64_t* maskD = pathMasks + static_cast<size_t>(d) * words;
+    for (int32_t r = 0; r <= d; ++r) {
+      const float* forward = forwardRows + static_cast<size_t>(r) * size;
+      const uint64_t* maskR = pathMasks + static_cast<size_t>(r) * words;
+      float sum = 0.0f;
+      for (int32_t w = 0; w < words; ++w) {
+        for (uint64_t shared = maskD[w] & maskR[w]; shared != 0; shared &= shared - 1) {
+          const int32_t node = 64 * w + static_cast<int32_t>(__builtin_ctzll(shared));
+          const int32_t offset = forest.SetOffset(node);
+          const int32_t n = forest.NodeSize(node);
+          for (int32_t k = 0; k < n; ++k) sum += forward[offset + k] * weighted[offset + k];
+        }
+      }
+      lcp.Matrix(r, d) = lcp.Matrix(d, r) = sum;
+    }
+  }
+}
+
+bool SlowSolver::SolveDenseProblem() {
+  const bool hasForest = forest.HasSetNodes();
+  const int32_t bodyPart = kBodySize * bodyCount;
+  const int32_t count = lcp.GetRowCount();
+  for (int32_t r = 0; r < count; ++r) lcp.Flags(r) &= ~kSlowRowSingular;
   if (hasForest) {
+    // The velocity change that removes the primary rows' errors by itself.
+    float* primaryChange = solution;
+    for (int32_t i = 0; i < bodyPart; ++i) primaryChange[i] = 0.0f;
+    SolvePrimary(primaryChange, true);
     for (int32_t r = 0; r < count; ++r) lcp.RightHandSide(r) += RowDot(rows[auxiliaryRows[r]], primaryChange);
   }
   // A one-sided row solved earlier in the step may give back what it took then, down to none at

@@ -122,6 +122,23 @@ std::vector<Joint> RandomForest(std::mt19937& random, int bodies, int trees) {
   return joints;
 }
 
+// Builds the forest of the joints (bodies' nodes first) and factorises it; the set nodes'
+// indices go to `nodes`.
+void BuildForest(JointForest& forest, int bodies, const std::vector<Joint>& joints, std::vector<int>& nodes) {
+  forest.Begin(bodies);
+  for (const Joint& joint : joints) {
+    const int node = forest.AddSetNode(joint.rows);
+    nodes.push_back(node);
+    if (joint.parentBody >= 0) {
+      forest.Link(node, joint.parentBody, joint.blockParent.data());
+    } else {
+      forest.Link(joint.otherRoot, node, joint.blockParent.data());
+    }
+    forest.Link(joint.childBody, node, joint.blockChild.data());
+  }
+  forest.Factorise();
+}
+
 TEST(JointForestTest, ForestsOfRandomJointsSolveAsTheDenseSystemDoes) {
   std::mt19937 random(5);
   struct Shape {
@@ -134,19 +151,8 @@ TEST(JointForestTest, ForestsOfRandomJointsSolveAsTheDenseSystemDoes) {
       const std::vector<Joint> joints = RandomForest(random, shape.bodies, shape.trees);
       JointForest forest;
       ASSERT_TRUE(forest.Initialise(shape.bodies, static_cast<int>(joints.size())));
-      forest.Begin(shape.bodies);
       std::vector<int> nodes;
-      for (const Joint& joint : joints) {
-        const int node = forest.AddSetNode(joint.rows);
-        nodes.push_back(node);
-        if (joint.parentBody >= 0) {
-          forest.Link(node, joint.parentBody, joint.blockParent.data());
-        } else {
-          forest.Link(joint.otherRoot, node, joint.blockParent.data());
-        }
-        forest.Link(joint.childBody, node, joint.blockChild.data());
-      }
-      forest.Factorise();
+      BuildForest(forest, shape.bodies, joints, nodes);
 
       std::uniform_real_distribution<double> value(-2.0, 2.0);
       std::vector<double> g(static_cast<size_t>(kBody) * shape.bodies);
@@ -175,6 +181,69 @@ TEST(JointForestTest, ForestsOfRandomJointsSolveAsTheDenseSystemDoes) {
           EXPECT_NEAR(-vector[forest.SetOffset(nodes[j]) + r], mu[row], 2e-3 * (1.0 + std::fabs(mu[row])))
               << shape.bodies << " bodies, joint " << j << ", row " << r;
         }
+      }
+    }
+  }
+}
+
+TEST(JointForestTest, TheProductOfTwoRowsThroughTheirPathsIsTheirProductThroughTheFullSolve) {
+  // A row of the dense problem touches one or two bodies; its response to another row is
+  // yᵀ·K⁻¹·v, which the slow solver forms from the two rows' forward halves on the nodes their
+  // paths to the roots share. It must be what the full solve of one row gives against the other,
+  // for rows on one body, on two bodies of one tree and on bodies of separate trees.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  for (const int trees : {1, 3}) {
+    const int bodies = 12;
+    for (int trial = 0; trial < 10; ++trial) {
+      const std::vector<Joint> joints = RandomForest(random, bodies, trees);
+      JointForest forest;
+      ASSERT_TRUE(forest.Initialise(bodies, static_cast<int>(joints.size())));
+      std::vector<int> nodes;
+      BuildForest(forest, bodies, joints, nodes);
+      const int size = forest.GetVectorSize();
+      // A row: random blocks on body first and, unless it is -1, body second.
+      auto row = [&](int first, int second) {
+        std::vector<float> v(static_cast<size_t>(size), 0.0f);
+        for (int k = 0; k < kBody; ++k) v[first * kBody + k] = value(random);
+        if (second >= 0) {
+          for (int k = 0; k < kBody; ++k) v[second * kBody + k] = value(random);
+        }
+        return v;
+      };
+      for (int pair = 0; pair < 20; ++pair) {
+        const int bodyY = static_cast<int>(random() % bodies);
+        const int otherY = pair % 3 == 0 ? -1 : static_cast<int>(random() % bodies);
+        const int bodyV = static_cast<int>(random() % bodies);
+        const int otherV = pair % 2 == 0 ? -1 : static_cast<int>(random() % bodies);
+        if (otherY == bodyY || otherV == bodyV) continue;
+        const std::vector<float> y = row(bodyY, otherY);
+        const std::vector<float> v = row(bodyV, otherV);
+
+        std::vector<float> solved = v;
+        forest.Solve(solved.data());
+        double full = 0.0;
+        for (int k = 0; k < size; ++k) full += static_cast<double>(y[k]) * solved[k];
+
+        std::vector<float> forwardY = y, forwardV = v, weightedV(static_cast<size_t>(size), 0.0f);
+        std::vector<int> pathY(static_cast<size_t>(forest.GetNodeCount())), pathV(pathY.size());
+        const int lengthY = forest.ForwardFromBodies(forwardY.data(), bodyY, otherY, pathY.data());
+        const int lengthV = forest.ForwardFromBodies(forwardV.data(), bodyV, otherV, pathV.data());
+        for (int i = 0; i < lengthV; ++i) forest.ApplyInverse(pathV[i], forwardV.data(), weightedV.data());
+        double sparse = 0.0;
+        for (int i = 0; i < lengthY; ++i) {
+          const int node = pathY[i];
+          bool shared = false;
+          for (int j = 0; j < lengthV; ++j) shared = shared || pathV[j] == node;
+          if (!shared) continue;
+          for (int k = 0; k < forest.NodeSize(node); ++k) {
+            const int at = forest.SetOffset(node) + k;
+            sparse += static_cast<double>(forwardY[at]) * weightedV[at];
+          }
+        }
+        // Both in single precision through up to a dozen eliminations: 2e-3 of values of order 1.
+        EXPECT_NEAR(sparse, full, 2e-3 * (1.0 + std::fabs(full)))
+            << trees << " trees, rows on bodies " << bodyY << "/" << otherY << " and " << bodyV << "/" << otherV;
       }
     }
   }
