@@ -45,8 +45,7 @@ SlowSolver::~SlowSolver() { Free(); }
 bool SlowSolver::Allocate() {
   const size_t rowCapacity = static_cast<size_t>(maxRows);
   const size_t vectorSize = static_cast<size_t>(JointForest::kBodySize) * static_cast<size_t>(maxBodies) + rowCapacity;
-  // A bit per forest node: a body or a joint's set of rows.
-  const size_t maskWords = (static_cast<size_t>(maxBodies) + rowCapacity + 63) / 64;
+  const size_t rowStride = static_cast<size_t>(ProductStride(static_cast<int32_t>(vectorSize)));
   bool complete = AllocateArray(bodies, maxBodies) && AllocateArray(table, maxBodies) &&
                   AllocateArray(factors, maxBodies) && AllocateArray(sets, maxRows) && AllocateArray(rows, maxRows) &&
                   AllocateArray(multipliers, maxRows) && AllocateArray(primaryErrors, vectorSize) &&
@@ -55,9 +54,8 @@ bool SlowSolver::Allocate() {
                   AllocateArray(attachedStart, maxBodies + 1) && AllocateArray(attached, 2 * maxRows) &&
                   AllocateArray(stackBodies, maxBodies) && AllocateArray(stackCursors, maxBodies) &&
                   AllocateArray(scratch, vectorSize) && AllocateArray(solution, vectorSize) &&
-                  AllocateArray(forwardRows, SaturatingArraySize(vectorSize, rowCapacity)) &&
-                  AllocateArray(weightedRows, SaturatingArraySize(vectorSize, rowCapacity)) &&
-                  AllocateArray(pathMasks, SaturatingArraySize(maskWords, rowCapacity)) &&
+                  AllocateArray(forwardRows, SaturatingArraySize(rowStride, rowCapacity)) &&
+                  AllocateArray(weightedRows, SaturatingArraySize(rowStride, rowCapacity)) &&
                   AllocateArray(pathNodes, static_cast<size_t>(maxBodies) + rowCapacity);
   complete = complete && forest.Initialise(maxBodies, maxRows) && lcp.Initialise(maxRows);
   return complete;
@@ -84,7 +82,6 @@ void SlowSolver::Free() {
   FreeAligned(solution);
   FreeAligned(forwardRows);
   FreeAligned(weightedRows);
-  FreeAligned(pathMasks);
   FreeAligned(pathNodes);
   forest.Finalise();
   lcp.Finalise();

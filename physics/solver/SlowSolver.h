@@ -50,6 +50,11 @@ constexpr uint32_t kRowSetJointBetweenMovable = 0x4;  // a candidate for the for
 constexpr uint32_t kRowSetPrimary = 0x8;              // chosen for the forest
 constexpr uint32_t kRowSetVisited = 0x10;             // seen by the forest selection
 
+// The dense matrix's products are summed in this many lanes; a row's vectors are padded to a
+// whole number of them.
+constexpr int32_t kProductLanes = 16;
+constexpr int32_t ProductStride(int32_t size) { return (size + kProductLanes - 1) / kProductLanes * kProductLanes; }
+
 class SlowSolver {
  public:
   // A solver for groups of at most maxNumCollisions Collisions and maxNumObjects bodies; null
@@ -208,11 +213,10 @@ class SlowSolver {
   int32_t* stackBodies = nullptr;
   int32_t* stackCursors = nullptr;
   float* scratch = nullptr;  // two vectors of the forest's size
-  // Per auxiliary row, for the dense matrix: its L⁻¹Jᵀ through the forest and that times D⁻¹
-  // (each a vector of the forest's size, valid on its path), and its path's nodes as bits.
+  // Per auxiliary row, for the dense matrix: its L⁻¹Jᵀ through the forest and that times D⁻¹,
+  // each a vector of the forest's size padded to ProductStride, zero off the row's path.
   float* forwardRows = nullptr;
   float* weightedRows = nullptr;
-  uint64_t* pathMasks = nullptr;
   int32_t* pathNodes = nullptr;  // one row's path
   float* solution = nullptr;
   JointForest forest;

@@ -15,6 +15,22 @@ namespace {
 
 constexpr int32_t kBodySize = JointForest::kBodySize;
 
+// The dot product of two vectors of `count` floats (a multiple of kProductLanes), summed in
+// kProductLanes running sums, each in index order, then folded in halves, always alike: the same bits from
+// every compiler, and sums that a vector unit keeps side by side in several registers, so that
+// no one chain of additions sets the pace.
+float LaneDot(const float* a, const float* b, int32_t count) {
+  float lane[kProductLanes] = {};
+  for (int32_t i = 0; i < count; i += kProductLanes) {
+    for (int32_t k = 0; k < kProductLanes; ++k) lane[k] += a[i + k] * b[i + k];
+  }
+  static_assert(kProductLanes == 16, "the lanes are folded in four halvings");
+  for (int32_t k = 0; k < 8; ++k) lane[k] += lane[k + 8];
+  for (int32_t k = 0; k < 4; ++k) lane[k] += lane[k + 4];
+  for (int32_t k = 0; k < 2; ++k) lane[k] += lane[k + 2];
+  return lane[0] + lane[1];
+}
+
 }  // namespace
 
 float SlowSolver::RowDot(const Row& row, const float* bodyVector) {
@@ -63,20 +79,19 @@ void SlowSolver::BuildDenseProblem() {
   forest.Factorise();
   // Entry (r, d) is the response of row r to a unit impulse of row d with the primary rows
   // held: Jr·K⁻¹·Jdᵀ through the forest's system K, (L⁻¹Jrᵀ)ᵀ·D⁻¹·(L⁻¹Jdᵀ) in its factors. Each
-  // row's L⁻¹Jᵀ lives on its bodies' paths to their roots, so a pair's product needs only the
-  // nodes the two paths share.
+  // row's L⁻¹Jᵀ lives on its bodies' paths to their roots, where the forward half works; the
+  // products are then taken over whole vectors, zero off the paths, in lanes.
   const int32_t size = forest.GetVectorSize();
-  const int32_t words = (forest.GetNodeCount() + 63) / 64;
+  const int32_t stride = ProductStride(size);
   float* work = scratch;
   for (int32_t i = 0; i < size; ++i) work[i] = 0.0f;
   for (int32_t d = 0; d < count; ++d) {
     const Row& row = rows[auxiliaryRows[d]];
     AddRowTranspose(row, 1.0f, work);
     const int32_t length = forest.ForwardFromBodies(work, row.body[0], row.body[1], pathNodes);
-    float* forward = forwardRows + static_cast<size_t>(d) * size;
-    float* weighted = weightedRows + static_cast<size_t>(d) * size;
-    uint64_t* mask = pathMasks + static_cast<size_t>(d) * words;
-    for (int32_t w = 0; w < words; ++w) mask[w] = 0;
+    float* forward = forwardRows + static_cast<size_t>(d) * stride;
+    float* weighted = weightedRows + static_cast<size_t>(d) * stride;
+    for (int32_t i = 0; i < stride; ++i) forward[i] = weighted[i] = 0.0f;
     for (int32_t i = 0; i < length; ++i) {
       const int32_t node = pathNodes[i];
       const int32_t offset = forest.SetOffset(node);
@@ -86,25 +101,12 @@ void SlowSolver::BuildDenseProblem() {
         forward[offset + k] = work[offset + k];
         work[offset + k] = 0.0f;
       }
-      mask[node >> 6] |= uint64_t{1} << (node & 63);
     }
   }
   for (int32_t d = 0; d < count; ++d) {
-    const float* weighted = weightedRows + static_cast<size_t>(d) * size;
-    const uint64_t* maskD = pathMasks + static_cast<size_t>(d) * words;
+    const float* weighted = weightedRows + static_cast<size_t>(d) * stride;
     for (int32_t r = 0; r <= d; ++r) {
-      const float* forward = forwardRows + static_cast<size_t>(r) * size;
-      const uint64_t* maskR = pathMasks + static_cast<size_t>(r) * words;
-      float sum = 0.0f;
-      for (int32_t w = 0; w < words; ++w) {
-        for (uint64_t shared = maskD[w] & maskR[w]; shared != 0; shared &= shared - 1) {
-          const int32_t node = 64 * w + static_cast<int32_t>(__builtin_ctzll(shared));
-          const int32_t offset = forest.SetOffset(node);
-          const int32_t n = forest.NodeSize(node);
-          for (int32_t k = 0; k < n; ++k) sum += forward[offset + k] * weighted[offset + k];
-        }
-      }
-      lcp.Matrix(r, d) = lcp.Matrix(d, r) = sum;
+      lcp.Matrix(r, d) = lcp.Matrix(d, r) = LaneDot(forwardRows + static_cast<size_t>(r) * stride, weighted, stride);
     }
   }
 }
