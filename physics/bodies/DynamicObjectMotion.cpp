@@ -10,8 +10,6 @@ namespace ZO {
 
 namespace {
 
-constexpr float kMaxAngularSpeed = DynamicObject::kMaxAngularSpeed;
-constexpr float kMaxLinearSpeed = DynamicObject::kMaxLinearSpeed;
 // Angular velocity kept per integration while damping is on. It applies on every call, and
 // the world integrates a lone moving body up to three times per update (the pre-step and the
 // end of each pass), so the decay per second depends on the step length and on the passes.

@@ -22,7 +22,6 @@ namespace ZO {
 namespace {
 
 constexpr float kStep = SolverScene::kStep;
-constexpr float kGravity = SolverScene::kGravity;
 
 const Vec3 kUp(0, 1, 0);
 
