@@ -113,9 +113,13 @@ TEST_F(SimulationAllocationTest, AHundredUpdatesOfJointedBodiesAllocateNothing) 
   weak->SetBreakForce(0.05f);
   Step(1.0f / 60.0f);
   const uint64_t before = GetAllocationCount();
+  const uint32_t slowBefore = physics->GetWorkCounts().slowSolves;
   for (int i = 0; i < 100; ++i) Step(1.0f / 60.0f);
   EXPECT_EQ(GetAllocationCount(), before);
   EXPECT_TRUE(weak->IsBroken()) << "the weak joint should have broken during the run";
+  // The chain's groups are small enough for the slow solver, whose forest and pivoting then
+  // ran under the counter too.
+  EXPECT_GT(physics->GetWorkCounts().slowSolves - slowBefore, 100u) << "the slow solver should take the jointed groups";
 }
 
 }  // namespace
