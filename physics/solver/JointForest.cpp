@@ -150,7 +150,7 @@ void JointForest::Factorise() {
 void JointForest::Eliminate(int32_t index) {
   const Node& node = nodes[index];
   const int32_t n = node.size;
-  float block[kBodySize * kBodySize];
+  float block[kBodySize * kBodySize] = {};  // zeroed whole: the optimiser cannot tell that n ≤ 6
   const bool isBody = index < bodyCount;
   for (int32_t r = 0; r < n; ++r) {
     for (int32_t c = 0; c < n; ++c) block[r * n + c] = isBody && r == c ? 1.0f : 0.0f;
