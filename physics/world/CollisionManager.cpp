@@ -222,6 +222,15 @@ void CollisionManager::ReturnGroup(CollisionGroup* group) {
   PushFree(freeGroups, group);
 }
 
+void CollisionManager::ReplaceGroup(CollisionGroup* group, CollisionGroup* replacement) {
+  Unlink<&CollisionGroup::link>(replacement);
+  ListLink<CollisionGroup>& link = group->link;
+  *link.prevNext = replacement;
+  if (link.next != nullptr) link.next->link.prevNext = &replacement->link.next;
+  replacement->link = link;
+  PushFree(freeGroups, group);
+}
+
 CollisionGroupMember* CollisionManager::TakeMember() { return PopFree(freeMembers); }
 
 void CollisionManager::ReturnMember(CollisionGroupMember* member) {
@@ -324,11 +333,6 @@ void CollisionManager::MakeActive(ObjectPair* pair) {
   active.PushFront(pair);
 }
 
-void CollisionManager::ParkInGroup(ObjectPair* pair, CollisionGroup* group) {
-  InsertAtHead<&ObjectPair::link>(group->pairs, pair);
-  pair->group = group;
-}
-
 // ---- The step
 
 void CollisionManager::BeginStep(bool keepRestingContacts) {
@@ -339,6 +343,7 @@ void CollisionManager::BeginStep(bool keepRestingContacts) {
   }
   while (groups != nullptr) ReleaseGroup(groups, true);
 
+  CollisionGroupBuilder::BeginLinking(*this);
   for (ObjectPair* pair = pending.head; pair != nullptr;) {
     ObjectPair* const next = pair->link.next;
     DynamicObject* a = pair->bodyA;
@@ -353,6 +358,7 @@ void CollisionManager::BeginStep(bool keepRestingContacts) {
     }
     pair = next;
   }
+  CollisionGroupBuilder::EndLinking(*this);
 }
 
 void CollisionManager::CarryOver(ObjectPair* pair) {
@@ -381,7 +387,7 @@ void CollisionManager::CarryOver(ObjectPair* pair) {
     MakeActive(pair);
     return;
   }
-  ParkInGroup(pair, group);
+  CollisionGroupBuilder::ParkPair(*group, *pair);
   group->numCollisions += keptSets;
 }
 
