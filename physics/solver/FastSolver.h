@@ -3,6 +3,8 @@
 // shocks upwards level by level with the levels below frozen; the second pass sweeps every
 // Collision in order of height and relaxes the stack, each contact pushing only its upper
 // body. It keeps no state between groups: its tables are scratch lent by the collision store.
+// Each pass sweeps copies of the group's Collisions and bodies (solver/SolverRecords.h), laid
+// out in the order the pass takes them, and copies the results back at its end.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,15 @@ class CollisionGroup;
 class DynamicObject;
 struct Collision;
 struct ObjectPair;
+struct SolverBody;
+struct SolverContact;
+
+// A contact set among a pass's copies: its first Collision and how many there are; a set
+// with no first (−1) closes a level.
+struct SolverSet {
+  int32_t first;
+  int32_t count;
+};
 
 // An item with a sort key; sorted by HeapSortAscending.
 struct SortEntry {
@@ -28,10 +39,19 @@ struct FastSolverTables {
   Collision** contactSets = nullptr;  // first Collisions of contact sets, levels closed by null
   SortEntry* entries = nullptr;       // Collisions by height, or pairs and members to sort
   ObjectPair** pairs = nullptr;       // the pairs not yet placed while levels are built
+  // The pass's copies: every body its Collisions name, the Collisions in the order the pass
+  // sweeps them, and (in the first pass) the contact sets, one for each of contactSets.
+  SolverBody* solverBodies = nullptr;
+  SolverContact* solverContacts = nullptr;
+  SolverSet* solverSets = nullptr;
   int32_t bodyCapacity = 0;
   int32_t contactSetCapacity = 0;
   int32_t entryCapacity = 0;
   int32_t pairCapacity = 0;
+  int32_t solverBodyCapacity = 0;     // twice the Collisions of the largest group, and two
+  int32_t solverContactCapacity = 0;  // the Collisions of the largest group
+  int32_t numSolverBodies = 0;
+  int32_t numSolverContacts = 0;
 };
 
 class FastSolver {
@@ -42,19 +62,27 @@ class FastSolver {
   // the second pass, damps the over-driven bodies of fast-solved groups.
   static void GroupPostSolve(float dt, bool secondPass, CollisionGroup& group);
 
-  // The stages, in the order Solve runs them.
+  // The stages, in the order Solve runs them. The first pass:
   struct Levels {
     int32_t numBodies = 0;
     int32_t numContactSets = 0;
   };
   static Levels BuildContactLevels(CollisionGroup& group, FastSolverTables& tables);
-  static void SweepContactSets(Collision* const* contactSets, int32_t count, float dt);
-  static void PropagateShock(DynamicObject* const* bodies, Collision* const* contactSets, int32_t count, float dt);
-  // The number of entries: one per Collision of the group.
+  // Copies the levels' contact sets (their Collisions set by set) and bodies.
+  static void CopyContactSets(const Levels& levels, FastSolverTables& tables);
+  static void SweepContactSets(FastSolverTables& tables, int32_t numContactSets);
+  static void PropagateShock(FastSolverTables& tables, int32_t numContactSets);
+  // The second pass. SortContactsByHeight returns the number of entries: one per Collision of
+  // the group.
   static int32_t SortContactsByHeight(CollisionGroup& group, SortEntry* entries);
-  static void SweepSortedContacts(const SortEntry* entries, int32_t count, int32_t iterations, float dt);
-  static void RelaxByHeight(const SortEntry* entries, int32_t count, int32_t iterations, const CollisionGroup& group,
-                            float dt);
+  // Copies the sorted Collisions, with what the relaxation needs to know of each.
+  static void CopySortedContacts(const SortEntry* entries, int32_t count, const CollisionGroup& group,
+                                 FastSolverTables& tables);
+  static void SweepSortedContacts(FastSolverTables& tables, int32_t iterations);
+  static void RelaxByHeight(FastSolverTables& tables, int32_t iterations, const CollisionGroup& group);
+  // After either pass: the copies' velocities, impulses and flags back to the bodies and the
+  // Collisions.
+  static void StoreCopies(FastSolverTables& tables);
 };
 
 }  // namespace ZO

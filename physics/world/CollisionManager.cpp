@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
+#include "solver/SolverRecords.h"
 #include "world/CollisionGroupBuilder.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
@@ -142,7 +143,14 @@ bool CollisionManager::Allocate() {
   tables.contactSets = static_cast<Collision**>(AllocateAligned(sizeof(Collision*) * tables.contactSetCapacity));
   tables.entries = static_cast<SortEntry*>(AllocateAligned(sizeof(SortEntry) * std::max(tables.entryCapacity, 1)));
   tables.pairs = static_cast<ObjectPair**>(AllocateAligned(sizeof(ObjectPair*) * std::max(tables.pairCapacity, 1)));
-  if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr) {
+  // Each Collision names at most two bodies.
+  tables.solverBodyCapacity = 2 * records + 2;
+  tables.solverContactCapacity = std::max(records, 1);
+  tables.solverBodies = AllocateRecords<SolverBody>(tables.solverBodyCapacity);
+  tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
+  tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
+  if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr ||
+      tables.solverBodies == nullptr || tables.solverContacts == nullptr || tables.solverSets == nullptr) {
     return false;
   }
   freeCollisions = ChainFree(collisionRecords, records);
@@ -161,6 +169,9 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.contactSets);
   FreeAligned(tables.entries);
   FreeAligned(tables.pairs);
+  FreeAligned(tables.solverBodies);
+  FreeAligned(tables.solverContacts);
+  FreeAligned(tables.solverSets);
 }
 
 void CollisionManager::Destroy(CollisionManager* store) {

@@ -8,6 +8,7 @@
 #include "contacts/ObjectPair.h"
 #include "solver/ContactKernels.h"
 #include "solver/FastSolver.h"
+#include "solver/SolverRecords.h"
 #include "support/WorldDouble.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ class SolverScene {
     tables.contactSets = contactSetTable;
     tables.entries = entryTable;
     tables.pairs = pairTable;
+    tables.solverBodyCapacity = tables.solverContactCapacity = kRoom;
+    tables.solverBodies = solverBodyTable;
+    tables.solverContacts = solverContactTable;
+    tables.solverSets = solverSetTable;
   }
   ~SolverScene() {
     for (DynamicObject* body : bodies) {
@@ -123,6 +128,9 @@ class SolverScene {
   Collision* contactSetTable[kRoom];
   SortEntry entryTable[kRoom];
   ObjectPair* pairTable[kRoom];
+  SolverBody solverBodyTable[kRoom];
+  SolverContact solverContactTable[kRoom];
+  SolverSet solverSetTable[kRoom];
 };
 
 const Vec3 kUp(0, 1, 0);
@@ -358,7 +366,9 @@ TEST(RelaxByHeightTest, PushesEachUpperBodyByTheSharesAndScalesOfItsIterations) 
     if (c.pushedOut) contact.flags |= kCollisionPositionalBias;
     if (c.friction == 0.0f) contact.flags |= kCollisionNoFriction;
     const SortEntry entry{0.0f, &contact};
-    FastSolver::RelaxByHeight(&entry, 1, 3, s.group, kStep);
+    FastSolver::CopySortedContacts(&entry, 1, s.group, s.tables);
+    FastSolver::RelaxByHeight(s.tables, 3, s.group);
+    FastSolver::StoreCopies(s.tables);
 
     const float inertiaZ = 1.0f / (*box->GetWorldSpaceInverseInertia())[2][2];
     const Motion expected =
