@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "contacts/Collision.h"
 #include "foundation/ProcessState.h"
+#include "solver/ContactKernelRules.h"
 #include "solver/SolverRecords.h"
 #include "solver/VectorLanes.h"
 #include "world/SimulationContext.h"
@@ -15,11 +16,6 @@
 namespace ZO {
 
 namespace {
-
-// Bodies that take impulses: in the moving list, movable, of finite mass; the relaxation
-// kernel also leaves frozen bodies alone.
-constexpr uint32_t kTakesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
-constexpr uint32_t kRelaxedTakesMask = kTakesMask | kBodyFrozen;
 
 // Joint rows: the position error is pushed out at this rate (per second), gently beyond a
 // tenth of the smaller body's size and never faster than the limit below.
@@ -48,11 +44,6 @@ constexpr float kClosingRate = 0.7f;
 // A contact deeper than a fifth of the smaller body's size is an overlap, not a body resting on
 // another.
 constexpr float kDeepOverlapShare = 0.2f;
-// A contact sliding slower than this share of the smaller radius per second sticks.
-constexpr float kStickingSpeedRadii = 0.001f;
-// Outside the fast solver's relaxation sweeps the bias and the turning response count in full.
-constexpr float kFullBias = 1.0f;
-constexpr float kFullTurning = 1.0f;
 
 // ---- What the kernels read of a Collision and of a solver record: the same values, the
 // Collision's worked out where they are needed, the record's copied out for the pass.
@@ -623,7 +614,10 @@ void CopySolverContact(Collision& c, SolverBody* a, SolverBody* b, SolverContact
   copy.responseTurnB = Lanes{};
   copy.responseMassB = 0.0f;
   copy.normalTurnB = 0.0f;
-  if (b == nullptr) return;
+  if (b == nullptr) {
+    copy.solverBits |= kSolverOneByOne;
+    return;
+  }
   const Response freshB = ResponseOf(*b, copy.offsetB, copy.normal, kFullTurning);
   copy.responseTurnB = PadCleared(freshB.angular);
   copy.responseMassB = freshB.inverseMass;
@@ -633,6 +627,9 @@ void CopySolverContact(Collision& c, SolverBody* a, SolverBody* b, SolverContact
     copy.responseTurnB = Lanes{c.effectiveMass[4], c.effectiveMass[5], c.effectiveMass[6], 0.0f};
     copy.responseMassB = c.effectiveMass[7];
   }
+  constexpr uint32_t kOneByOneFlags = kCollisionTwoSided | kCollisionDisabled | kCollisionRotationOnly;
+  constexpr uint32_t kOneByOneBits = kSolverPushesOut | kSolverKeptResponseA | kSolverKeptResponseB;
+  if ((c.flags & kOneByOneFlags) != 0 || (copy.solverBits & kOneByOneBits) != 0) copy.solverBits |= kSolverOneByOne;
 }
 
 void StoreSolverContact(const SolverContact& copy) {

@@ -7,6 +7,8 @@
 #include "foundation/Assert.h"
 #include "foundation/Random.h"
 #include "solver/ContactKernels.h"
+#include "solver/ContactRounds.h"
+#include "solver/ContactSchedule.h"
 #include "solver/SolverRecords.h"
 #include "world/SimulationContext.h"
 
@@ -46,8 +48,6 @@ constexpr RelaxStage kLastRelax = {0.05f, 0.65f, 0.05f};
 constexpr float kRelaxFrictionShare = 0.4f;
 constexpr float kBackwardBiasScale = 0.05f;
 constexpr float kBackwardNormalScale = 0.3f;
-// Errors beyond half a radius per second are relaxed ever more weakly, down to a tenth.
-constexpr float kRelaxErrorRadii = 0.5f;
 // Stack damping: a body needing much more impulse than its weight while hardly moving is
 // being crushed; its speeds decay at these rates per unit of excess (at most 10).
 constexpr float kCrushSpeedShare = 0.02f;
@@ -190,6 +190,7 @@ void FastSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolver
   }
   const int32_t count = SortContactsByHeight(group, tables.entries);
   CopySortedContacts(tables.entries, count, group, tables);
+  ScheduleSortedContacts(tables);
   SweepSortedContacts(tables, kSecondPassSweeps);
   RelaxByHeight(tables, kRelaxIterations, group);
   StoreCopies(tables);
@@ -374,10 +375,99 @@ void FastSolver::CopySortedContacts(const SortEntry* entries, int32_t count, con
   }
 }
 
+namespace {
+
+// The forward relaxation of one Collision: it pushes its upper body off the lower one, which is
+// frozen meanwhile.
+void RelaxUp(SolverContact& c, const RelaxStage& stage) {
+  SolverBody* a = c.objectA;
+  SolverBody* b = c.objectB;
+  const bool aAbove = (c.solverBits & kSolverRelaxAAbove) != 0;
+  const bool bAbove = (c.solverBits & kSolverRelaxBAbove) != 0;
+  if (!aAbove && !bAbove) {
+    SetFrozen(a, false);
+    SetFrozen(b, false);
+    return;
+  }
+  float scale = stage.normalScale;
+  if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
+  const float e = ContactVelocityError(c, stage.biasScale);
+  scale *= RelaxedShare(e, c.referenceRadius);
+  if (aAbove) {
+    SetFrozen(b, true);
+    ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
+    SetFrozen(b, false);
+  }
+  if (bAbove) {
+    SetFrozen(a, true);
+    ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
+    SetFrozen(a, false);
+  }
+  SetFrozen(a, false);
+  SetFrozen(b, false);
+}
+
+// The backward relaxation: without friction, each pushes its lower body, with the iteration's
+// turning response.
+void RelaxDown(SolverContact& c, const RelaxStage& stage) {
+  if ((c.solverBits & (kSolverRelaxABelow | kSolverRelaxBBelow)) == 0) return;
+  float scale = kBackwardNormalScale;
+  if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
+  for (auto [below, body] : {std::pair{(c.solverBits & kSolverRelaxABelow) != 0, c.objectA},
+                             std::pair{(c.solverBits & kSolverRelaxBBelow) != 0, c.objectB}}) {
+    if (!below) continue;
+    SetFrozen(body, true);
+    ApplyRelaxedContactImpulse(ContactVelocityError(c, kBackwardBiasScale), scale, 0.0f, c, stage.angularScale);
+    SetFrozen(body, false);
+  }
+}
+
+// Runs the kernels on each round of the pass, first to last or last to first: the one-contact
+// kernel on the contacts the round kernels leave, then the round kernel on the rest.
+template <class OneByOne, class RoundKernel>
+void SweepContactRounds(const FastSolverTables& tables, bool backward, OneByOne oneByOne, RoundKernel roundKernel) {
+  const int32_t count = tables.schedule.numRounds;
+  for (int32_t k = 0; k < count; ++k) {
+    const ContactRound& round = tables.rounds[backward ? count - 1 - k : k];
+    for (int32_t index : round.oneByOne) {
+      if (index >= 0) oneByOne(tables.solverContacts[index]);
+    }
+    roundKernel(round);
+  }
+}
+
+// Whether the relaxation may take the contacts round by round: it freezes and thaws bodies
+// around each of its pushes, which changes nothing a later contact reads only while no body is
+// frozen between them.
+bool NoBodyFrozen(const FastSolverTables& tables) {
+  for (int32_t i = 0; i < tables.numSolverBodies; ++i) {
+    if (IsFrozen(&tables.solverBodies[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FastSolver::ScheduleSortedContacts(FastSolverTables& tables) {
+  for (int32_t i = 0; i < tables.numSolverContacts; ++i) tables.scheduleSequence[i] = i;
+  tables.scheduled = BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, tables.numSolverContacts,
+                                          tables.solverBodies, tables.numSolverBodies, tables.scheduleScratch,
+                                          tables.scheduleLaneCapacity, tables.schedule) &&
+                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds, tables.roundCapacity);
+  return tables.scheduled;
+}
+
 void FastSolver::SweepSortedContacts(FastSolverTables& tables, int32_t iterations) {
   SolverContact* const contacts = tables.solverContacts;
   const int32_t count = tables.numSolverContacts;
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
+    if (tables.scheduled) {
+      auto one = [](SolverContact& c) { SolveContact(c); };
+      auto round = [contacts](const ContactRound& r) { SolveContactRound(r, contacts); };
+      SweepContactRounds(tables, true, one, round);
+      SweepContactRounds(tables, false, one, round);
+      continue;
+    }
     for (int32_t i = count - 1; i >= 0; --i) SolveContact(contacts[i]);
     for (int32_t i = 0; i < count; ++i) SolveContact(contacts[i]);
   }
@@ -387,56 +477,27 @@ void FastSolver::RelaxByHeight(FastSolverTables& tables, int32_t iterations, con
   static_cast<void>(group);
   SolverContact* const contacts = tables.solverContacts;
   const int32_t count = tables.numSolverContacts;
+  const bool byRounds = tables.scheduled && NoBodyFrozen(tables);
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     const bool last = iteration == iterations - 1 && iteration != 0;
     const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
-    // Forward, from the lowest Collision up: each pushes its upper body off the lower one,
-    // which is frozen meanwhile.
-    for (int32_t i = 0; i < count; ++i) {
-      SolverContact& c = contacts[i];
-      SolverBody* a = c.objectA;
-      SolverBody* b = c.objectB;
-      const bool aAbove = (c.solverBits & kSolverRelaxAAbove) != 0;
-      const bool bAbove = (c.solverBits & kSolverRelaxBAbove) != 0;
-      if (!aAbove && !bAbove) {
-        SetFrozen(a, false);
-        SetFrozen(b, false);
-        continue;
-      }
-      float scale = stage.normalScale;
-      if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
-      const float e = ContactVelocityError(c, stage.biasScale);
-      const float y = std::max(0.0f, std::fabs(e) / c.referenceRadius - kRelaxErrorRadii);
-      const float y2 = y * y;
-      scale *= 0.1f + 9.0f / (10.0f + y2 * y2);
-      if (aAbove) {
-        SetFrozen(b, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-        SetFrozen(b, false);
-      }
-      if (bAbove) {
-        SetFrozen(a, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-        SetFrozen(a, false);
-      }
-      SetFrozen(a, false);
-      SetFrozen(b, false);
+    // Forward, from the lowest Collision up, then backward from the top down.
+    if (byRounds) {
+      const RoundRelaxation up{true, stage.biasScale, stage.normalScale, stage.angularScale, kRelaxFrictionShare};
+      SweepContactRounds(
+          tables, false, [&](SolverContact& c) { RelaxUp(c, stage); },
+          [&](const ContactRound& r) { RelaxContactRound(r, contacts, up); });
+    } else {
+      for (int32_t i = 0; i < count; ++i) RelaxUp(contacts[i], stage);
     }
     if (last) break;
-    // Backward, from the top down, without friction: each pushes its lower body, with the
-    // iteration's turning response.
-    for (int32_t i = count - 1; i >= 0; --i) {
-      SolverContact& c = contacts[i];
-      if ((c.solverBits & (kSolverRelaxABelow | kSolverRelaxBBelow)) == 0) continue;
-      float scale = kBackwardNormalScale;
-      if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
-      for (auto [below, body] : {std::pair{(c.solverBits & kSolverRelaxABelow) != 0, c.objectA},
-                                 std::pair{(c.solverBits & kSolverRelaxBBelow) != 0, c.objectB}}) {
-        if (!below) continue;
-        SetFrozen(body, true);
-        ApplyRelaxedContactImpulse(ContactVelocityError(c, kBackwardBiasScale), scale, 0.0f, c, stage.angularScale);
-        SetFrozen(body, false);
-      }
+    if (byRounds) {
+      const RoundRelaxation down{false, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale, 0.0f};
+      SweepContactRounds(
+          tables, true, [&](SolverContact& c) { RelaxDown(c, stage); },
+          [&](const ContactRound& r) { RelaxContactRound(r, contacts, down); });
+    } else {
+      for (int32_t i = count - 1; i >= 0; --i) RelaxDown(contacts[i], stage);
     }
   }
 }
@@ -446,6 +507,7 @@ void FastSolver::StoreCopies(FastSolverTables& tables) {
   for (int32_t i = 0; i < tables.numSolverBodies; ++i) StoreSolverBody(tables.solverBodies[i]);
   tables.numSolverContacts = 0;
   tables.numSolverBodies = 0;
+  tables.scheduled = false;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group) {

@@ -7,6 +7,9 @@
 // out in the order the pass takes them, and copies the results back at its end.
 #pragma once
 
+#include "solver/ContactRounds.h"
+#include "solver/ContactSchedule.h"
+
 #include <cstdint>
 
 namespace ZO {
@@ -15,6 +18,7 @@ class CollisionGroup;
 class DynamicObject;
 struct Collision;
 struct ObjectPair;
+struct ContactRound;
 struct SolverBody;
 struct SolverContact;
 
@@ -52,6 +56,14 @@ struct FastSolverTables {
   int32_t solverContactCapacity = 0;  // the Collisions of the largest group
   int32_t numSolverBodies = 0;
   int32_t numSolverContacts = 0;
+  // The rounds in which the second pass takes its copies (ContactSchedule.h), when scheduled.
+  ContactSchedule schedule;
+  ContactRound* rounds = nullptr;  // the schedule's rounds laid out for the round kernels
+  int32_t roundCapacity = 0;
+  ScheduleScratch scheduleScratch;
+  int32_t* scheduleSequence = nullptr;  // the order the rounds keep: one per contact copy
+  int32_t scheduleLaneCapacity = 0;
+  bool scheduled = false;
 };
 
 class FastSolver {
@@ -78,6 +90,9 @@ class FastSolver {
   // Copies the sorted Collisions, with what the relaxation needs to know of each.
   static void CopySortedContacts(const SortEntry* entries, int32_t count, const CollisionGroup& group,
                                  FastSolverTables& tables);
+  // Groups the copies into rounds of contacts that share no changing body; false (and the
+  // sweeps take them one by one) when the schedule has no room.
+  static bool ScheduleSortedContacts(FastSolverTables& tables);
   static void SweepSortedContacts(FastSolverTables& tables, int32_t iterations);
   static void RelaxByHeight(FastSolverTables& tables, int32_t iterations, const CollisionGroup& group);
   // After either pass: the copies' velocities, impulses and flags back to the bodies and the

@@ -9,6 +9,7 @@
 #include "foundation/Mat33.h"
 #include "solver/VectorLanes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZO {
@@ -37,6 +38,9 @@ constexpr uint32_t kSolverKeptResponseA = 0x2;
 constexpr uint32_t kSolverKeptResponseB = 0x4;
 constexpr uint32_t kSolverUsedResponseA = 0x8;
 constexpr uint32_t kSolverUsedResponseB = 0x100;
+// A contact the round kernels leave to the kernels that take one contact at a time: a joint
+// row, one without a body B, a deep overlap held back, one that kept its effective masses.
+constexpr uint32_t kSolverOneByOne = 0x200;
 // Which bodies the relaxation pushes off which: A above B (forward sweeps) or below it (backward
 // sweeps), B above or below A. They depend on the normal, the levels and the sides only.
 constexpr uint32_t kSolverRelaxAAbove = 0x10;
@@ -70,5 +74,11 @@ struct alignas(16) SolverContact {
   SolverBody* objectB;  // null when the Collision has no body B
   Collision* source;
 };
+
+// The round kernels read the scalars four at a time.
+static_assert(offsetof(SolverContact, responseMassA) == 80 && offsetof(SolverContact, flags) == 96 &&
+              offsetof(SolverContact, frictionCoefficient) == 112 && offsetof(SolverContact, solverBits) == 124);
+static_assert(offsetof(SolverBody, flags) == 32 && offsetof(SolverBody, accumulatedImpulse) == 44 &&
+              offsetof(SolverBody, worldInverseInertia) == 48);
 
 }  // namespace ZO

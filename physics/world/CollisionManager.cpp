@@ -149,8 +149,21 @@ bool CollisionManager::Allocate() {
   tables.solverBodies = AllocateRecords<SolverBody>(tables.solverBodyCapacity);
   tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
   tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
+  // A schedule of one contact a round has room for every copy.
+  tables.scheduleLaneCapacity = kScheduleLanes * tables.solverContactCapacity;
+  const int32_t scheduleRounds = tables.solverContactCapacity + 1;
+  tables.schedule.lanes = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleLaneCapacity));
+  // Rounds of two contacts or more on average; a pass whose schedule needs more sweeps one by one.
+  tables.roundCapacity = tables.solverContactCapacity / 2 + 1;
+  tables.rounds = AllocateRecords<ContactRound>(tables.roundCapacity);
+  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverContactCapacity));
+  tables.scheduleScratch.bodyRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverBodyCapacity));
+  tables.scheduleScratch.openRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  tables.scheduleScratch.roundFills = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
   if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr ||
-      tables.solverBodies == nullptr || tables.solverContacts == nullptr || tables.solverSets == nullptr) {
+      tables.solverBodies == nullptr || tables.solverContacts == nullptr || tables.solverSets == nullptr ||
+      tables.schedule.lanes == nullptr || tables.rounds == nullptr || tables.scheduleSequence == nullptr || tables.scheduleScratch.bodyRounds == nullptr ||
+      tables.scheduleScratch.openRounds == nullptr || tables.scheduleScratch.roundFills == nullptr) {
     return false;
   }
   freeCollisions = ChainFree(collisionRecords, records);
@@ -172,6 +185,12 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.solverBodies);
   FreeAligned(tables.solverContacts);
   FreeAligned(tables.solverSets);
+  FreeAligned(tables.schedule.lanes);
+  FreeAligned(tables.rounds);
+  FreeAligned(tables.scheduleSequence);
+  FreeAligned(tables.scheduleScratch.bodyRounds);
+  FreeAligned(tables.scheduleScratch.openRounds);
+  FreeAligned(tables.scheduleScratch.roundFills);
 }
 
 void CollisionManager::Destroy(CollisionManager* store) {
