@@ -1,10 +1,12 @@
 /* demo: a small scene driven only through the public header. A walled yard (a static floor and
  * four walls) with a bumpy mound of polygon mesh in its middle receives a few hundred bodies of
  * every kind: spheres, boxes, capsules, cylinders, convex hulls, compounds of spheres and balls
- * carrying wheel rays. The world is stepped for ten simulated seconds; twice a second a
- * progress line shows how many contacts were reported, how many groups (islands of touching
- * moving bodies) they form and how many bodies rest. At the end it says how many bodies came
- * to rest and what a step cost.
+ * carrying wheel rays; a few ragdolls of eleven parts on sockets and hinges tumble down onto
+ * the pile, and a chain swinging from a beam in one corner is struck by a ball. The world is
+ * stepped for ten simulated seconds; twice a second a progress line shows how many contacts
+ * were reported, how many groups (islands of touching moving bodies) they form, how many
+ * joints there are and how far apart the anchors of the worst one are, and how many bodies
+ * rest. At the end it says how many bodies came to rest and what a step cost.
  *
  *   ./demo                  the scene, with progress lines
  *   ./demo --hashes         also a digest of every body's frame after each update
@@ -20,11 +22,16 @@
 #include <time.h>
 
 #include "StepDigest.h"
+#include "ZoRagdoll.h"
 
 enum {
   kShapeKinds = 7,
   kBodiesPerKind = 60,
-  kBodyCount = kShapeKinds * kBodiesPerKind,
+  kPileBodies = kShapeKinds * kBodiesPerKind,
+  kChainLinks = 8,
+  kRagdolls = 4,
+  kBodyCount = kPileBodies + kChainLinks + 1 + kRagdolls * kRagdollParts, /* the chain's striker too */
+  kJointCount = kChainLinks + kRagdolls * kRagdollJoints,
   kStepsPerSecond = 60,
   kSeconds = 10,
   kProgressEvery = kStepsPerSecond / 2
@@ -36,6 +43,11 @@ static const ZoAABB kWorld = {{0.0f, 40.0f, 0.0f, 0.0f}, {100.0f, 50.0f, 100.0f,
 static const float kYard = 9.0f;
 static const float kWallHeight = 4.0f;
 static const float kWallThickness = 0.5f;
+/* The chain hangs in a corner of the yard, clear of the pile, from a beam this high. */
+static const float kChainTop = 5.0f;
+static const float kChainCorner = 8.0f;
+static const float kLinkLength = 0.5f;
+static const float kLinkRadius = 0.06f;
 /* The mound: a mesh of 1 m squares over the middle of the yard, rising from the floor at its
  * border to about 0.7 m, with ripples on its slopes. */
 enum { kMoundCells = 12 };
@@ -218,6 +230,74 @@ static int AddStaticBox(ZoPhysics* physics, ZoVec3 centre, ZoVec3 halfExtent) {
   return 1;
 }
 
+/* A chain of capsule links hanging from a static beam, each link owning the socket to what it
+ * hangs from, neighbours kept from colliding; the links and joints go into the arrays from first.
+ * Returns 0 when memory ran out. */
+static int AddChain(ZoPhysics* physics, ZoDynamicObject** links, ZoPhysicsJoint** joints) {
+  const ZoVec3 up = Vector(0.0f, 1.0f, 0.0f);
+  const ZoAABB beamBox = {{0.0f, 0.0f, 0.0f, 0.0f}, {0.3f, 0.15f, 0.3f, 0.0f}};
+  const ZoFrame beamFrame = {{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}},
+                             {kChainCorner, kChainTop + 0.15f, kChainCorner, 0.0f}};
+  ZoCollisionObjectCombo* shape = ZoCollisionObjectCombo_CreateNew();
+  ZoStaticObject* beam = ZoStaticObject_CreateNew();
+  ZoDynamicObject* above;
+  int i;
+  if (shape == NULL || beam == NULL) return 0;
+  ZoCollisionObjectCombo_InitialiseAsABox2(shape, &beamBox);
+  ZoStaticObject_Initialise(beam, shape);
+  ZoStaticObject_SetFrame(beam, &beamFrame);
+  ZoPhysics_AddStaticObject(physics, beam);
+  ZoCollisionObjectCombo_Release(shape);
+  above = ZoStaticObject_GetDynamicObject(beam);
+  ZoStaticObject_Release(beam);
+  for (i = 0; i < kChainLinks; ++i) {
+    const float top = kChainTop - kLinkLength * (float)i;
+    const ZoVec3 end0 = Vector(0.0f, -0.5f * kLinkLength + kLinkRadius, 0.0f);
+    const ZoVec3 end1 = Vector(0.0f, 0.5f * kLinkLength - kLinkRadius, 0.0f);
+    const ZoVec3 centre = Vector(kChainCorner, top - 0.5f * kLinkLength, kChainCorner);
+    const ZoVec3 point = Vector(kChainCorner, top, kChainCorner);
+    ZoDynamicObject* link = ZoDynamicObject_CreateNew();
+    if (link == NULL) return 0;
+    ZoDynamicObject_InitialiseAsACapsule(link, &end0, &end1, kLinkRadius);
+    ZoDynamicObject_SetMass(link, 2.0f);
+    ZoDynamicObject_SetPosition(link, &centre);
+    ZoPhysics_AddDynamicObject(physics, link, 1);
+    ZoDynamicObject_Release(link);
+    joints[i] = ZoDynamicObject_AddJoint(link, above);
+    if (joints[i] == NULL) return 0;
+    ZoPhysicsJoint_InitialiseBallAndSocket(joints[i], &point, &up, 3.402823466e38f);
+    ZoPhysicsJoint_SetCollisionDisabledBetweenObjects(joints[i], 1);
+    links[i] = link;
+    above = link;
+  }
+  return 1;
+}
+
+/* A heavy ball rolling out of the corner towards the chain's lowest link. */
+static ZoDynamicObject* AddStriker(ZoPhysics* physics) {
+  const ZoVec3 centre = Vector(0.0f, 0.0f, 0.0f);
+  const ZoVec3 at = Vector(kChainCorner - 4.0f, kChainTop - kLinkLength * (float)kChainLinks + 1.1f, kChainCorner);
+  const ZoVec3 velocity = Vector(6.0f, 2.0f, 0.0f);
+  ZoDynamicObject* ball = ZoDynamicObject_CreateNew();
+  if (ball == NULL) return NULL;
+  ZoDynamicObject_InitialiseAsASphere(ball, &centre, 0.3f);
+  ZoDynamicObject_SetPosition(ball, &at);
+  ZoDynamicObject_SetLinearVelocity(ball, &velocity);
+  ZoPhysics_AddDynamicObject(physics, ball, 1);
+  ZoDynamicObject_Release(ball);
+  return ball;
+}
+
+static float LargestJointGap(ZoPhysicsJoint* const* joints) {
+  float largest = 0.0f;
+  int i;
+  for (i = 0; i < kJointCount; ++i) {
+    const float gap = ZoJointGap(joints[i]);
+    if (gap > largest) largest = gap;
+  }
+  return largest;
+}
+
 /* The file named after --record, or null. */
 static const char* RecordingFile(int argc, char** argv) {
   int i;
@@ -249,6 +329,8 @@ int main(int argc, char** argv) {
   const float dt = 1.0f / (float)kStepsPerSecond;
   const float wallCentre = kYard + kWallThickness;
   ZoDynamicObject* bodies[kBodyCount];
+  ZoPhysicsJoint* joints[kJointCount];
+  ZoRagdoll ragdolls[kRagdolls];
   StepDigest digest;
   ZoCollisionObjectCombo* dumbbell;
   ZoCollisionObjectCombo* rayBall;
@@ -288,7 +370,7 @@ int main(int argc, char** argv) {
 
   /* Bodies in a 10 x 10 block of layers from 1.5 m over the ground (the mound's top in the
    * middle), each a little turned. */
-  for (i = 0; i < kBodyCount; ++i) {
+  for (i = 0; i < kPileBodies; ++i) {
     const float x = -7.2f + 1.6f * (float)(i % 10), z = -7.2f + 1.6f * (float)((i / 10) % 10);
     const ZoVec3 position = Vector(x, MoundHeight(x, z) + 1.5f + 1.6f * (float)(i / 100), z);
     const ZoVec3 spin = Vector(0.3f * (float)(i % 5), 0.0f, 0.2f * (float)(i % 3));
@@ -307,8 +389,36 @@ int main(int argc, char** argv) {
   ZoCollisionObjectCombo_Release(dumbbell);
   ZoCollisionObjectCombo_Release(rayBall);
 
-  printf("ZoPhysics demo: %d bodies dropped into a walled yard with a mesh mound,", kBodyCount);
-  for (i = 0; i < kShapeKinds; ++i) printf(" %d %s%s", kBodiesPerKind, kindNames[i], i + 1 < kShapeKinds ? "," : "\n");
+  /* The chain and its striker, then ragdolls tumbling down from above the pile's four quarters;
+   * the world holds the only references to all of them. */
+  if (!AddChain(physics, bodies + kPileBodies, joints) ||
+      (bodies[kPileBodies + kChainLinks] = AddStriker(physics)) == NULL) {
+    fprintf(stderr, "demo: out of memory\n");
+    return 1;
+  }
+  for (i = 0; i < kRagdolls; ++i) {
+    const float at[3] = {i % 2 == 0 ? -4.0f : 4.0f, 14.0f + 1.5f * (float)i, i < 2 ? -4.0f : 4.0f};
+    const ZoVec3 tumble = Vector(1.5f, 0.4f * (float)i, -1.0f);
+    int part;
+    if (!ZoRagdollAdd(physics, at, &ragdolls[i])) {
+      fprintf(stderr, "demo: out of memory\n");
+      return 1;
+    }
+    for (part = 0; part < kRagdollParts; ++part) {
+      bodies[kPileBodies + kChainLinks + 1 + i * kRagdollParts + part] = ragdolls[i].parts[part];
+      ZoDynamicObject_SetAngularVelocity(ragdolls[i].parts[part], &tumble);
+    }
+    for (part = 0; part < kRagdollJoints; ++part) joints[kChainLinks + i * kRagdollJoints + part] = ragdolls[i].joints[part];
+  }
+  for (i = kPileBodies; i < kBodyCount; ++i) {
+    ZoDynamicObject_SetUserData(bodies[i], (void*)(intptr_t)(i + 1));
+    StepDigestAdd(&digest, bodies[i]);
+  }
+
+  printf("ZoPhysics demo: %d bodies dropped into a walled yard with a mesh mound,", kPileBodies);
+  for (i = 0; i < kShapeKinds; ++i) printf(" %d %s%s", kBodiesPerKind, kindNames[i], i + 1 < kShapeKinds ? "," : ";\n");
+  printf("  %d ragdolls of %d parts and %d joints, and a chain of %d links struck by a ball: %d bodies, %d joints\n",
+         kRagdolls, kRagdollParts, kRagdollJoints, kChainLinks, kBodyCount, kJointCount);
 
   if (recordingFile != NULL) {
     recorder = ZoRecorder_Start(physics, recordingFile, ZO_RECORD_CONTACTS);
@@ -335,12 +445,14 @@ int main(int argc, char** argv) {
     }
     StepDigestPrint(&digest, step);
     if (step % kProgressEvery == 0) {
-      printf("  t = %4.1f s   contacts %5d   groups %3d   resting %3d of %d\n", (double)step * (double)dt, contactCount,
-             CountGroups(bodies), CountResting(bodies), kBodyCount);
+      printf("  t = %4.1f s   contacts %5d   groups %3d   joints %2d (largest gap %.3f m)   resting %3d of %d\n",
+             (double)step * (double)dt, contactCount, CountGroups(bodies), kJointCount, (double)LargestJointGap(joints),
+             CountResting(bodies), kBodyCount);
     }
   }
 
   printf("after %d s of simulated time (%d steps of %.4f s):\n", kSeconds, kSeconds * kStepsPerSecond, (double)dt);
+  printf("  largest joint gap %.3f m\n", (double)LargestJointGap(joints));
   printf("  %d of %d bodies came to rest\n", CountResting(bodies), kBodyCount);
   printf("  time per step %.3f ms\n", 1000.0 * seconds / (double)(kSeconds * kStepsPerSecond));
   if (recorder != NULL) {
@@ -352,7 +464,7 @@ int main(int argc, char** argv) {
     printf("  recorded to %s\n", recordingFile);
   }
 
-  for (i = 0; i < kBodyCount; ++i) ZoDynamicObject_Release(bodies[i]);
+  for (i = 0; i < kPileBodies; ++i) ZoDynamicObject_Release(bodies[i]);
   ZoPhysics_DestroyInstance();
   return 0;
 }

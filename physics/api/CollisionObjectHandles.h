@@ -8,6 +8,8 @@
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace ZO {
@@ -24,7 +26,40 @@ inline CollisionObjectCombo* ToCombo(ZoCollisionObject* object) {
 inline CollisionObjectLineList* ToLineList(ZoCollisionObject* object) {
   return static_cast<CollisionObjectLineList*>(ToCollisionObject(object));
 }
-inline Collision* ToCollisionRecord(ZoCollision* record) { return reinterpret_cast<Collision*>(record); }
+
+// A collision record the host hands in, as the engine works on it. The engine's records are
+// 16-byte aligned and its code moves them with aligned instructions, but a host in a language
+// without 16-byte alignment places its own records at any 4-byte boundary. Such a record is
+// copied into an aligned one when this object is made and written back when it ends (at the end
+// of the full expression, so after the call it is made for); an aligned record, as every one the
+// engine hands out, is used where it is.
+class HostRecord {
+ public:
+  explicit HostRecord(ZoCollision* record)
+      : host(record), inPlace(reinterpret_cast<uintptr_t>(record) % alignof(Collision) == 0) {
+    if (!inPlace) std::memcpy(static_cast<void*>(&copy), record, sizeof(Collision));
+  }
+  ~HostRecord() {
+    if (!inPlace) std::memcpy(static_cast<void*>(host), static_cast<const void*>(&copy), sizeof(Collision));
+  }
+  HostRecord(const HostRecord&) = delete;
+  HostRecord& operator=(const HostRecord&) = delete;
+
+  Collision& operator*() { return inPlace ? *reinterpret_cast<Collision*>(host) : copy; }
+  Collision* operator->() { return &**this; }
+
+ private:
+  ZoCollision* host;
+  bool inPlace;
+  Collision copy;
+};
+
+// Where a field of the host's record lies, in the host's own block: a pointer with the
+// alignment the host gave the record.
+template <class Field>
+Field* HostRecordField(ZoCollision* record, size_t offset) {
+  return reinterpret_cast<Field*>(reinterpret_cast<unsigned char*>(record) + offset);
+}
 // The mass functions write into host memory that may be only 4-byte aligned: the shape fills
 // aligned copies, which are stored byte-wise; the host's centre pointer is handed back.
 template <class Shape>

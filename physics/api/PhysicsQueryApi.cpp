@@ -2,6 +2,7 @@
 #include "api/ApiSupport.h"
 #include "api/BodyHandles.h"
 #include "api/CollisionObjectHandles.h"
+#include "api/ExportChecks.h"
 #include "api/PhysicsHandle.h"
 
 using namespace ZO;
@@ -27,6 +28,6 @@ void ForAllIntersectingObjectsForHost(Physics& physics, const AABB& box, ZoInter
 
 }  // namespace
 
-ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags) { return ZoResult(ToPhysics(physics)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *ToCollisionRecord(result), flags)); }
-ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags) { return ZoResult(ToPhysics(physics)->TestLineForCollision2(LoadVec3(start), LoadVec3(end), *ToCollisionRecord(result), flags)); }
-ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData) { ForAllIntersectingObjectsForHost(*ToPhysics(physics), LoadAABB(box), callback, userData); }
+ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags) { ZO_CHECK_OR(0, ZO_WORLD(physics), ZO_FINITE(start), ZO_FINITE(direction), ZO_FINITE(length), ZO_RECORD(result)); return ZoResult(ToPhysics(physics)->TestLineForCollision(LoadVec3(start), LoadVec3(direction), length, *HostRecord(result), flags)); }
+ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags) { ZO_CHECK_OR(0, ZO_WORLD(physics), ZO_FINITE(start), ZO_FINITE(end), ZO_RECORD(result)); return ZoResult(ToPhysics(physics)->TestLineForCollision2(LoadVec3(start), LoadVec3(end), *HostRecord(result), flags)); }
+ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData) { ZO_CHECK(ZO_WORLD(physics), ZO_FINITE(box)); ForAllIntersectingObjectsForHost(*ToPhysics(physics), LoadAABB(box), callback, userData); }

@@ -33,17 +33,20 @@
  *    thread inside the call that triggers them.
  *  - Booleans are 32-bit ints. An argument counts by its low byte only ((x & 0xFF) != 0, so 0x100 is
  *    false); a result is always 0 or 1.
- *  - Nothing is validated: a null or foreign object pointer is undefined behaviour, and values are
- *    stored as given unless a function says that it clamps them or what it does with them.
+ *  - Checking. A Release build validates nothing: a null, released or foreign object pointer is
+ *    undefined behaviour, and values are stored as given unless a function says that it clamps them
+ *    or what it does with them. A checked build (Debug and sanitizer builds) refuses such calls and
+ *    says why: see ZoDiagnostics_ below.
  *  - Vectors, matrices, frames and boxes cross by pointer. A ZoVec3 is four floats: always pass 16
  *    bytes. Setters copy from the caller's value. Getters return pointers into the engine object's
  *    own storage: they show the current value (copy it to keep it) and stay valid while the object
  *    lives (a static object's, while its geometry does).
  *  - Alignment. Every ZoVec3, ZoMat33, ZoFrame and ZoAABB pointer the host passes needs only the
  *    alignment of a float (4 bytes): a value inside a host struct, or in an array of another
- *    language, is fine. That holds for arrays of points (16 bytes per point, packed) and for the
- *    outputs the engine writes (the CalculateMass functions) too. Every pointer the engine returns,
- *    objects and getters alike, is 16-byte aligned.
+ *    language, is fine. That holds for arrays of points (16 bytes per point, packed), for the
+ *    outputs the engine writes (the CalculateMass functions) and for a ZoCollision record the host
+ *    keeps itself too. Every pointer the engine returns, objects and getters alike, is 16-byte
+ *    aligned, except that the getters of a host's own ZoCollision point into it, with its alignment.
  *
  * Units and conventions:
  *  - Lengths in metres, time in seconds, angles in radians; velocities in m/s and rad/s. Mass is in
@@ -60,13 +63,29 @@
  *
  * Bodies collide, bounce, slide, stack and sleep: every shape kind against every other (but line
  * lists against line lists) and against the polygons of static meshes. A body's line list records
- * per line the nearest thing it touched in the step (wheel rays on terrain). Not in this build yet:
- * joints (the section for joints is reserved below and still empty) and the slow solver (every
- * group of touching bodies is solved by the iterative solver).
+ * per line the nearest thing it touched in the step (wheel rays on terrain). Joints tie bodies
+ * together or to the world: hinges, sockets, sliders and orientation limits. Not in this build
+ * yet: the slow solver (every group of touching bodies and joints is solved by the iterative
+ * solver).
  *
  * Limits worth knowing (measured at 60 updates per second and Earth gravity):
  *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they
- *    land on, a moving or resting body as much as a static one; smaller boxes may pass through.
+ *    land on, a moving or resting body as much as a static one; smaller boxes may pass through a
+ *    moving or resting body, and bodies under 1e-7 m may. On a static box or mesh every kind of body
+ *    stays down to 1e-12 m. A contact is left alone until it is 2 % of the smaller body's size deep,
+ *    and no body counts as smaller than a point (whose box grows by 1 cm a side): bodies under about
+ *    1 cm rest up to 0.35 mm deep in what holds them, or that far above it. A shape far smaller than
+ *    the float spacing of its coordinates in what it touches (about 1e-7 of its distance from that
+ *    object's origin) acts there as a point, a cylinder as the ball it fills. A cylinder of no
+ *    length touches nothing, and points spanning less than about 1e-11 m give the box 8 cm across
+ *    that stands in for a hull that cannot be built.
+ *  - Long and thin bodies. The size a contact is measured against is, for a body more than about 3.5
+ *    times longer than thick, four of its half thicknesses rather than the half-diagonal of its box:
+ *    a log, pipe, plank or rod lying on a floor rests within 8 % of its half thickness of touching
+ *    it, however long. Rods and planks at least 2 mm thick stay on box floors and meshes at up to
+ *    10 000 times longer than thick (measured up to 10 km long); thinner ones may sink through.
+ *  - Large bodies. Every kind of body up to 1e6 m across lands and stays on a box floor or a mesh, in
+ *    a world whose dimensions hold it.
  *  - Overlaps. Bodies created overlapping (respawns, explosions, level loads) are pushed apart at
  *    up to about |gravity| / 10 m/s per contact, and a push never sends a body away faster than
  *    about 3.4 m/s at Earth gravity, however many bodies it overlaps; it scales with |gravity|,
@@ -123,13 +142,39 @@ typedef ZoCollisionObject ZoCollisionObjectLineList;
 
 /* ======== Callbacks ======== */
 /* The host callbacks the world takes; each boolean result is 8 bits (0 false). The records they
- * receive belong to the engine and are valid only during the call. */
+ * receive belong to the engine and are valid only during the call. A callback runs while the
+ * world is walking its own lists, so what it may do to the world is limited, and what it may not
+ * do is refused or put off rather than left to break the walk:
+ *  - From any of the four below, ZoPhysics_Update and ZoPhysics_DestroyInstance do nothing: call
+ *    them once the call that ran the callback has returned.
+ *  - The three collision callbacks run inside ZoPhysics_Update. A body or static object they
+ *    remove (ZoPhysics_RemoveDynamicObject, ZoPhysics_RemoveStaticObject) stays in the world until
+ *    the update ends, alive even if the host releases its own last reference at once: its contacts
+ *    of this update are still solved and reported, and it leaves right after the post-process
+ *    callbacks (adding it back before then does nothing). Sizing settings set there wait for the first set-up after the update; box visits
+ *    and ZoPhysics_WakeUpAllIntersectingObjects do nothing there. Bodies may be added, and
+ *    velocities, frames, options and materials set, with effect at once. */
+/* The pair test runs while the world looks for contacts, before the pair's shapes are tested:
+ * there ZoDynamicObject_Finalise, the ZoDynamicObject_Initialise... functions,
+ * ZoDynamicObject_SetCollisionObject and the ZoDynamicObject_ReinitCollisionAs... functions do
+ * nothing to a body of the world (the tests use its shape and pairs), and a shape a body of the
+ * world holds must not be changed (a combo's children added, removed or re-initialised). */
 /// Called for each candidate pair of dynamic bodies (the first has the larger or equal ID); return 0 to skip the pair this step.
 typedef unsigned char (*ZoDynamicVsDynamicCollisionTestCallBack)(ZoDynamicObject* first, ZoDynamicObject* second);
+/* The pre-process callback runs in the middle of a pair's test, with the same limits as the pair
+ * test. It may change any field of the contact but the two bodies it is between: whatever it
+ * writes into objects A and B (null included), the contact stays between the pair's bodies. */
 /// Called for each new contact before it is stored; return 0 to discard it.
 typedef unsigned char (*ZoPreProcessCollisionCallBack)(ZoCollision* collision);
+/* The post-process callback runs once every pair has been tested and solved: a body finalised,
+ * re-initialised or given a new shape there takes the change at once, but the contacts handed
+ * over after that may still name the shapes it had (do not use those). */
 /// Called after the step with the first contact of every contact set.
 typedef void (*ZoPostProcessCollisionCallBack)(ZoCollision* collision);
+/* A box visit's callback runs outside the update. It may remove bodies (at once), finalise them or
+ * give them new shapes, and the visit still hands over every body once; it may not ask for the
+ * bodies in a box again (ZoPhysics_ForAllIntersectingObjects and
+ * ZoPhysics_WakeUpAllIntersectingObjects do nothing inside it). */
 /// Called by ZoPhysics_ForAllIntersectingObjects for each body near the box, with the host's value passed through unchanged (pointer-sized: a pointer, or any integer that fits one).
 typedef void (*ZoIntersectingObjectCallBack)(ZoDynamicObject* body, void* userData);
 /// Debug drawing: a line from one point to another in colour 0xAARRGGBB, with the host's value given to ZoDebugDraw_SetLineCallBack.
@@ -138,6 +183,8 @@ typedef void (*ZoDebugDrawLineCallBack)(const ZoVec3* from, const ZoVec3* to, un
 typedef void (*ZoDebugDrawTriangleCallBack)(const ZoVec3* a, const ZoVec3* b, const ZoVec3* c, unsigned int colour, void* userData);
 /// Debug drawing: a stored contact, its world-space point and unit normal.
 typedef void (*ZoDebugDrawContactCallBack)(const ZoVec3* position, const ZoVec3* normal, unsigned int colour, void* userData);
+/// A checked build's report of a refused call: the function's name ("ZoDynamicObject_SetMass") and what is wrong ("body is null"); both texts are valid only during the call.
+typedef void (*ZoMisuseCallBack)(const char* function, const char* fault, void* userData);
 
 /* ======== The world (ZoPhysics_): instance, settings, registration, update ======== */
 // ---- ZoPhysics_ begin
@@ -155,9 +202,9 @@ ZO_API void ZoPhysics_CreateInstance(void);
 ZO_API void ZoPhysics_CreateInstance2(const ZoAABB* worldDimensions, const ZoVec3* gravity, unsigned int flags, float spacialDivisionMinSize, int spacialDivisionMaxMemory);
 /// The world, or null when there is none (before creation, after ZoPhysics_DestroyInstance, or when creation ran out of memory).
 ZO_API ZoPhysics* ZoPhysics_GetInstance(void);
-/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world. Objects the host still holds stay valid and are the host's to release.
+/// Destroys the world: removes every body and static object (dropping the world's references) and frees the rest; does nothing if there is no world, or from inside one of its callbacks (see Callbacks). Objects the host still holds stay valid and are the host's to release.
 ZO_API void ZoPhysics_DestroyInstance(void);
-/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings, so the world goes on as before, and is tried again at the next set-up.
+/// Applies changed sizing settings now, rebuilding only the structures they size; does nothing if no setting changed. Inside ZoPhysics_Update (its callbacks included) the change waits for the first set-up after it. A structure whose new settings cannot be built for lack of memory (say a moving body limit of 2^30) keeps its old form and settings (in a world never set up, it gets the defaults), so the world goes on with what it has; the settings are not tried again until one of them is set to a new value.
 ZO_API void ZoPhysics_SetupSimulation(ZoPhysics* physics);
 
 /// Sets gravity (m/s^2, all four floats copied); takes effect at once. Default (0, -9.81, 0).
@@ -210,9 +257,9 @@ ZO_API void ZoPhysics_SetRenderCollisionsEnabled(ZoPhysics* physics, int enabled
 ZO_API int ZoPhysics_IsRenderCollisionsEnabled(ZoPhysics* physics);
 
 /* -- Callbacks: each takes effect at once; null removes it. They run inside ZoPhysics_Update on
- * the caller's thread. The pre-process callback may edit the contact (setting flags 0x1000 and
- * 0x2000 together drops it) but must not add or remove bodies; removals asked for from the
- * post-process callback wait until every post-process call of the update is done. -- */
+ * the caller's thread; what they may do to the world is said with their types above. The
+ * pre-process callback may edit the contact (setting flags 0x1000 and 0x2000 together drops it);
+ * removals asked for from any of them wait until the update's post-process calls are done. -- */
 /// Sets the test asked once per candidate pair before its contacts are looked for (0 skips the pair this pass).
 ZO_API void ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack(ZoPhysics* physics, ZoDynamicVsDynamicCollisionTestCallBack callBack);
 /// The pair test last set, or null.
@@ -230,17 +277,17 @@ ZO_API ZoPostProcessCollisionCallBack ZoPhysics_GetPostProcessCollisionCallBack(
  * static object, so the host may release its own after adding it; removal drops the world's. -- */
 /// Registers the body (one reference taken) and files it in the broad phase. With moving it joins the moving list, a full list first putting a still or touching body to rest if it has one; it starts at rest without moving, when the list stays full, or with movement disabled. A body already in a world is left alone.
 ZO_API void ZoPhysics_AddDynamicObject(ZoPhysics* physics, ZoDynamicObject* body, int moving);
-/// Unregisters the body and drops the world's reference; called from a post-process callback, the removal happens right after the callbacks. A body not in this world is left alone.
+/// Unregisters the body and drops the world's reference; called from a collision callback, the removal happens once the update's post-process calls are done (the body stays valid until then). Bodies resting on it are not woken and hover where they are until something touches them: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoDynamicObject_GetWorldAABB, grown a little) wakes them, before or after the removal. A body not in this world is left alone.
 ZO_API void ZoPhysics_RemoveDynamicObject(ZoPhysics* physics, ZoDynamicObject* body);
 /// Registers the static object (one reference taken) and its internal body, at rest; adding it twice does nothing. Initialise it first: geometry it is given later does not enter the world.
 ZO_API void ZoPhysics_AddStaticObject(ZoPhysics* physics, ZoStaticObject* object);
-/// Unregisters the static object and its internal body and drops the world's references; a static object not in the world is left alone.
+/// Unregisters the static object and its internal body and drops the world's references (from a collision callback, the body leaves once the update's post-process calls are done); a static object not in the world is left alone. Bodies resting on it hover where they are, as for ZoPhysics_RemoveDynamicObject: ZoPhysics_WakeUpAllIntersectingObjects over its world box (ZoStaticObject_GetWorldAABB) wakes them.
 ZO_API void ZoPhysics_RemoveStaticObject(ZoPhysics* physics, ZoStaticObject* object);
 /// The same as ZoDynamicObject_SetToMoving(body, evict); physics is not used.
 ZO_API void ZoPhysics_SetDynamicObjectIsMoving(ZoPhysics* physics, ZoDynamicObject* body, int evict);
 /// Puts a moving body of this world to rest where it is (velocities zero, next frame = frame, line results cleared); does nothing for a body that is not moving or not in this world. ZoDynamicObject_SetToMoving wakes it again.
 ZO_API void ZoPhysics_SetDynamicObjectAtRest(ZoPhysics* physics, ZoDynamicObject* body);
-/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
+/// Wakes the broad phase's candidates for box (centre and half extent): every registered body whose world box overlaps it, and possibly nearby ones the broad phase does not tell apart, each once however often the broad phase finds it; movement-disabled bodies stay at rest. Does nothing inside an update or its callbacks, or inside a ZoPhysics_ForAllIntersectingObjects callback.
 ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box);
 
 /* -- Stepping. An update follows each body from its pose at the start of the step to the pose its
@@ -253,9 +300,9 @@ ZO_API void ZoPhysics_WakeUpAllIntersectingObjects(ZoPhysics* physics, const ZoA
  * lands on before the contacts push back: one pressed past the middle of a thin floor is pushed
  * out below it, and one pressed wholly behind a mesh falls through. At steps of 1/10 s, 8 of the
  * 10 800 throws went through. -- */
-/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included) only counts the call. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
+/// Advances the world by dt seconds as given (no sub-steps, no clamping), after ZoPhysics_SetupSimulation; a dt that is not above 0 (NaN included, which a checked build refuses) only counts the call, and a call from inside one of the world's callbacks (see Callbacks) does nothing at all. Moving bodies whose world box centre has left the world dimensions are frozen at rest.
 ZO_API void ZoPhysics_Update(ZoPhysics* physics, float dt);
-/// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
+/// Draws every registered body's shape in its frame (ZoDynamicObject_Render), static objects' included but for polygon meshes, then every joint of those bodies as lines (from each body's centre to its anchor and between the anchors, a hinge's axis, a slider's track, a vector constraint's direction), through the ZoDebugDraw_ callbacks; does nothing without a line or triangle callback.
 ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 
 /* -- Queries: line tests and visits of the bodies near a box. The line tests fill a ZoCollision the
@@ -277,7 +324,7 @@ ZO_API void ZoPhysics_Render(ZoPhysics* physics);
 ZO_API int ZoPhysics_TestLineForCollision(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* direction, float length, ZoCollision* result, unsigned int flags);
 /// ZoPhysics_TestLineForCollision for the segment from start to end; a segment of length 0 (below 1.2e-38) is taken to point along +y.
 ZO_API int ZoPhysics_TestLineForCollision2(ZoPhysics* physics, const ZoVec3* start, const ZoVec3* end, ZoCollision* result, unsigned int flags);
-/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
+/// Calls callback(body, userData) once for each body the broad phase finds near box (centre and half extent): every body whose world box overlaps it, and possibly nearby ones (test the overlap yourself where it matters); a static object shows up as its internal body, and a body the broad phase finds more than once (filed in several of its cells) is handed over once. The callback may remove the body it is given, or any other, from the world, but may not ask for the bodies in a box again: from inside the callback this function and ZoPhysics_WakeUpAllIntersectingObjects do nothing, and the visit under way still hands over every body once. Does nothing with a null callback or inside ZoPhysics_Update (its callbacks included).
 ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB* box, ZoIntersectingObjectCallBack callback, void* userData);
 // ---- ZoPhysics_ end
 
@@ -287,16 +334,22 @@ ZO_API void ZoPhysics_ForAllIntersectingObjects(ZoPhysics* physics, const ZoAABB
  * one-shape combo that the body alone holds (if memory runs out while it is built, they and the
  * ReinitCollisionAs... functions leave the body as it was). A combo gives the body its mass at
  * density 10, its centre of mass (the centre offset, in body coordinates) and its inertia about
- * that centre. Frames place the body's origin; velocities are world space, of the centre of mass.
+ * that centre. The mass stays within [1e-9, 1e9]: a solid shape without volume (a ball of radius
+ * 0, a cylinder of no length) makes the body a point of mass 1e-9, and one whose moments leave
+ * the float range (far under a micrometre) turns like the solid box of its bounds. No moment is
+ * held below 1e-5 of the largest, so a rod more than about 400 times longer than thick spins about
+ * its own axis less readily than the solid would. Frames place the body's origin; velocities are world space, of the centre of mass.
  * A body does nothing until it is added to the world (ZoPhysics_AddDynamicObject), and one in no
  * world feels no gravity. Setters do not wake a resting body: ZoDynamicObject_SetToMoving does. */
 
-/* -- Creation, shape and lifetime -- */
+/* -- Creation, shape and lifetime. From inside the pair test or the pre-process callback, Finalise,
+ * the Initialise functions, SetCollisionObject and the ReinitCollisionAs... functions do nothing to
+ * a body in the world (see Callbacks). -- */
 /// A new empty body (reference count 1, no shape, mass 0), to be initialised before use; null when memory is exhausted.
 ZO_API ZoDynamicObject* ZoDynamicObject_CreateNew(void);
 /// Drops one reference; the last one finalises and frees the body (a registered body is held by the world's reference).
 ZO_API void ZoDynamicObject_Release(ZoDynamicObject* body);
-/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, if it has volume, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
+/// Gives the body the shape (one reference taken; null leaves it without one), a new id and default friction, restitution, gravity factor and group settings; a moving body is put to rest first. A combo sets the centre offset and, unless it holds only line lists, mass and inertia; another shape keeps mass and inertia and puts the centre of mass at the origin. Frames identity, velocities and forces zero; option flags stay.
 ZO_API void ZoDynamicObject_Initialise(ZoDynamicObject* body, ZoCollisionObject* shape);
 /// The immovable form used for static geometry: as ZoDynamicObject_Initialise, then mass 1e9, unit inertia, infinite mass and movement disabled.
 ZO_API void ZoDynamicObject_Initialise2(ZoDynamicObject* body, ZoCollisionObject* shape);
@@ -330,7 +383,7 @@ ZO_API void ZoDynamicObject_ReinitCollisionAsACapsule(ZoDynamicObject* body, con
 ZO_API void ZoDynamicObject_ReinitCollisionAsASphere(ZoDynamicObject* body, const ZoVec3* centre, float radius, int changeFlags);
 /// Replaces the shape by a new one-cylinder combo, then ZoDynamicObject_SetCollisionObjectChanged(changeFlags).
 ZO_API void ZoDynamicObject_ReinitCollisionAsACylinder(ZoDynamicObject* body, const ZoVec3* end0, const ZoVec3* end1, float radius, int changeFlags);
-/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo without volume gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
+/// Re-derives from a combo shape what changeFlags name: 1 its mass, 2 its inertia (scaled to the present mass unless 1 is set too), 4 its centre offset; a combo of only line lists gives no mass or inertia. The line results follow the combo's line list; a shape that is not a combo only drops them.
 ZO_API void ZoDynamicObject_SetCollisionObjectChanged(ZoDynamicObject* body, int changeFlags);
 /// The shape if it is a combo, else null; lent, the body keeps its reference.
 ZO_API ZoCollisionObjectCombo* ZoDynamicObject_GetCollisionObjectCombo(ZoDynamicObject* body);
@@ -532,7 +585,7 @@ ZO_API void ZoDynamicObject_SetID(ZoDynamicObject* body, int id);
 ZO_API int ZoDynamicObject_GetID(ZoDynamicObject* body);
 /// Starts the process's one collision iteration over the body's contacts (abandoning any other) and returns the first: the first contact of each contact set of each body the body touches, touching body by touching body; null when it touches nothing. The records are the engine's and stay valid until the next update.
 ZO_API ZoCollision* ZoDynamicObject_InitializeCollisionIterator(ZoDynamicObject* body);
-/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end, and once the world is destroyed.
+/// The next contact of the iteration; the first call after the start returns the start's contact again; null at the end. Contacts the world drops while the iteration is open (in an update, or with a body that leaves) are skipped, and once nothing of what it walks is left (the body left the world, the contact store was rebuilt by a new contact limit, the world was destroyed) it returns null.
 ZO_API ZoCollision* ZoDynamicObject_GetNextCollision(void);
 // ---- ZoDynamicObject_ end
 
@@ -586,8 +639,172 @@ ZO_API void ZoStaticObject_SetUserData(ZoStaticObject* object, void* userData);
 ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 // ---- ZoStaticObject_ end
 
+/* ======== Rigid bodies (ZoDynamicObject_): joints ======== */
+// ---- ZoDynamicObject_ joints begin
+/* A joint belongs to the body it is added to (body A); the second body B, or the fixed world when B
+ * is null, is only named by it. The joint lives until it is removed or either body is finalised or
+ * destroyed. Joints take no references on their bodies, and their handles are lent: never release
+ * one. A joint acts only while both its bodies are in the same world; a body taken out of the world
+ * keeps its joints. */
+
+/// A new joint owned by body, naming other (null: the fixed world), or null when memory ran out. It does nothing (it reports broken) until one of its ZoPhysicsJoint_ set-up functions is called.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJoint(ZoDynamicObject* body, ZoDynamicObject* other);
+/// A new Euler constraint (see ZoPhysicsJoint_Reset) with these body-space anchors, joint frame (used for both bodies) and three angle ranges (three floats each, radians); null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJoint2(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// A new hinge (see ZoPhysicsJoint_ResetAsTypeHinge) with body-space anchors, turning about d1 (made square to the unit vector d2) within [minAngle, maxAngle] radians; null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJointTypeHinge(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* d1, const ZoVec3* d2, float minAngle, float maxAngle);
+/// A new ball and socket (see ZoPhysicsJoint_ResetAsTypeSocket) with body-space anchors and centre directions and a cone of maxAngle radians; null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJointTypeSocket(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// A new limited ball and socket (see ZoPhysicsJoint_ResetAsTypeLimitedSocket) with body-space anchors, one joint frame for both bodies, twist limit a and tilt limit b; null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJointTypeLimitedSocket(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, float a, float b);
+/// A new square socket (see ZoPhysicsJoint_ResetAsTypeSquareSocket) with body-space anchors, one joint frame for both bodies and three angle ranges; null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJointTypeSquareSocket(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, float min0, float max0, float min1, float max1, float min2, float max2);
+/// A new slider (see ZoPhysicsJoint_ResetAsTypeSlider): the point posOnA of body kept on the track between trackEnd0 and trackEnd1, given in other's space (world space for the fixed world); null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddJointTypeSlider(ZoDynamicObject* body, ZoDynamicObject* other, const ZoVec3* posOnA, const ZoVec3* trackEnd0, const ZoVec3* trackEnd1);
+/// A new rotation constraint of body against the fixed world (see ZoPhysicsJoint_ResetAsTypeRotationConstraint); ignored takes no part. Null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddRotationConstraint(ZoDynamicObject* body, ZoDynamicObject* ignored, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// A new vector constraint of body against the fixed world (see ZoPhysicsJoint_ResetAsTypeVectorConstraint); ignored takes no part. Null when memory ran out.
+ZO_API ZoPhysicsJoint* ZoDynamicObject_AddVectorConstraint(ZoDynamicObject* body, ZoDynamicObject* ignored, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// Removes and frees the joint if body owns it (it was added to body); does nothing otherwise. Its handle is invalid afterwards. Allowed inside the contact callbacks.
+ZO_API void ZoDynamicObject_RemoveJoint(ZoDynamicObject* body, ZoPhysicsJoint* joint);
+/// Removes every joint body owns that names other (null: its joints to the fixed world), and every joint other owns that names body.
+ZO_API void ZoDynamicObject_RemoveJointsToObject(ZoDynamicObject* body, ZoDynamicObject* other);
+/// Removes every joint body owns and every joint of another body that names it. ZoDynamicObject_Finalise and the last release do it too.
+ZO_API void ZoDynamicObject_RemoveAllJoints(ZoDynamicObject* body);
+// ---- ZoDynamicObject_ joints end
+
 /* ======== Joints between bodies (ZoPhysicsJoint_) ======== */
 // ---- ZoPhysicsJoint_ begin
+/* Kinds (ZoPhysicsJoint_GetType): 0 ball and socket with a cone limit, 1 limited ball and socket,
+ * 2 square socket, 4 slider, 5 rotation constraint, 6 vector constraint, 31 Euler constraint (a
+ * hinge is one). Each set-up function chooses the kind, clears every flag (so it revives a broken
+ * joint) and applies at the next update.
+ *
+ * Three forms set a joint up. The world-space forms (Initialise...) take a point, directions and a
+ * joint frame in world space and read the bodies' present frames, so they need the bodies placed
+ * first. The body-space forms (Initialise...Ex) take each body's own values; a joint frame is given
+ * in world space together with the two body rotations it is to be taken in. The reset forms take
+ * body-space values and one joint frame for both bodies. Without body B, "B's space" is world
+ * space.
+ *
+ * A joint frame is a rotation whose rows are its axes; each body carries its own. Angle limits are
+ * in radians, three floats per array, one per axis: the first is the tilt about axis 0, the second
+ * the turn about axis 1 (a hinge's angle), the third the turn about axis 2 of B's frame against A's.
+ * A maximum of the largest float (3.402823466e38) leaves its axis free; a maximum at or below its
+ * minimum holds the axis fixed at the minimum. A cone or vector limit (maxAngle) of the largest
+ * float is no limit; 0 holds the direction.
+ *
+ * Joints are solved with contacts and may stretch a little under load; anchors that drift apart by
+ * more than 0.15 of the smaller body's bounding radius are pulled back together after each update. */
+
+/// World-space Euler constraint: the anchors meet at point, the joint frame is orientation for both bodies, and the three relative angles stay within minAngles to maxAngles (three floats each).
+ZO_API void ZoPhysicsJoint_InitialiseEulerConstraint(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// World-space hinge at point turning about axis (a unit vector) within [minAngle, maxAngle]: an Euler constraint whose frame has axis as row 1, row 0 = normalised(axis x e), row 2 = row 0 x axis, e the coordinate axis along axis's smallest component (ties: x, then y); its second angle alone turns.
+ZO_API void ZoPhysicsJoint_InitialiseHinge(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoVec3* axis, float minAngle, float maxAngle);
+/// World-space ball and socket at point: A's centre direction is direction, B's its opposite, and A's may lean at most maxAngle from the straight line.
+ZO_API void ZoPhysicsJoint_InitialiseBallAndSocket(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoVec3* direction, float maxAngle);
+/// World-space limited ball and socket at point with joint frame orientation: B's axis 1 may tilt at most b from A's, and its twist (B's axis 2, tilt undone, measured from A's axis 0 towards axis 2: pi/2 without twist) stays within [0, a]. Stores minAngles (-b, a, 0) and maxAngles (b, 0, 0).
+ZO_API void ZoPhysicsJoint_InitialiseLimitedBallAndSocket(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoMat33* orientation, float a, float b);
+/// World-space square socket at point with joint frame orientation: B's axis 1 stays inside the four-sided pyramid about A's whose edges lean min0/max0 about axis 0 and min2/max2 about axis 2, and its twist within [min1, max1]. Each minimum is stored at most -0.01 and each maximum at least 0.01.
+ZO_API void ZoPhysicsJoint_InitialiseSquareSocket(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoMat33* orientation, float min0, float max0, float min1, float max1, float min2, float max2);
+/// World-space slider: the point of A now at point stays on the track from end0 to end1, which moves with B (the fixed world without B); it may turn freely.
+ZO_API void ZoPhysicsJoint_InitialiseSlider(ZoPhysicsJoint* joint, const ZoVec3* point, const ZoVec3* end0, const ZoVec3* end1);
+/// World-space rotation constraint: the bodies' relative orientation (joint frame orientation for both) stays within the three angle ranges; nothing holds their positions.
+ZO_API void ZoPhysicsJoint_InitialiseRotationConstraint(ZoPhysicsJoint* joint, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// World-space vector constraint: A's direction now along direction stays within maxAngle of B's direction along it (of the world's without B); turning about it is free.
+ZO_API void ZoPhysicsJoint_InitialiseVectorConstraint(ZoPhysicsJoint* joint, const ZoVec3* direction, float maxAngle);
+/// Body-space ball and socket: anchors posOnA and posOnB, centre directions dirOnA and dirOnB (pointing against each other when straight), cone maxAngle.
+ZO_API void ZoPhysicsJoint_InitialiseBallAndSocketEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// Body-space slider: point posOnA of A on the track from end0 to end1 in B's space.
+ZO_API void ZoPhysicsJoint_InitialiseSliderEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* end0, const ZoVec3* end1);
+/// Body-space vector constraint: direction dirOnA of A within maxAngle of direction dirOnB of B.
+ZO_API void ZoPhysicsJoint_InitialiseVectorConstraintEx(ZoPhysicsJoint* joint, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// Body-space Euler constraint: anchors posOnA and posOnB; the world joint frame orientation is stored relative to rotationA for A and rotationB for B.
+ZO_API void ZoPhysicsJoint_InitialiseEulerConstraintEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, const ZoMat33* rotationA, const ZoMat33* rotationB, const float* minAngles, const float* maxAngles);
+/// Body-space limited ball and socket (limits as in ZoPhysicsJoint_InitialiseLimitedBallAndSocket); the joint frame is taken relative to rotationA and rotationB.
+ZO_API void ZoPhysicsJoint_InitialiseLimitedBallAndSocketEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, const ZoMat33* rotationA, const ZoMat33* rotationB, float a, float b);
+/// Body-space square socket (limits as in ZoPhysicsJoint_InitialiseSquareSocket); the joint frame is taken relative to rotationA and rotationB.
+ZO_API void ZoPhysicsJoint_InitialiseSquareSocketEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, const ZoMat33* rotationA, const ZoMat33* rotationB, float min0, float max0, float min1, float max1, float min2, float max2);
+/// Body-space rotation constraint; the joint frame is taken relative to rotationA and rotationB.
+ZO_API void ZoPhysicsJoint_InitialiseRotationConstraintEx(ZoPhysicsJoint* joint, const ZoMat33* orientation, const ZoMat33* rotationA, const ZoMat33* rotationB, const float* minAngles, const float* maxAngles);
+/// Body-space hinge with the frame ZoPhysicsJoint_ResetAsTypeHinge builds from d1 and d2, taken relative to rotationA and rotationB.
+ZO_API void ZoPhysicsJoint_InitialiseHingeEx(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* d1, const ZoVec3* d2, const ZoMat33* rotationA, const ZoMat33* rotationB, float minAngle, float maxAngle);
+/// Euler constraint from body-space anchors with orientation as the joint frame of both bodies.
+ZO_API void ZoPhysicsJoint_Reset(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// Hinge from body-space anchors: the frame has d2 as row 2, normalised(d1 x d2) as row 0 and d2 x row 0 as row 1 (the hinge axis), or is the identity when d1 and d2 are parallel; the second angle turns within [minAngle, maxAngle].
+ZO_API void ZoPhysicsJoint_ResetAsTypeHinge(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* d1, const ZoVec3* d2, float minAngle, float maxAngle);
+/// The same as ZoPhysicsJoint_InitialiseBallAndSocketEx.
+ZO_API void ZoPhysicsJoint_ResetAsTypeSocket(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// Limited ball and socket from body-space anchors with orientation as the joint frame of both bodies.
+ZO_API void ZoPhysicsJoint_ResetAsTypeLimitedSocket(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, float a, float b);
+/// Square socket from body-space anchors with orientation as the joint frame of both bodies.
+ZO_API void ZoPhysicsJoint_ResetAsTypeSquareSocket(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* posOnB, const ZoMat33* orientation, float min0, float max0, float min1, float max1, float min2, float max2);
+/// The same as ZoPhysicsJoint_InitialiseSliderEx.
+ZO_API void ZoPhysicsJoint_ResetAsTypeSlider(ZoPhysicsJoint* joint, const ZoVec3* posOnA, const ZoVec3* end0, const ZoVec3* end1);
+/// Rotation constraint with orientation as the joint frame of both bodies.
+ZO_API void ZoPhysicsJoint_ResetAsTypeRotationConstraint(ZoPhysicsJoint* joint, const ZoMat33* orientation, const float* minAngles, const float* maxAngles);
+/// The same as ZoPhysicsJoint_InitialiseVectorConstraintEx.
+ZO_API void ZoPhysicsJoint_ResetAsTypeVectorConstraint(ZoPhysicsJoint* joint, const ZoVec3* dirOnA, const ZoVec3* dirOnB, float maxAngle);
+/// Makes the joint treat A as immovable (low byte counts): its rows move only B.
+ZO_API void ZoPhysicsJoint_SetObjectASolid(ZoPhysicsJoint* joint, int on);
+/// 1 when the joint treats A as immovable, else 0.
+ZO_API int ZoPhysicsJoint_IsObjectASolid(ZoPhysicsJoint* joint);
+/// Makes the joint treat B as immovable unless A is treated so already (low byte counts).
+ZO_API void ZoPhysicsJoint_SetObjectBSolid(ZoPhysicsJoint* joint, int on);
+/// 1 when the joint treats B as immovable, else 0.
+ZO_API int ZoPhysicsJoint_IsObjectBSolid(ZoPhysicsJoint* joint);
+/// With on (low byte counts) the two bodies never collide with each other.
+ZO_API void ZoPhysicsJoint_SetCollisionDisabledBetweenObjects(ZoPhysicsJoint* joint, int on);
+/// 1 when the two bodies never collide with each other, else 0.
+ZO_API int ZoPhysicsJoint_IsCollisionDisabledBetweenObjects(ZoPhysicsJoint* joint);
+/// Lets the joint break (low byte counts): it does once one of its rows needed a larger impulse in one update than its break force.
+ZO_API void ZoPhysicsJoint_SetBreakable(ZoPhysicsJoint* joint, int on);
+/// 1 when the joint may break, else 0.
+ZO_API int ZoPhysicsJoint_IsBreakable(ZoPhysicsJoint* joint);
+/// Breaks the joint (it then does nothing but stays with its bodies) or, with 0, mends it.
+ZO_API void ZoPhysicsJoint_SetBroken(ZoPhysicsJoint* joint, int on);
+/// 1 when the joint is broken or was never set up, else 0.
+ZO_API int ZoPhysicsJoint_IsBroken(ZoPhysicsJoint* joint);
+/// Pointer to A's anchor in A's space.
+ZO_API const ZoVec3* ZoPhysicsJoint_GetPosOnObjectA(ZoPhysicsJoint* joint);
+/// Pointer to B's anchor in B's space (world space without B).
+ZO_API const ZoVec3* ZoPhysicsJoint_GetPosOnObjectB(ZoPhysicsJoint* joint);
+/// Pointer to a slider's first track end in B's space (the same value as ZoPhysicsJoint_GetPosOnObjectB).
+ZO_API const ZoVec3* ZoPhysicsJoint_GetSliderPos0(ZoPhysicsJoint* joint);
+/// Pointer to A's centre direction of a ball and socket, or the direction of a vector constraint, in A's space.
+ZO_API const ZoVec3* ZoPhysicsJoint_GetCenterDirectionOnObjectA(ZoPhysicsJoint* joint);
+/// The same pointer as ZoPhysicsJoint_GetCenterDirectionOnObjectA.
+ZO_API const ZoVec3* ZoPhysicsJoint_GetLimitNormalOnObjectA(ZoPhysicsJoint* joint);
+/// Pointer to a slider's second track end in B's space (the same storage as A's centre direction).
+ZO_API const ZoVec3* ZoPhysicsJoint_GetSliderPos1(ZoPhysicsJoint* joint);
+/// Pointer to B's centre direction in B's space (world space without B).
+ZO_API const ZoVec3* ZoPhysicsJoint_GetCenterDirectionOnObjectB(ZoPhysicsJoint* joint);
+/// The same pointer as ZoPhysicsJoint_GetCenterDirectionOnObjectB.
+ZO_API const ZoVec3* ZoPhysicsJoint_GetLimitNormalOnObjectB(ZoPhysicsJoint* joint);
+/// Pointer to A's joint frame relative to A.
+ZO_API const ZoMat33* ZoPhysicsJoint_GetJointOrientationA(ZoPhysicsJoint* joint);
+/// Pointer to B's joint frame relative to B (the world orientation without B).
+ZO_API const ZoMat33* ZoPhysicsJoint_GetJointOrientationB(ZoPhysicsJoint* joint);
+/// Pointer to the three lower angle limits (radians).
+ZO_API const float* ZoPhysicsJoint_GetMinAngles(ZoPhysicsJoint* joint);
+/// Pointer to the three upper angle limits (radians).
+ZO_API const float* ZoPhysicsJoint_GetMaxAngles(ZoPhysicsJoint* joint);
+/// The cone or vector limit, radians.
+ZO_API float ZoPhysicsJoint_GetMaxAngle(ZoPhysicsJoint* joint);
+/// The break force: the impulse (N s) a row may need in one update before a breakable joint breaks.
+ZO_API float ZoPhysicsJoint_GetBreakForce(ZoPhysicsJoint* joint);
+/// Sets the break force (see ZoPhysicsJoint_GetBreakForce); stored as given.
+ZO_API void ZoPhysicsJoint_SetBreakForce(ZoPhysicsJoint* joint, float breakForce);
+/// The stored host value (initially null).
+ZO_API void* ZoPhysicsJoint_GetUserData(ZoPhysicsJoint* joint);
+/// Stores a host value with the joint.
+ZO_API void ZoPhysicsJoint_SetUserData(ZoPhysicsJoint* joint, void* userData);
+/// The joint's kind (see the list above); 0 before the first set-up.
+ZO_API int ZoPhysicsJoint_GetType(ZoPhysicsJoint* joint);
+/// The body that owns the joint.
+ZO_API ZoDynamicObject* ZoPhysicsJoint_GetObjectA(ZoPhysicsJoint* joint);
+/// The second body, or null for the fixed world.
+ZO_API ZoDynamicObject* ZoPhysicsJoint_GetObjectB(ZoPhysicsJoint* joint);
 // ---- ZoPhysicsJoint_ end
 
 /* ======== Contact and constraint records handed to callbacks (ZoCollision_) ======== */
@@ -616,7 +833,7 @@ ZO_API void* ZoStaticObject_GetUserData(ZoStaticObject* object);
 #else
 #define ZO_ALIGNED_16 __attribute__((aligned(16)))
 #endif
-/// A contact record, 160 bytes aligned to 16; opaque: use only the ZoCollision_ functions on it.
+/// A contact record, 160 bytes aligned to 16 (a record the host places itself needs only 4-byte alignment); opaque: use only the ZoCollision_ functions on it.
 struct ZoCollision { ZO_ALIGNED_16 unsigned char opaque[160]; };
 
 /// Starts a record afresh: position, normal, times, depth, impulse, bias, restitution, flags, bodies, shapes, attributes and the next link all 0 or null, friction coefficient 1; the collision ids are kept.
@@ -985,6 +1202,44 @@ ZO_API int ZoRecorder_GetNumSteps(ZoRecorder* recorder);
 /// Finishes and closes the file and frees the recorder (a recording never stopped reads as cut short). 1 when the whole file was written, else 0.
 ZO_API int ZoRecorder_Stop(ZoRecorder* recorder);
 // ---- ZoRecorder_ end
+
+/* ======== Reports of misuse (ZoDiagnostics_) ======== */
+// ---- ZoDiagnostics_ begin
+/* A checked build of the library (by default its Debug and sanitizer builds; the CMake option
+ * ZO_CHECKED_API chooses) checks the arguments of every function before acting and refuses a call
+ * that would misuse the engine:
+ *  - an object pointer that is null where the function does not allow null, released, or of
+ *    another kind than the function takes: a combo where a body is expected, a sphere or a mesh
+ *    where only combos will do. The functions every collision object has (GetAABB,
+ *    TestLineForCollision, Serialisable, InitialiseFromFile, SaveToFile, GetZoCollisionObject,
+ *    Release, and the combo's and line list's Render) take any collision object, whatever family
+ *    they are named after. A surface attribute is one the host made or an entry of the world's
+ *    table (an entry's pointer is refused once the table has moved it), but only one the host made
+ *    may be released. A joint is live from the AddJoint... that made it until it is removed
+ *    (RemoveJoint, RemoveJointsToObject, RemoveAllJoints, or either body's Finalise or last
+ *    release). A contact record or line result is refused only when null or an object;
+ *  - a ZoPhysics_ function or ZoRecorder_Start when there is no world (before ZoPhysics_CreateInstance,
+ *    after ZoPhysics_DestroyInstance), or given a pointer that is not the world;
+ *  - a float, vector, matrix, frame or box holding a NaN or an infinity (the fourth float of a
+ *    vector is not looked at); a ZoPhysics_Update dt included; a joint's angle array (three
+ *    floats) that is null or holds one;
+ *  - a negative count (where a function says what it does with one, ZoCollisionObjectLineList_Initialise,
+ *    ZoCollisionObjectAABBMesh_Initialise and AddPolygon, it does so in every build), a null array
+ *    of a positive count, another null pointer the function needs (a file name, an output), an
+ *    index or polygon corner outside the object's range.
+ * A refused call reports its function's name and the fault to the misuse callback (by default a
+ * line on stderr, "ZoPhysics: ZoDynamicObject_SetMass: body is null") and returns having changed
+ * nothing, with a neutral result: 0 for numbers and booleans (-1 from the surface attribute adds,
+ * as when memory runs out); null for objects, records, host values, callbacks and writable
+ * pointers; from getters of vectors, matrices, frames, boxes and angle arrays, a pointer to an
+ * all-zero value that stays valid; an all-zero value from functions returning a vector or box by
+ * value. A released object is known as released until its memory holds a new object of the same
+ * kind. A Release build checks and reports nothing. */
+/// Sets where refused calls are reported (null: back to the line on stderr); userData is passed to the callback unchanged. Kept across worlds; a Release build never calls it.
+ZO_API void ZoDiagnostics_SetMisuseCallBack(ZoMisuseCallBack callback, void* userData);
+/// 1 if this build of the library checks arguments and reports misuse, else 0.
+ZO_API int ZoDiagnostics_IsChecked(void);
+// ---- ZoDiagnostics_ end
 
 #ifdef __cplusplus
 }

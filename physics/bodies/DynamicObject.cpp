@@ -2,11 +2,20 @@
 // shape, the world box, and the steps the body asks of the world it belongs to.
 #include "bodies/DynamicObject.h"
 
+#include "bodies/BodyJointHooks.h"
 #include "contacts/Collision.h"
+#include "foundation/HandleRegistry.h"
 #include "foundation/Memory.h"
+#include "shapes/CollisionObjectCapsule.h"
 #include "shapes/CollisionObjectCombo.h"
+#include "shapes/CollisionObjectConvex.h"
+#include "shapes/CollisionObjectCylinder.h"
+#include "shapes/CollisionObjectSphere.h"
 #include "world/BodyWorldHooks.h"
 #include "world/SimulationContext.h"
+
+#include <cfloat>
+#include <cmath>
 
 namespace ZO {
 
@@ -36,7 +45,7 @@ DynamicObject::DynamicObject()
       accumulatedImpulse(0.0f),
       worldInverseInertia(Mat33::Identity()),
       boundingRadius(0.0f),
-      supportCount(0),
+      contactRadius(0.0f),
       movingNode(nullptr),
       gravityMult(1.0f),
       push(0.0f),
@@ -46,8 +55,10 @@ DynamicObject::DynamicObject()
       userGroup(kNoUserGroup),
       userGroupItemBit(0),
       disallowedItemMask(0),
+      supportCount(0),
       collisionObject(nullptr),
       workListLink(nullptr),
+      pendingRemovalLink(nullptr),
       userData(0),
       pairList(nullptr),
       pairCount(0),
@@ -64,10 +75,13 @@ DynamicObject::DynamicObject()
       previousFrame(Frame::Identity()),
       worldAABB(),
       spaceDivisionRecord(nullptr),
-      rotationEnabledInertia(Mat33::Identity()) {}
+      rotationEnabledInertia(Mat33::Identity()) {
+  ZO_REGISTER_HANDLE(this, kDynamicObject);
+}
 
 DynamicObject::~DynamicObject() {
-  Finalise();
+  ZO_UNREGISTER_HANDLE(this);
+  ReleaseEverything();
   // The world detaches a body before it lets go of it; this only covers a body destroyed
   // while still attached.
   DetachSpaceDivisionRecord();
@@ -83,6 +97,7 @@ void DynamicObject::Reset() {
   restitution = kDefaultRestitution;
   gravityMult = 1.0f;
   boundingRadius = kDefaultBoundingRadius;
+  contactRadius = kDefaultBoundingRadius;
   userGroup = kNoUserGroup;
   userGroupItemBit = 0;
   push = 0.0f;
@@ -104,11 +119,13 @@ void DynamicObject::TakeShapeAndDeriveFromIt(CollisionObject* shape) {
 }
 
 void DynamicObject::Initialise(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   ClearKeepingCentreOffset();
 }
 
 void DynamicObject::Initialise2(CollisionObject* shape) {
+  if (IsInWorldPass()) return;
   TakeShapeAndDeriveFromIt(shape);
   SetBodyInertia(Mat33::Identity());
   mass = kMaximumMass;
@@ -116,6 +133,7 @@ void DynamicObject::Initialise2(CollisionObject* shape) {
   SetInfiniteMass(true);
   SetMovementDisabled(true);
   boundingRadius = kImmovableBoundingRadius;
+  contactRadius = kImmovableBoundingRadius;
   push = 0.0f;
   ClearKeepingCentreOffset();
 }
@@ -136,6 +154,91 @@ CollisionObjectCombo* NewOneShapeCombo(BuildShape buildShape) {
   return combo;
 }
 
+// The union of the bounds of the combo's solid children (all but line lists); false when it
+// has none.
+bool SolidBounds(const CollisionObjectCombo& combo, AABB& bounds) {
+  bool found = false;
+  for (int32_t index = 0; index < combo.GetNumCollisionObjects(); ++index) {
+    const CollisionObjectSimple* child = combo.GetCollisionObject(index);
+    if (child->GetType() == kCollisionObjectTypeLineList) continue;
+    if (found) {
+      bounds.Merge(*child->GetAABB());
+    } else {
+      bounds = *child->GetAABB();
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Half the narrowest width of a child: how deep it can sink into what holds it before its
+// middle passes the surface. A hull's widths are taken across its faces (for a box, its
+// smallest half extent); a hull turned so that no face lies across its narrowest width gives
+// a larger figure, never a smaller one.
+float HalfThickness(const CollisionObjectSimple& child) {
+  switch (child.GetType()) {
+    case kCollisionObjectTypeSphere:
+      return static_cast<const CollisionObjectSphere&>(child).radius;
+    case kCollisionObjectTypeCapsule:
+      return static_cast<const CollisionObjectCapsule&>(child).radius;
+    case kCollisionObjectTypeCylinder: {
+      const auto& cylinder = static_cast<const CollisionObjectCylinder&>(child);
+      return std::fmin(cylinder.radius, 0.5f * Length(cylinder.pointB - cylinder.pointA));
+    }
+    case kCollisionObjectTypeConvex: {
+      const ConvexHull* hull = static_cast<const CollisionObjectConvex&>(child).hull;
+      if (hull == nullptr || hull->GetVertexCount() == 0) return 0.0f;
+      float narrowest = FLT_MAX;
+      for (int32_t f = 0; f < hull->GetFaceCount(); ++f) {
+        const ConvexFace& face = hull->GetFace(f);
+        float width = 0.0f;
+        for (const Vec3& vertex : hull->vertices) width = std::fmax(width, face.planeDistance - Dot(face.normal, vertex));
+        narrowest = std::fmin(narrowest, width);
+      }
+      return 0.5f * narrowest;
+    }
+    default:
+      return FLT_MAX;  // a line list has no thickness of its own
+  }
+}
+
+// How far a contact may sink, how slowly it may slide and still stick, how fast it must meet to
+// bounce, how far a pair must move in a step to be swept and how still a body must be to rest:
+// these scale with the body's size, and for a long thin body its length would let it sink
+// through its own thickness (a lying cylinder 20 m long and 1 m thick sank 0.2 m, one of 200 m
+// through the floor). So the size they go by is at most this many half thicknesses of the
+// thinnest solid child, which leaves bodies up to about 3.5 times longer than thick at their
+// bounding radius.
+constexpr float kContactRadiusPerHalfThickness = 4.0f;
+// Nor does it go below the bounding radius of a point-sized body (its box grows by 1 cm a side):
+// contacts of smaller bodies keep the thresholds they would have as points.
+constexpr float kSmallestContactRadius = 0.017320508f;
+
+float ContactRadius(const CollisionObjectCombo& combo, float boundingRadius) {
+  float thinnest = FLT_MAX;
+  for (int32_t index = 0; index < combo.GetNumCollisionObjects(); ++index) {
+    thinnest = std::fmin(thinnest, HalfThickness(*combo.GetCollisionObject(index)));
+  }
+  if (thinnest == FLT_MAX) return boundingRadius;
+  return std::fmin(boundingRadius, std::fmax(kContactRadiusPerHalfThickness * thinnest, kSmallestContactRadius));
+}
+
+// Mass properties computed in floats hold their full precision only while every moment stays
+// well above the smallest normal float (their integrals multiply five lengths together, so
+// the intermediate terms lie a few factors below the result).
+constexpr float kSmallestExactMoment = 1e-30f;
+
+bool ExactMassProperties(float mass, const Mat33& tensor) {
+  if (!std::isnormal(mass)) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!(tensor.row[i][i] >= kSmallestExactMoment)) return false;
+    for (int j = 0; j < 3; ++j) {
+      if (!std::isfinite(tensor.row[i][j])) return false;
+    }
+  }
+  return true;
+}
+
 // Points whose hull cannot be built still give a usable shape, a solid box around them;
 // only a combo left without a solid child (memory ran out) is refused.
 bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t count) {
@@ -151,6 +254,7 @@ bool BuildFromPointList(CollisionObjectCombo& combo, const Vec3* points, int32_t
 // keeps what it had.
 template <class BuildShape>
 void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.Initialise(combo);
@@ -161,6 +265,7 @@ void InitialiseWithOneShapeCombo(DynamicObject& body, BuildShape buildShape) {
 // when the combo cannot be built the body keeps the shape it had.
 template <class BuildShape>
 void ReinitWithOneShapeCombo(DynamicObject& body, BuildShape buildShape, int32_t changeFlags) {
+  if (body.IsInWorldPass()) return;  // it would not take the combo
   CollisionObjectCombo* combo = NewOneShapeCombo(buildShape);
   if (combo == nullptr) return;
   body.SetCollisionObject(combo, changeFlags);
@@ -223,6 +328,13 @@ void DynamicObject::ReinitCollisionAsACylinder(const Vec3& end0, const Vec3& end
 }
 
 void DynamicObject::Finalise() {
+  if (IsInWorldPass()) return;
+  ReleaseEverything();
+}
+
+void DynamicObject::ReleaseEverything() {
+  // First, while the pairs that hold the joints' rows are still the body's.
+  if (HasJoints()) BodyJoints::RemoveAll(*this);
   GiveBackMovingNode();
   mass = 0.0f;
   inverseMass = 0.0f;
@@ -235,7 +347,7 @@ void DynamicObject::Finalise() {
   restTimer = 0.0f;
   restTimeMultiplier = 1.0f;
   supportCount = 0;
-  flags = 0;
+  flags &= kBodyOnWorkList | kBodyPendingRemoval;
   centreOffset = Vec3();
   centreOfMass = Vec3();
   nextCentreOfMass = Vec3();
@@ -251,7 +363,6 @@ void DynamicObject::Finalise() {
   userGroupItemBit = 0;
   disallowedItemMask = 0;
   ReleaseCollisionObject();
-  workListLink = nullptr;
   userData = 0;
   pairList = nullptr;
   pairCount = 0;
@@ -274,6 +385,7 @@ void DynamicObject::ReleaseCollisionObject() {
 }
 
 void DynamicObject::SetCollisionObject(CollisionObject* shape, int32_t changeFlags) {
+  if (IsInWorldPass()) return;
   TakeCollisionObject(shape);
   SetCollisionObjectChanged(changeFlags);
 }
@@ -291,10 +403,22 @@ void DynamicObject::SetCollisionObjectChanged(int32_t changeFlags) {
   if ((changeFlags & kShapeChangeAll) != 0) {
     combo.CalculateMass(kShapeDensity, shapeMass, shapeCentre, shapeInertia);
     boundingRadius = Length(combo.GetAABB()->extent);
+    contactRadius = ContactRadius(combo, boundingRadius);
+    AABB solidBounds;
+    if (SolidBounds(combo, solidBounds) && !ExactMassProperties(shapeMass, shapeInertia)) {
+      // Solid shapes whose moments left the float range (far under a micrometre, or without
+      // volume at all) still make contacts that need a mass to answer them: the body weighs
+      // what it may weigh at least and turns like a solid box of the shapes' bounds.
+      const float boxMass = DynamicObject::ClampedMass(shapeMass);
+      if (!(shapeMass > 0.0f)) shapeCentre = solidBounds.centre;
+      shapeMass = boxMass;
+      const Vec3 size = solidBounds.extent * 2.0f;
+      shapeInertia = DynamicObject::BoxTensor(boxMass, size.x, size.y, size.z);
+    }
   }
   if ((changeFlags & kShapeChangeCentreOffset) != 0) SetCenterOffset(shapeCentre);
-  // A shape without volume (an empty combo, or only line lists) has no mass to give; taking
-  // its zero mass and tensor would leave the body with a singular inertia.
+  // A combo without solid shapes (empty, or only line lists) has no mass to give; taking its
+  // zero mass and tensor would leave the body with a singular inertia.
   const bool shapeHasMass = shapeMass > 0.0f;
   if ((changeFlags & kShapeChangeInertia) != 0 && shapeHasMass) {
     // Keep the body's present mass unless the mass is taken from the shape as well. A body
@@ -411,6 +535,8 @@ Physics* DynamicObject::GetPhysics() const { return context != nullptr ? context
 
 Physics* DynamicObject::GetRegisteredWorld() const { return registered ? GetPhysics() : nullptr; }
 
+bool DynamicObject::IsInWorldPass() const { return registered && context != nullptr && context->pass != kNoUpdatePass; }
+
 void DynamicObject::SetToMoving(bool evict) {
   if (IsMovementDisabled()) return;
   if (GetRegisteredWorld() == nullptr) return;
@@ -446,14 +572,12 @@ ObjectPair* DynamicObject::CreatePair(DynamicObject& other) {
   return GetRegisteredWorld() != nullptr ? BodyWorld::CreatePair(*this, other) : nullptr;
 }
 
-void DynamicObject::StampPairBodies(int32_t stampValue) {
+void DynamicObject::StampPairBodies(uint32_t stampValue) {
   if (pairList != nullptr) BodyWorld::StampPairBodies(*this, stampValue);
 }
 
-void DynamicObject::StampJointedBodies(int32_t stampValue) {
-  // A joint that turns collision off between its two bodies stamps the partner here; bodies
-  // carry no joints yet, so there is no partner to stamp.
-  static_cast<void>(stampValue);
+void DynamicObject::StampJointedBodies(uint32_t stampValue) {
+  if (HasJoints()) BodyJoints::StampJointedBodies(*this, stampValue);
 }
 
 void DynamicObject::ReleasePairs() {

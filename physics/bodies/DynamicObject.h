@@ -38,13 +38,14 @@ enum BodyFlag : uint32_t {
   kBodyUpdateDisabled = 0x80,           // the pre-step does not call Update
   kBodyMovementDisabled = 0x100,
   kBodyFrozen = 0x400,                  // the relaxation kernels give it no impulse
+  kBodyPendingRemoval = 0x800,          // its removal from the world waits for the update to end
   kBodyInfiniteMass = 0x1000,
   kBodyRestCandidate = 0x2000,          // found still, or not moving
   kBodyLevelMarkLow = 0x4000,           // contact-level marks of the fast solver
   kBodyLevelMarkHigh = 0x8000,
   kBodyFindVelocityFromNextFrame = 0x10000,  // Update derives velocities from the next frame
   kBodyWorldObject = 0x20000,           // the world's own body
-  kBodyOnWorkList = 0x40000,            // on a world work list or pending removal
+  kBodyOnWorkList = 0x40000,            // on a world work list
   kBodyForceFastSolver = 0x100000,      // every group holding the body goes to the fast solver
   kBodyAllDampingDisabled = 0x200000,
 };
@@ -91,7 +92,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // A new combo loaded from a collision file. False, with the body left as it was, when the
   // file could not be read whole.
   bool InitialiseFromFile(const char* fileName);
-  // Back to (almost) constructor state; the body may be initialised again.
+  // Back to (almost) constructor state; the body may be initialised again. The marks and links
+  // of a world's lists stay: the world is walking them.
   void Finalise();
 
   void SetCollisionObject(CollisionObject* shape, int32_t changeFlags);
@@ -116,6 +118,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
 
   // The world this body belongs to, or null.
   Physics* GetPhysics() const;
+  // Whether the body is registered in a world that is in one of its update's passes, whose
+  // collision tests are using its shape and pairs: finalising, re-initialising or re-shaping it
+  // then (from a host callback) does nothing.
+  bool IsInWorldPass() const;
   bool IsInMovingList() const { return movingNode != nullptr; }
   // Wakes the body into the world's moving list; nothing for a body in no world or with
   // movement disabled.
@@ -130,9 +136,11 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // colliding with, and every pair handed back to the store.
   ObjectPair* FindPair(DynamicObject& other, bool create);
   ObjectPair* CreatePair(DynamicObject& other);
-  void StampPairBodies(int32_t stamp);
-  void StampJointedBodies(int32_t stamp);
+  void StampPairBodies(uint32_t stamp);
+  void StampJointedBodies(uint32_t stamp);
   void ReleasePairs();
+  // Whether a joint names the body, as its owner or as its second body.
+  bool HasJoints() const { return joints.head != nullptr || jointRefs.head != nullptr; }
   // The process-wide collision iterator: the first Collision of each contact set of each of
   // the body's pairs, pair by pair; null at the end. Starting it abandons any other iteration.
   Collision* InitializeCollisionIterator();
@@ -316,6 +324,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   // Bounds of SetMass, as single-precision constants.
   static constexpr float kMinimumMass = 1e-9f;
   static constexpr float kMaximumMass = 1e9f;
+  // A mass brought into [kMinimumMass, kMaximumMass]; NaN becomes kMinimumMass.
+  static float ClampedMass(float value);
+  // The tensor of a solid box of the given mass and full dimensions, about its centre.
+  static Mat33 BoxTensor(float boxMass, float width, float height, float depth);
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record
@@ -336,8 +348,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   Vec3 angularVelocity;      // world space, radians per second
   Vec3 centreOfMass;         // centreOffset through frame
   Mat33 worldInverseInertia;
-  float boundingRadius;        // length scale of the friction thresholds and pair tests
-  int32_t supportCount;        // supporting contacts found by the group rest test
+  float boundingRadius;        // half-diagonal of the shape's box
+  float contactRadius;         // "the body's size" of the contact thresholds, pair and rest tests
   MovingListNode* movingNode;  // non-null exactly while in the moving list
   float gravityMult;           // factor on the world gravity
   float push;                  // movement-propagation push accumulator
@@ -347,12 +359,14 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   int32_t userGroup;
   uint32_t userGroupItemBit;
   uint32_t disallowedItemMask;
+  int32_t supportCount;              // supporting contacts found by the group rest test
   CollisionObject* collisionObject;  // holds a reference
   DynamicObject* workListLink;       // next body on a world work list
+  DynamicObject* pendingRemovalLink;  // next body whose removal waits for the update to end
   uintptr_t userData;
   ObjectPair* pairList;
   int32_t pairCount;
-  int32_t stamp;       // group stamp written by the world
+  uint32_t stamp;      // gathering stamp written by the world (PairFilter), compared for equality only
   int32_t lastUpdate;  // update count at which the world last handled the body
   SimulationContext* context;
   Array<LineIntersection> lineCollisions;  // one per line of the shape's line list
@@ -391,6 +405,8 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   void FindVelocitiesFromNextFrame(float dt);
   static uint32_t ItemBit(int32_t itemId) { return 1u << (static_cast<uint32_t>(itemId) & 31u); }
 
+  // What Finalise does, which the destructor does whatever the world is doing.
+  void ReleaseEverything();
   // The steps Initialise and Initialise2 share: Reset, then the shape and what a combo
   // gives the body (mass, inertia, centre offset, line results).
   void Reset();

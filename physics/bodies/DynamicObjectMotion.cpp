@@ -3,6 +3,7 @@
 // (gravity, forces, solver impulses), then positions follow the new velocities.
 #include "bodies/DynamicObject.h"
 
+#include "bodies/BodyJointHooks.h"
 #include "world/BodyWorldHooks.h"
 
 namespace ZO {
@@ -47,6 +48,7 @@ void DynamicObject::SetFrame(const Frame& newFrame) {
   CalculateWorldAABB();
   MarkPairsChanged();
   if (GetRegisteredWorld() != nullptr) BodyWorld::ReplaceInSpaceDivision(*this);
+  if (HasJoints()) BodyJoints::ForgetAngles(*this);
 }
 
 void DynamicObject::SetPosition(const Vec3& position) { SetFrame({frame.rotation, position}); }

@@ -4,7 +4,10 @@
 
 namespace ZO {
 
-StaticObject::~StaticObject() { Finalise(); }
+StaticObject::~StaticObject() {
+  ZO_UNREGISTER_HANDLE(this);
+  Finalise();
+}
 
 StaticObject* StaticObject::CreateNew() { return CreateAligned<StaticObject>(); }
 

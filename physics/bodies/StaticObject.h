@@ -6,12 +6,13 @@
 #pragma once
 
 #include "bodies/DynamicObject.h"
+#include "foundation/HandleRegistry.h"
 
 namespace ZO {
 
 class StaticObject : public PhysicsObject {
  public:
-  StaticObject() : body(nullptr) {}
+  StaticObject() : body(nullptr) { ZO_REGISTER_HANDLE(this, kStaticObject); }
   ~StaticObject() override;  // runs Finalise; Release frees the block
 
   // Null when memory is exhausted; otherwise a handle with one reference and no body.

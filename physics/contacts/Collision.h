@@ -131,15 +131,18 @@ struct alignas(16) Collision {
   }
 
   // Describes the same contact from the other body's side: bodies, shapes, attributes and
-  // the per-side flag bits trade places and the normal turns round. The solver's cached
+  // the per-side flag bits trade places and the normal turns round. A joint row has no shapes
+  // and keeps its joint where it is, so that it still names its joint. The solver's cached
   // effective masses belong to the old sides and are dropped.
   void SwapSides() {
     DynamicObject* const body = objectA;
     objectA = objectB;
     objectB = body;
-    CollisionObject* const shape = collisionObjectA;
-    collisionObjectA = collisionObjectB;
-    collisionObjectB = shape;
+    if (!IsJointRow()) {
+      CollisionObject* const shape = collisionObjectA;
+      collisionObjectA = collisionObjectB;
+      collisionObjectB = shape;
+    }
     const uint32_t attribute = attributeA;
     attributeA = attributeB;
     attributeB = attribute;

@@ -34,6 +34,7 @@ class CollisionGroup {
   CollisionManager* owner = nullptr;
   uint8_t fast = 0;
   uint8_t fixedBodyMoving = 0;  // a body that takes no impulse in a Collision moves
+  uint8_t jointRows = 0;        // some of its Collisions are joint rows, which may break their joint
   // Only while the group builder links pairs into groups: both lists are then held back to
   // front when reversed is set, so that a merge can keep the larger group's lists whichever
   // group it keeps; the last node of each list and the number of members and pairs.

@@ -2,6 +2,7 @@
 
 #include "foundation/ProcessState.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace ZO {
@@ -21,5 +22,19 @@ void Diagnostic(int level, const char* text) {
 void SetDiagnosticSink(DiagnosticSink sink) { processState.services.diagnosticSink = sink; }
 void SetDiagnosticThreshold(int threshold) { processState.services.diagnosticThreshold = threshold; }
 int GetDiagnosticThreshold() { return processState.services.diagnosticThreshold; }
+
+void ReportMisuse(const char* function, const char* fault) {
+  const ServiceState& services = processState.services;
+  if (services.misuseSink != nullptr) {
+    services.misuseSink(function, fault, services.misuseUserData);
+    return;
+  }
+  std::fprintf(stderr, "ZoPhysics: %s: %s\n", function, fault);
+}
+
+void SetMisuseSink(MisuseSink sink, void* userData) {
+  processState.services.misuseSink = sink;
+  processState.services.misuseUserData = userData;
+}
 
 }  // namespace ZO

@@ -11,6 +11,7 @@
 
 #include "foundation/DebugDraw.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/HandleRegistry.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ struct SimulationState {
   // the fast solver's contact ordering, the group ordering and hull building, which reseeds it.
   uint32_t randomCounterA = 0;
   uint32_t randomCounterB = 0;
-  // The smaller size of the two bodies of the pair under test: collision gathering
+  // The smaller contact radius of the two bodies of the pair under test: collision gathering
   // (world/CollisionGathering.cpp) writes it before each pair, and the narrow phase's motion
   // test (narrowphase/PairDispatch.cpp) scales by it.
   float pairReferenceRadius = 1.0f;
@@ -48,8 +49,14 @@ struct ProcessCounters {
   uint32_t restCandidateMarks = 0;
   // The last stamp the pair filter (world/PairFilter.cpp) gave a body looking for partners. A
   // body keeps its stamp when it leaves a world and may join the next one, so the stamps must
-  // never repeat.
-  int32_t gatheringStamp = 0;
+  // not repeat soon. Every body that looks takes one: a thousand moving bodies at 60 updates a
+  // second use 2^31 in ten hours, so the counter is unsigned and wraps, and stamps are only
+  // compared for equality. It skips 0, the stamp of a body never stamped.
+  uint32_t gatheringStamp = 0;
+  // How many joints have been removed (joints/JointLists.cpp). The world's row gathering
+  // (world/JointRowGathering.cpp) hands rows to the host's callback while it walks a body's
+  // joints; when this moved meanwhile, the callback removed one, and the walk starts again.
+  uint32_t jointRemovals = 0;
 };
 
 // The library's own services, which worlds leave alone.
@@ -63,6 +70,12 @@ struct ServiceState {
   int allocationsBeforeFailure = -1;
   // Where the Render operations draw (foundation/DebugDraw.cpp); empty until a host sets it.
   DebugDrawSink debugDraw;
+  // Where a checked build reports a misused export, and the host's value for it; without a
+  // sink the report is a line on stderr (foundation/Diagnostics.cpp).
+  MisuseSink misuseSink = nullptr;
+  void* misuseUserData = nullptr;
+  // The live objects a host can hold, in a checked build (foundation/HandleRegistry.cpp).
+  HandleRegistryState handles;
 };
 
 struct ProcessState {

@@ -438,7 +438,7 @@ int CollideCylinderConvex(const Frame& frame0, const Frame& frame1, PairContext&
   const auto& cylinder = *static_cast<const CollisionObjectCylinder*>(context.objectA);
   const ConvexHull* hull = static_cast<const CollisionObjectConvex*>(context.objectB)->hull;
   if (!UsableHull(hull)) return 0;
-  const CylinderPass pass = CylinderPass::Of(cylinder, frame0, frame1, context);
+  const CylinderPass pass = CylinderPass::Of(cylinder, frame0, frame1, context, false);
   const Vec3 caps[2] = {pass.capA0, pass.capB0};
   FaceOutline face;
   if (!SeparatingFace(*hull, caps, 2, face)) return 0;

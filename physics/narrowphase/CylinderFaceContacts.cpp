@@ -314,11 +314,29 @@ void SweepAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, con
   }
 }
 
+// A cylinder whose axis is lost in the face's space has no side or caps to meet the face with
+// there; the ball about its middle holds it up instead, as a hull's face or a polygon holds a
+// ball.
+void BallInPlaceOfCylinder(const FaceOutline& face, const CylinderPass& cylinder, FaceContactSink& sink) {
+  BallPass ball;
+  ball.start = (cylinder.capA0 + cylinder.capB0) * 0.5f;
+  ball.moving = cylinder.moving;
+  if (ball.moving) ball.end = (cylinder.capA1 + cylinder.capB1) * 0.5f;
+  ball.radius = cylinder.ballRadius;
+  ball.family = kFamilyBody;
+  ball.markEdgesUnderneath = cylinder.onPolygons;
+  ball.sweepOnlyAcrossThePlane = cylinder.onPolygons;
+  BallAgainstFace(face, ball, sink, nullptr);
+}
+
 }  // namespace
 
 CylinderPass CylinderPass::Of(const CollisionObjectCylinder& cylinder, const Frame& frame0, const Frame& frame1,
-                              const PairContext& context) {
+                              const PairContext& context, bool onPolygons) {
   CylinderPass pass;
+  pass.onPolygons = onPolygons;
+  const float ownLength = Length(cylinder.pointB - cylinder.pointA);
+  pass.ballRadius = ownLength > kNoAxisLength ? std::fmax(cylinder.radius, 0.5f * ownLength) : 0.0f;
   pass.capA0 = TransformPoint(cylinder.pointA, frame0);
   pass.capB0 = TransformPoint(cylinder.pointB, frame0);
   pass.moving = context.moving != 0;
@@ -357,7 +375,10 @@ void CylinderAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, 
   const Vec3& capB = cylinder.capB0;
   const float radius = cylinder.radius;
   const float length = Length(capB - capA);
-  if (!(length > kNoAxisLength)) return;  // a cylinder without an axis has no side or caps
+  if (!(length > kNoAxisLength)) {
+    if (cylinder.ballRadius > 0.0f) BallInPlaceOfCylinder(face, cylinder, sink);
+    return;
+  }
   const Axis axis{(capB - capA) / length, length};
 
   bool capContact = CapAgainstFace(face, capA, axis, radius, kFamilyEndA, sink);

@@ -16,12 +16,18 @@ struct CylinderPass {
   Vec3 capA0, capB0;  // the cap centres at the start of the step, in the face's space
   Vec3 capA1, capB1;  // and at its end; read only when moving
   float radius;
+  // The ball that stands in for a cylinder whose axis has length in its own space but none in
+  // the face's, where it is so small that its caps fall on the same float coordinates: it
+  // reaches as far as the cylinder from its middle. 0 for a cylinder of no length at all,
+  // which has no side or caps anywhere and touches nothing.
+  float ballRadius;
   bool moving;
+  bool onPolygons;  // each polygon of a mesh in turn, rather than a hull's separating face
   const Frame* frame0;  // the cylinder's space in the face's at the start and the end
   const Frame* frame1;
 
   static CylinderPass Of(const CollisionObjectCylinder& cylinder, const Frame& frame0, const Frame& frame1,
-                         const PairContext& context);
+                         const PairContext& context, bool onPolygons);
 };
 
 void CylinderAgainstFace(const FaceOutline& face, const CylinderPass& cylinder, FaceContactSink& sink);

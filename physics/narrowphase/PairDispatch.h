@@ -18,8 +18,8 @@ class CollisionObjectComplex;
 
 // Whether the relative pose changes noticeably over the step: the position moves by more than
 // 2 % of the pair's reference radius (processState.simulation.pairReferenceRadius: the smaller
-// half-extent length of the two bodies' collision boxes), or some axis turns by roughly 18
-// degrees or more.
+// contact radius of the two bodies, their collision boxes' half-extent length unless they are
+// long and thin), or some axis turns by roughly 18 degrees or more.
 bool MotionTest(const Frame& frame0, const Frame& frame1);
 
 // Entry flag: the routine takes the two shapes exchanged.

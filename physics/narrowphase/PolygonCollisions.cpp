@@ -214,7 +214,7 @@ int CollideLineListWithPolygons(const Frame& frame0, const Frame& frame1, PairCo
 
 int CollideCylinderWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
   const CylinderPass cylinder =
-      CylinderPass::Of(*static_cast<const CollisionObjectCylinder*>(context.objectA), frame0, frame1, context);
+      CylinderPass::Of(*static_cast<const CollisionObjectCylinder*>(context.objectA), frame0, frame1, context, true);
   ForEachPolygonFiltered(context, [&](const FaceOutline& face, FaceContactSink& sink) {
     CylinderAgainstFace(face, cylinder, sink);
   });

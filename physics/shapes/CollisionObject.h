@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/AABB.h"
+#include "foundation/HandleRegistry.h"
 #include "foundation/RefCount.h"
 
 #include <cstdint>
@@ -34,8 +35,8 @@ inline bool IsSimpleCollisionObjectType(int32_t type) {
 // from AllocateAligned so that its Vec3 members are 16-byte aligned.
 class CollisionObject : public RefCount {
  public:
-  explicit CollisionObject(int32_t typeIn) : aabb(), type(typeIn) {}
-  ~CollisionObject() override = default;
+  explicit CollisionObject(int32_t typeIn) : aabb(), type(typeIn) { ZO_REGISTER_HANDLE(this, kCollisionObject); }
+  ~CollisionObject() override { ZO_UNREGISTER_HANDLE(this); }
 
   // Moves the object's fields through the stream in one fixed order; the same routine
   // reads and writes, asking the stream which it does. `version` holds the file version

@@ -127,6 +127,38 @@ bool FinishTables(ConvexHull& hull) {
   return BuildVertexNeighbours(hull);
 }
 
+bool FinitePlanes(ConvexHull& hull) {
+  const auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+    const ConvexFace& face = FaceAt(hull, f);
+    if (!finite(face.normal)) return false;
+    const ConvexFaceCorner* corners = CornersAt(hull, f);
+    for (int32_t i = 0; i < face.vertexCount; ++i) {
+      if (!finite(corners[i].edgeNormal)) return false;
+    }
+  }
+  return true;
+}
+
+// A box without extent on some axis, or so small that the cross products of its edges
+// cannot be squared in floats (half extents under about 1e-12 m), has no face direction to
+// find from its corners. Its faces face the way those of a unit box turned the same way do:
+// their directions are taken from one, with the planes through the box's own corners.
+void TakeUnitBoxDirections(ConvexHull& hull, const Frame* frame) {
+  Vec3 corners[8];
+  for (int v = 0; v < 8; ++v) {
+    corners[v] = hull.vertices[v];
+    const Vec3 unit(kBoxSigns[v][0], kBoxSigns[v][1], kBoxSigns[v][2]);
+    hull.vertices[v] = frame != nullptr ? Rotate(unit, frame->rotation) : unit;
+  }
+  ComputeFacePlanes(hull);
+  for (int v = 0; v < 8; ++v) hull.vertices[v] = corners[v];
+  for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+    ConvexFace& face = FaceAt(hull, f);
+    face.planeDistance = Dot(face.normal, hull.vertices[CornersAt(hull, f)[0].vertexIndex]);
+  }
+}
+
 // Empties every table of the record, for a shape that could not be built.
 void EmptyHull(ConvexHull& hull) {
   hull.isAxisAlignedBox = 0;
@@ -292,6 +324,7 @@ bool CollisionObjectConvex::InitialiseAsAnOrientedBox(const AABB& box, const Fra
     }
   }
   ok = ok && FinishTables(*record);
+  if (ok && !FinitePlanes(*record)) TakeUnitBoxDirections(*record, frame);
   if (!ok) EmptyHull(*record);
   RefreshAABB();
   return ok;

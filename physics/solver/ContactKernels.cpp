@@ -50,7 +50,7 @@ constexpr float kDeepOverlapShare = 0.2f;
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
-  return b == nullptr ? c.objectA->boundingRadius : std::min(c.objectA->boundingRadius, b->boundingRadius);
+  return b == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, b->contactRadius);
 }
 float ReferenceRadius(const SolverContact& c) { return c.referenceRadius; }
 
@@ -102,10 +102,21 @@ Lanes VelocityAt(const Body& body, Lanes offset) {
   return LinearOf(body) + CrossLanes(AngularOf(body), offset);
 }
 
+// The part of the bodies' relative velocity at the row's position that their turning makes.
+// A rotation-only row is corrected by turning alone, so this is all of its error it can see:
+// were the bodies' travel counted too, the row would spin a body to cancel its sliding.
+template <class Contact>
+[[gnu::noinline]] Lanes TurningRelativeVelocity(const Contact& c) {
+  Lanes v = CrossLanes(AngularOf(*c.objectA), OffsetA(c));
+  if (c.objectB != nullptr) v -= CrossLanes(AngularOf(*c.objectB), OffsetB(c));
+  return v;
+}
+
 // Inlined wherever it is used: as a call it costs about as much as it computes, and the
 // sweeps take it for every contact.
 template <class Contact>
 [[gnu::always_inline]] inline Lanes RelativeVelocity(const Contact& c) {
+  if ((c.flags & kCollisionRotationOnly) != 0) return TurningRelativeVelocity(c);
   Lanes v = VelocityAt(*c.objectA, OffsetA(c));
   if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, OffsetB(c));
   return v;
@@ -574,7 +585,6 @@ void CopySolverBody(DynamicObject& body, SolverBody& copy) {
   copy.mass = body.mass;
   copy.accumulatedImpulse = body.accumulatedImpulse;
   copy.worldInverseInertia = body.worldInverseInertia;
-  copy.boundingRadius = body.boundingRadius;
   copy.body = &body;
 }
 

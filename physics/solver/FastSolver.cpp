@@ -510,7 +510,7 @@ void FastSolver::StoreCopies(FastSolverTables& tables) {
   tables.scheduled = false;
 }
 
-void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group) {
+void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables) {
   const float gravityMagnitude = group.context->gravityMagnitude;
   for (CollisionGroupMember* member = group.members; member != nullptr; member = member->link.next) {
     DynamicObject* body = member->body;
@@ -529,7 +529,7 @@ void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group
     body->linearVelocity *= std::exp(-kCrushLinearRate * q * dt);
     body->angularVelocity *= std::exp(-kCrushAngularRate * q * dt);
   }
-  // Joints get their position correction here on the second pass once they exist.
+  if (secondPass) OrderAndCorrectJoints(group, tables.jointOrder);
 }
 
 }  // namespace ZO

@@ -7,6 +7,7 @@
 // out in the order the pass takes them, and copies the results back at its end.
 #pragma once
 
+#include "joints/JointPositionCorrection.h"
 #include "solver/ContactRounds.h"
 #include "solver/ContactSchedule.h"
 
@@ -43,6 +44,7 @@ struct FastSolverTables {
   Collision** contactSets = nullptr;  // first Collisions of contact sets, levels closed by null
   SortEntry* entries = nullptr;       // Collisions by height, or pairs and members to sort
   ObjectPair** pairs = nullptr;       // the pairs not yet placed while levels are built
+  JointOrderTable jointOrder;         // the group's joints in the order of their position correction
   // The pass's copies: every body its Collisions name, the Collisions in the order the pass
   // sweeps them, and (in the first pass) the contact sets, one for each of contactSets.
   SolverBody* solverBodies = nullptr;
@@ -71,8 +73,9 @@ class FastSolver {
   // Solves the group for this pass and marks it as fast-solved.
   static void Solve(CollisionGroup& group, int32_t pass, float dt, FastSolverTables& tables);
   // After either solver: moves the group's bodies on to their corrected next frames and, on
-  // the second pass, damps the over-driven bodies of fast-solved groups.
-  static void GroupPostSolve(float dt, bool secondPass, CollisionGroup& group);
+  // the second pass, damps the over-driven bodies of fast-solved groups and pulls the anchors
+  // of the group's joints back together.
+  static void GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables);
 
   // The stages, in the order Solve runs them. The first pass:
   struct Levels {

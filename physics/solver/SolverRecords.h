@@ -25,7 +25,6 @@ struct alignas(64) SolverBody {
   float mass;
   float accumulatedImpulse;
   Mat33 worldInverseInertia;
-  float boundingRadius;
   DynamicObject* body;
 };
 

@@ -3,9 +3,9 @@
 #include "world/BodyWorldHooks.h"
 
 #include "bodies/DynamicObject.h"
+#include "world/CollisionIterator.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
-#include "world/WorldProcessState.h"
 
 namespace ZO {
 namespace BodyWorld {
@@ -30,7 +30,7 @@ ObjectPair* CreatePair(DynamicObject& body, DynamicObject& other) {
   return store != nullptr ? store->CreatePair(&body, &other) : nullptr;
 }
 
-void StampPairBodies(DynamicObject& body, int32_t stamp) {
+void StampPairBodies(DynamicObject& body, uint32_t stamp) {
   for (ObjectPair* pair = body.pairList; pair != nullptr; pair = pair->NextFor(&body)) {
     pair->bodyA->stamp = stamp;
     pair->bodyB->stamp = stamp;
@@ -41,37 +41,8 @@ void ReleasePairs(DynamicObject& body) {
   if (CollisionManager* store = body.GetPhysics()->collisionStore) store->DestroyPairs(body);
 }
 
-namespace {
-
-// The process's one iterator.
-CollisionIterator& iterator = worldProcessState.collisionIterator;
-
-// From the iterator's pair on, the first pair that holds a Collision.
-void SkipEmptyPairs() {
-  while (iterator.pair != nullptr && !iterator.pair->HasCollisions()) iterator.pair = iterator.pair->NextFor(iterator.body);
-  iterator.current = iterator.pair != nullptr ? FirstCollision(*iterator.pair) : nullptr;
-}
-
-}  // namespace
-
-Collision* InitializeCollisionIterator(DynamicObject& body) {
-  iterator.body = &body;
-  iterator.pair = body.pairList;
-  SkipEmptyPairs();
-  return iterator.current;
-}
-
-Collision* GetNextCollision() {
-  if (iterator.pair == nullptr) return nullptr;
-  Collision* result = iterator.current;
-  if (result != nullptr) {
-    iterator.current = NextContactSet(result);
-    if (iterator.current != nullptr) return result;
-  }
-  iterator.pair = iterator.pair->NextFor(iterator.body);
-  SkipEmptyPairs();
-  return result;
-}
+Collision* InitializeCollisionIterator(DynamicObject& body) { return CollisionIteration::Start(body); }
+Collision* GetNextCollision() { return CollisionIteration::Next(); }
 
 }  // namespace BodyWorld
 }  // namespace ZO

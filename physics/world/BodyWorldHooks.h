@@ -36,7 +36,7 @@ void ReplaceInSpaceDivision(DynamicObject& body);
 ObjectPair* FindPair(DynamicObject& body, DynamicObject& other, bool create);
 ObjectPair* CreatePair(DynamicObject& body, DynamicObject& other);
 // Gives both bodies of every pair of the body the stamp.
-void StampPairBodies(DynamicObject& body, int32_t stamp);
+void StampPairBodies(DynamicObject& body, uint32_t stamp);
 // Hands every pair of the body back to the store, which frees it with its Collisions.
 void ReleasePairs(DynamicObject& body);
 

@@ -8,6 +8,7 @@
 #include "solver/ContactKernels.h"
 #include "world/CollisionManager.h"
 #include "world/ContactMaterial.h"
+#include "world/JointRowGathering.h"
 #include "world/PairFilter.h"
 #include "world/Physics.h"
 #include "world/SpaceDivision.h"
@@ -57,7 +58,7 @@ bool FileableInSpaceDivision(const Physics& world, const DynamicObject& body) {
 
 // Whether the first solve changed the pair's relative motion enough to look again.
 bool MotionChangedNotably(const DynamicObject& a, const DynamicObject& b, float dt) {
-  const float r = std::min(a.boundingRadius, b.boundingRadius);
+  const float r = std::min(a.contactRadius, b.contactRadius);
   const float inverseStepSquared = 1.0f / (dt * dt);
   const float reference = r * r * inverseStepSquared;
   const Vec3 velocity = a.linearVelocity - b.linearVelocity;
@@ -100,10 +101,19 @@ void AttachBodies(Collision& contact, DynamicObject& a, DynamicObject& b) {
 }
 
 // The host's pre-process callback: false drops the contact with its chain. The host may change
-// the record.
+// the record, but not which bodies it is between: the pair under test is what the store, the
+// groups and the solvers file it under and read, so its bodies are put back.
 bool HostKeeps(const Physics& world, Collision& contact) {
   const PreProcessCollisionCallBack preProcess = world.preProcessCollisionCallBack;
-  return preProcess == nullptr || preProcess(HostCollision(&contact)) != 0;
+  if (preProcess == nullptr) return true;
+  DynamicObject* const a = contact.objectA;
+  DynamicObject* const b = contact.objectB;
+  if (preProcess(HostCollision(&contact)) == 0) return false;
+  for (Collision* c = &contact; c != nullptr; c = c->next) {
+    c->objectA = a;
+    c->objectB = b;
+  }
+  return true;
 }
 
 // A line-list segment entering a solid is not stored for the solvers but recorded on the line
@@ -258,7 +268,7 @@ void CollisionGathering::Gather(Physics& world, int32_t pass) {
     if (store != nullptr) TestPending(world, pass);
     for (DynamicObject* body = looking; body != nullptr;) {
       DynamicObject* const next = body->workListLink;
-      // Joints add their rows here once they exist.
+      if (store != nullptr && body->HasJoints()) JointRowGathering::GatherRowsOf(world, *body);
       body->SetFlag(kBodyOnWorkList, false);
       body->workListLink = nullptr;
       body = next;
@@ -308,6 +318,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   DynamicObject* a = pair.bodyA;
   DynamicObject* b = pair.bodyB;
   if (!IsActiveBody(*a) && !IsActiveBody(*b)) return;
+  if (PairFilter::JointKeepsApart(*a, *b)) return;
   const float dt = world.context->timeStep;
   if (pass == 1) {
     if (!PairFilter::MayCollide(*a, *b)) return;
@@ -319,7 +330,7 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   const bool comboA = shapeA->GetType() == kCollisionObjectTypeCombo;
   const bool comboB = shapeB->GetType() == kCollisionObjectTypeCombo;
   if (!(comboA && comboB) && !(comboA && IsMesh(*b)) && !(comboB && IsMesh(*a))) return;
-  processState.simulation.pairReferenceRadius = std::min(a->boundingRadius, b->boundingRadius);
+  processState.simulation.pairReferenceRadius = std::min(a->contactRadius, b->contactRadius);
 
   // The first body has the larger ID; on a tie the pair's own order stands.
   DynamicObject* first = a;
@@ -339,6 +350,12 @@ void CollisionGathering::TestPair(Physics& world, ObjectPair& pair, int32_t pass
   PairUnderTest test{&world, &pair, first, second};
   CollideObjects(world.polygonCache, shapeA, frame0, frame1, shapeB, 0, ReceiveContact, &test);
   world.MakeCollisionStoreHeadroom();
+}
+
+void CollisionGathering::ReceiveJointRows(Physics& world, ObjectPair& pair, DynamicObject& a, DynamicObject& b,
+                                          Collision& rows) {
+  PairUnderTest test{&world, &pair, &a, &b};
+  ReceiveContact(&rows, &test);
 }
 
 int CollisionGathering::ReceiveContact(Collision* contact, void* userData) {

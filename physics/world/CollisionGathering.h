@@ -24,6 +24,9 @@ class CollisionGathering {
   // The narrow phase's contact callback: userData is the pair being tested. Returns 0 to stop
   // the routine of this pair early.
   static int ReceiveContact(Collision* contact, void* userData);
+  // The same for the rows of a joint between a and b (b the world's own body for a joint
+  // without one), chained as one contact set.
+  static void ReceiveJointRows(Physics& world, ObjectPair& pair, DynamicObject& a, DynamicObject& b, Collision& rows);
   // A pair {x, y} for a candidate the broad phase found; when the pool is empty, pending pairs
   // are tested early and the empty ones destroyed to make room. Null when no room was made.
   static ObjectPair* CreatePairMakingRoom(Physics& world, DynamicObject& x, DynamicObject& y, int32_t pass);

@@ -255,6 +255,7 @@ bool CollisionGroupBuilder::Prepare(CollisionManager& store, CollisionGroup& gro
   int32_t n = 0;
   int32_t supportWeight = 0;
   SupportDirections supports;
+  group.jointRows = 0;
   for (ObjectPair* pair = group.pairs; pair != nullptr;) {
     ObjectPair* const nextPair = pair->link.next;
     if (!pair->HasCollisions()) {
@@ -283,6 +284,7 @@ bool CollisionGroupBuilder::Prepare(CollisionManager& store, CollisionGroup& gro
         for (Collision* row = &c; row != nullptr; row = row->next) row->SwapSides();
       }
       const int32_t k = ChainLength(c);
+      if (c.IsJointRow()) group.jointRows = 1;
       DynamicObject* a = c.objectA;
       DynamicObject* b = c.objectB;
       if (AtRestInPair(a) || AtRestInPair(b)) {

@@ -5,6 +5,7 @@
 #include "shapes/CollisionObject.h"
 #include "solver/SolverRecords.h"
 #include "world/CollisionGroupBuilder.h"
+#include "world/CollisionIterator.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -128,11 +129,16 @@ CollisionManager* CollisionManager::Create(SimulationContext* context, int32_t m
 
 bool CollisionManager::Allocate() {
   const int32_t records = maxNumCollisions;
+  // Each pool is given up on as soon as one cannot be had: the ones after it would only be
+  // allocated and filled to be freed again, which for a limit too large for memory takes
+  // seconds.
   collisionRecords = AllocateRecords<StoredCollision>(records);
+  if (records > 0 && collisionRecords == nullptr) return false;
   memberRecords = AllocateRecords<CollisionGroupMember>(records);
+  if (records > 0 && memberRecords == nullptr) return false;
   groupRecords = AllocateRecords<CollisionGroup>(records);
+  if (records > 0 && groupRecords == nullptr) return false;
   pairRecords = AllocateRecords<ObjectPair>(maxNumObjectPairs);
-  if (records > 0 && (collisionRecords == nullptr || memberRecords == nullptr || groupRecords == nullptr)) return false;
   if (maxNumObjectPairs > 0 && pairRecords == nullptr) return false;
   // A group holds at most every Collision and every pair; its levels add one null each.
   tables.bodyCapacity = 2 * records + 2;
@@ -143,27 +149,12 @@ bool CollisionManager::Allocate() {
   tables.contactSets = static_cast<Collision**>(AllocateAligned(sizeof(Collision*) * tables.contactSetCapacity));
   tables.entries = static_cast<SortEntry*>(AllocateAligned(sizeof(SortEntry) * std::max(tables.entryCapacity, 1)));
   tables.pairs = static_cast<ObjectPair**>(AllocateAligned(sizeof(ObjectPair*) * std::max(tables.pairCapacity, 1)));
-  // Each Collision names at most two bodies.
-  tables.solverBodyCapacity = 2 * records + 2;
-  tables.solverContactCapacity = std::max(records, 1);
-  tables.solverBodies = AllocateRecords<SolverBody>(tables.solverBodyCapacity);
-  tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
-  tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
-  // A schedule of one contact a round has room for every copy.
-  tables.scheduleLaneCapacity = kScheduleLanes * tables.solverContactCapacity;
-  const int32_t scheduleRounds = tables.solverContactCapacity + 1;
-  tables.schedule.lanes = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleLaneCapacity));
-  // Rounds of two contacts or more on average; a pass whose schedule needs more sweeps one by one.
-  tables.roundCapacity = tables.solverContactCapacity / 2 + 1;
-  tables.rounds = AllocateRecords<ContactRound>(tables.roundCapacity);
-  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverContactCapacity));
-  tables.scheduleScratch.bodyRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverBodyCapacity));
-  tables.scheduleScratch.openRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
-  tables.scheduleScratch.roundFills = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  // A group's joints are hardly ever more than its Collisions (each gives it a row or three);
+  // the order stops at the table's end.
+  tables.jointOrder.capacity = records;
+  tables.jointOrder.joints = static_cast<PhysicsJoint**>(AllocateAligned(sizeof(PhysicsJoint*) * std::max(records, 1)));
   if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr ||
-      tables.solverBodies == nullptr || tables.solverContacts == nullptr || tables.solverSets == nullptr ||
-      tables.schedule.lanes == nullptr || tables.rounds == nullptr || tables.scheduleSequence == nullptr || tables.scheduleScratch.bodyRounds == nullptr ||
-      tables.scheduleScratch.openRounds == nullptr || tables.scheduleScratch.roundFills == nullptr) {
+      tables.jointOrder.joints == nullptr || !AllocateSolverCopies(records)) {
     return false;
   }
   freeCollisions = ChainFree(collisionRecords, records);
@@ -171,6 +162,32 @@ bool CollisionManager::Allocate() {
   freeGroups = ChainFree(groupRecords, records);
   freePairs = ChainFree(pairRecords, maxNumObjectPairs);
   return true;
+}
+
+bool CollisionManager::AllocateSolverCopies(int32_t records) {
+  // Each Collision names at most two bodies.
+  tables.solverBodyCapacity = 2 * records + 2;
+  tables.solverContactCapacity = std::max(records, 1);
+  tables.solverBodies = AllocateRecords<SolverBody>(tables.solverBodyCapacity);
+  if (tables.solverBodies == nullptr) return false;
+  tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
+  if (tables.solverContacts == nullptr) return false;
+  tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
+  // A schedule of one contact a round has room for every copy; rounds are laid out for two
+  // contacts or more on average, and a pass whose schedule needs more sweeps one by one.
+  tables.scheduleLaneCapacity = kScheduleLanes * tables.solverContactCapacity;
+  const int32_t scheduleRounds = tables.solverContactCapacity + 1;
+  tables.schedule.lanes = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleLaneCapacity));
+  tables.roundCapacity = tables.solverContactCapacity / 2 + 1;
+  tables.rounds = AllocateRecords<ContactRound>(tables.roundCapacity);
+  if (tables.rounds == nullptr) return false;
+  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverContactCapacity));
+  tables.scheduleScratch.bodyRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverBodyCapacity));
+  tables.scheduleScratch.openRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  tables.scheduleScratch.roundFills = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  return tables.solverSets != nullptr && tables.schedule.lanes != nullptr && tables.scheduleSequence != nullptr &&
+         tables.scheduleScratch.bodyRounds != nullptr && tables.scheduleScratch.openRounds != nullptr &&
+         tables.scheduleScratch.roundFills != nullptr;
 }
 
 CollisionManager::~CollisionManager() {
@@ -182,6 +199,7 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.contactSets);
   FreeAligned(tables.entries);
   FreeAligned(tables.pairs);
+  FreeAligned(tables.jointOrder.joints);
   FreeAligned(tables.solverBodies);
   FreeAligned(tables.solverContacts);
   FreeAligned(tables.solverSets);
@@ -223,6 +241,7 @@ StoredCollision* CollisionManager::StoreContactSet(ObjectPair& pair, const Colli
 
 void CollisionManager::FreeContactSet(ObjectPair& pair, StoredCollision* head) {
   static_cast<void>(pair);
+  CollisionIteration::ContactSetGoes(head->collision);
   Unlink<&StoredCollision::link>(head);
   Collision* collision = &head->collision;
   while (collision != nullptr) {
@@ -310,6 +329,7 @@ ObjectPair* CollisionManager::CreatePair(DynamicObject* a, DynamicObject* b) {
 }
 
 void CollisionManager::DestroyPair(ObjectPair* pair) {
+  CollisionIteration::PairGoes(*pair);
   TakeOutOfList(pair);
   FreeCollisions(*pair);
   UnlinkFromBody(pair, pair->bodyA);

@@ -121,6 +121,7 @@ class CollisionManager {
  private:
   void CarryOver(ObjectPair* pair);
   bool Allocate();
+  bool AllocateSolverCopies(int32_t records);
 
   SimulationContext* context = nullptr;
   StoredCollision* collisionRecords = nullptr;

@@ -36,9 +36,17 @@ class PairFilter {
   static bool MayCollide(const DynamicObject& x, const DynamicObject& y) {
     return Overlaps(x.worldAABB, y.worldAABB) && x.IsAllowedToCollideWith(y) && !y.IsCollisionDisabled();
   }
+  // Whether a joint between the two turns collision off between them. The broad phase never
+  // pairs such bodies, but the pair a joint makes for its rows is tested like any other.
+  static bool JointKeepsApart(const DynamicObject& x, const DynamicObject& y) {
+    return (x.HasJoints() || y.HasJoints()) && JointTurnsCollisionOff(x, y);
+  }
   // The host's say on testing a pair this time, the body with the larger id first: its
   // dynamic-versus-dynamic callback, or yes when it has none.
   static bool HostAllowsTest(const Physics& world, DynamicObject& first, DynamicObject& second);
+
+ private:
+  static bool JointTurnsCollisionOff(const DynamicObject& x, const DynamicObject& y);
 };
 
 }  // namespace ZO

@@ -6,6 +6,7 @@
 #include "foundation/ProcessState.h"
 #include "shapes/CollisionObjectCachedPolyData.h"
 #include "solver/SolverRoutines.h"
+#include "world/CollisionIterator.h"
 #include "world/WorldObject.h"
 #include "world/WorldProcessState.h"
 
@@ -53,22 +54,22 @@ void Physics::CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, 
   physics->SetSpacialDivisionType(SpacialDivisionTypeFromFlags(flags));
   physics->SetSpacialDivisionMinSize(spacialDivisionMinSize);
   physics->SetSpacialDivisionMaxMemory(spacialDivisionMaxMemory);
-  physics->SetupSimulation();
-  // A set-up that ran out of memory leaves SettingsChanged set; a world that could not be
-  // built is not handed out half-made.
-  if ((physics->flags & SettingsChanged) != 0) DestroyInstance();
+  // A world that could not be built as asked is not handed out half-made.
+  if (!physics->SetupSimulation()) DestroyInstance();
 }
 
 Physics* Physics::GetInstance() { return worldProcessState.instance; }
 
 void Physics::DestroyInstance() {
   Physics* physics = worldProcessState.instance;
-  if (physics == nullptr) return;
+  // A callback's caller goes on walking the world once the callback returns.
+  if (physics == nullptr || !physics->IsIdle()) return;
   physics->Finalise();
   DestroyAligned(physics);
   worldProcessState.instance = nullptr;
-  // An iteration left unfinished would walk on through the freed pairs.
-  worldProcessState.collisionIterator = CollisionIterator();
+  // The store moved an unfinished iteration past every pair it freed; nothing of the world is
+  // left for it to stand on.
+  CollisionIteration::End();
 }
 
 // ---- Initialisation and finalisation
@@ -78,17 +79,7 @@ bool Physics::Initialise() {
   flags |= Initialised | SettingsChanged | MovementPropagation;
 
   snapshot = WorldSettings();
-  settings.worldDimensions.centre = Vec3();
-  settings.worldDimensions.extent = Vec3(kDefaultWorldHalfExtent, kDefaultWorldHalfExtent, kDefaultWorldHalfExtent);
-  settings.worldDimensions.extent.w = kDefaultWorldHalfExtent;
-  settings.maxNumMovingObjects = kDefaultMaxNumMovingObjects;
-  settings.maxNumCollisions = kDefaultMaxNumCollisions;
-  settings.slowSolverMaxNumObjects = kDefaultSlowSolverMaxNumObjects;
-  settings.slowSolverMaxNumCollisions = kDefaultSlowSolverMaxNumCollisions;
-  settings.maxNumObjectPairs = kDefaultMaxNumObjectPairs;
-  settings.spacialDivisionType = kDefaultSpacialDivisionType;
-  settings.spacialDivisionMinSize = kDefaultSpacialDivisionMinSize;
-  settings.spacialDivisionMaxMemory = kDefaultSpacialDivisionMaxMemory;
+  settings = DefaultWorldSettings();
 
   if (!CreateContext()) return false;
   InstallSolverRoutines(solverRoutines);
@@ -116,12 +107,12 @@ void Physics::Finalise() {
 }
 
 void Physics::ReleaseEverything() {
-  ReleaseWorldObject(worldObject);
-  worldObject = nullptr;
-
-  // The store goes before the bodies, so that no body keeps a pair.
+  // The store goes before the bodies, so that no body keeps a pair; the world's own body among
+  // them, which joints to the world pair with.
   DestroySlowSolver();
   DestroyCollisionStore();
+  ReleaseWorldObject(worldObject);
+  worldObject = nullptr;
 
   // Every registered body leaves as a removal takes it, in registration order.
   while (dynamicObjects.head != nullptr) Unregister(dynamicObjects.head->object);

@@ -21,6 +21,7 @@
 #include "world/MovingNodePool.h"
 #include "world/SimulationContext.h"
 #include "world/SurfaceAttributeTable.h"
+#include "world/WorldSettings.h"
 #include "world/WorldQueries.h"
 
 #include <cstddef>
@@ -40,17 +41,6 @@ class SpaceDivision;
 class StaticObject;
 struct Collision;
 
-// Defaults of the sizing settings.
-constexpr float kDefaultWorldHalfExtent = 1000.0f;            // metres on each axis, centred on the origin
-constexpr int32_t kDefaultMaxNumMovingObjects = 1024;
-constexpr int32_t kDefaultMaxNumCollisions = 4096;
-constexpr int32_t kDefaultSlowSolverMaxNumObjects = 129;
-constexpr int32_t kDefaultSlowSolverMaxNumCollisions = 128;
-constexpr int32_t kDefaultMaxNumObjectPairs = 8192;
-constexpr int32_t kDefaultSpacialDivisionType = 0;            // the pointer octree
-constexpr int32_t kKeyedOctreeType = 1;                 // its nodes live in records the bodies lend
-constexpr float kDefaultSpacialDivisionMinSize = 1.0f;        // metres
-constexpr int32_t kDefaultSpacialDivisionMaxMemory = 262144;  // bytes
 constexpr float kDefaultGravityY = -9.81f;                    // m/s², along -y
 
 // The bits of CreateInstance2's flags that choose the space division.
@@ -61,22 +51,6 @@ int32_t SpacialDivisionTypeFromFlags(uint32_t flags);
 // read, is |gravity| times this, kept up to date by SetGravity.
 constexpr float kGravityEpsilonScale = 1e-5f;
 
-// The sizing settings: world dimensions and the eight limits, one block of 16 words. The
-// world keeps two: the values set and the values in force at the last set-up.
-struct alignas(16) WorldSettings {
-  AABB worldDimensions;
-  int32_t maxNumMovingObjects = 0;
-  int32_t maxNumCollisions = 0;
-  int32_t slowSolverMaxNumObjects = 0;
-  int32_t slowSolverMaxNumCollisions = 0;
-  int32_t maxNumObjectPairs = 0;
-  int32_t spacialDivisionType = 0;
-  float spacialDivisionMinSize = 0.0f;
-  int32_t spacialDivisionMaxMemory = 0;
-};
-static_assert(sizeof(WorldSettings) == 16 * 4);
-static_assert(offsetof(WorldSettings, maxNumMovingObjects) == 8 * 4);
-static_assert(offsetof(WorldSettings, spacialDivisionMaxMemory) == 15 * 4);
 
 // Host callbacks, typed as the host declares them: they receive the engine's records under the
 // host's opaque handle names (HostBody, HostCollision), so that each is called through its own type.
@@ -107,6 +81,7 @@ class Physics {
   static void CreateInstance2(const AABB* worldDimensions, const Vec3* gravity, uint32_t flags,
                               float spacialDivisionMinSize, int32_t spacialDivisionMaxMemory);
   static Physics* GetInstance();
+  // Does nothing while a callback of the world runs (IsIdle).
   static void DestroyInstance();
 
   Physics() = default;
@@ -115,8 +90,10 @@ class Physics {
 
   // Rebuilds the structures whose sizing settings changed since the last set-up; does
   // nothing when nothing changed. Inside an update's passes or its post-process callbacks
-  // the change waits for the next set-up outside them.
-  void SetupSimulation();
+  // the change waits for the next set-up outside them. False when a structure could not be
+  // built from the settings (memory ran out): it keeps what it had (a world that had nothing
+  // gets the defaults), and the settings are not tried again until one of them changes.
+  bool SetupSimulation();
 
   // Gravity takes effect at once; it is not a sizing setting.
   void SetGravity(const Vec3* newGravity);
@@ -184,8 +161,9 @@ class Physics {
   // moving it also joins the moving list, putting another body to rest if the list is full.
   // A body already in a world is left alone.
   void AddDynamicObject(DynamicObject* body, bool moving);
-  // Unregisters the body and drops the world's reference. While post-process callbacks run
-  // the removal waits until they have finished. A body not in this world is left alone.
+  // Unregisters the body and drops the world's reference. Asked from inside an update (its
+  // collision callbacks), the removal waits until the update ends. A body not in this world
+  // is left alone.
   void RemoveDynamicObject(DynamicObject* body);
   // Registers the static object and its internal body (which never moves by itself).
   void AddStaticObject(StaticObject* object);
@@ -197,20 +175,24 @@ class Physics {
 
   // Neither in an update's passes nor in its post-process callbacks: the work links are free.
   bool IsOutsideUpdate() const { return context->pass == kNoUpdatePass && (flags & CallbacksRunning) == 0; }
+  // Outside an update and outside a box visit: no host callback of this world is running, so
+  // the world may be stepped or destroyed.
+  bool IsIdle() const { return IsOutsideUpdate() && !queries.IsVisiting(); }
   // Whether the body is one of this world's registered bodies.
   bool IsRegisteredHere(const DynamicObject* body) const;
   int32_t GetNumDynamicObjects() const { return numDynamicObjects; }
   int32_t GetNumStaticObjects() const { return numStaticObjects; }
 
-  // Ends the post-process phase: clears CallbacksRunning, then carries out every removal
-  // requested while it was set, in the order of the pending list (each request is pushed
-  // at its front, so the latest goes first).
+  // Ends the post-process phase, and the update with it: clears CallbacksRunning, then carries
+  // out every removal requested from inside the update, in the order of the pending list (each
+  // request is pushed at its front, so the latest goes first).
   void EndPostProcessCallbacks();
 
   // ---- The update (PhysicsUpdate.cpp)
 
   // Advances the world by dt seconds. Every call counts in updateCount; dt <= 0 does
-  // nothing else.
+  // nothing else. Called from inside one of the world's callbacks (of an update or a box
+  // visit), it does nothing at all: the lists it would walk are being walked.
   void Update(float dt);
   // Asks every registered body, in registration order, to draw itself.
   void Render();
@@ -273,7 +255,7 @@ class Physics {
   CollisionManager* collisionStore = nullptr;
   DynamicObject* worldObject = nullptr;  // partner of joints without a second body
   DynamicObject* wokenList = nullptr;
-  DynamicObject* pendingRemovals = nullptr;
+  DynamicObject* pendingRemovals = nullptr;  // removals asked for from inside the update
   RegisteredList<DynamicObject> dynamicObjects;
   RegisteredList<StaticObject> staticObjects;
   MovingNodePool movingNodePool;
@@ -285,6 +267,8 @@ class Physics {
   PostProcessCollisionCallBack postProcessCollisionCallBack = nullptr;
   WorldSettings settings;
   WorldSettings snapshot;  // the settings in force at the last set-up
+  WorldSettings refusedSettings;  // the settings the last set-up could not build, when settingsRefused
+  bool settingsRefused = false;
   SolverRoutines solverRoutines;
   WorldQueries queries{*this};
 
@@ -311,23 +295,23 @@ class Physics {
   void ReleasePolygonCache();
 
   // One set of steps per rebuilt structure (PhysicsSetup.cpp): whether its settings changed
-  // since it was built, how it is destroyed, and how it is rebuilt from the settings (false,
-  // and the old one kept, when memory ran out).
+  // since it was built, how it is destroyed, and how it is rebuilt from a block of settings
+  // (false, and the old one kept, when memory ran out).
   bool SlowSolverIsStale() const;
   void DestroySlowSolver();
-  bool RebuildSlowSolver();
+  bool RebuildSlowSolver(const WorldSettings& from);
 
   bool SpaceDivisionIsStale() const;
   void DestroySpaceDivision();
-  bool RebuildSpaceDivision();
+  bool RebuildSpaceDivision(const WorldSettings& from);
 
   bool CollisionStoreIsStale() const;
   void DestroyCollisionStore();
-  bool RebuildCollisionStore();
+  bool RebuildCollisionStore(const WorldSettings& from);
 
   bool MovingNodePoolIsStale() const;
   void DestroyMovingNodePool();
-  bool RebuildMovingNodePool();
+  bool RebuildMovingNodePool(const WorldSettings& from);
 
   // Registration steps shared by removal and finalisation (PhysicsRegistration.cpp).
   bool AppendRegistered(DynamicObject* body);

@@ -25,13 +25,15 @@ void Physics::AddDynamicObject(DynamicObject* body, bool moving) {
 }
 
 void Physics::RemoveDynamicObject(DynamicObject* body) {
-  if ((flags & CallbacksRunning) != 0) {
-    // The callbacks may still be looking at the body: it leaves once they are done, and
-    // the extra reference keeps it alive until then.
-    if (!body->HasFlag(kBodyOnWorkList)) {
-      body->workListLink = pendingRemovals;
+  if (!IsOutsideUpdate()) {
+    // Asked from a callback of the update: the update is still testing, solving or reporting
+    // the body's pairs, so it leaves once the update is done, and the extra reference keeps it
+    // alive until then. The list has a link of its own: in the passes the body may be on one
+    // of gathering's work lists.
+    if (!body->HasFlag(kBodyPendingRemoval)) {
+      body->pendingRemovalLink = pendingRemovals;
       pendingRemovals = body;
-      body->SetFlag(kBodyOnWorkList, true);
+      body->SetFlag(kBodyPendingRemoval, true);
       body->AddRef();
     }
     return;
@@ -151,9 +153,9 @@ void Physics::EndPostProcessCallbacks() {
   flags &= ~static_cast<uint32_t>(CallbacksRunning);
   while (pendingRemovals != nullptr) {
     DynamicObject* body = pendingRemovals;
-    pendingRemovals = body->workListLink;
-    body->workListLink = nullptr;
-    body->SetFlag(kBodyOnWorkList, false);
+    pendingRemovals = body->pendingRemovalLink;
+    body->pendingRemovalLink = nullptr;
+    body->SetFlag(kBodyPendingRemoval, false);
     RemoveDynamicObject(body);
     body->Release();  // the reference taken when the removal was deferred
   }

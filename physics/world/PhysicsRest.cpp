@@ -166,7 +166,7 @@ bool Physics::SettleGroupMember(DynamicObject* body, const RestStep& rest) {
   const float multiplier = body->restTimeMultiplier;
   const bool firmlySupported = body->supportCount >= kFirmSupportCount;
   const float scale = multiplier * multiplier * (firmlySupported ? kFirmSupportThresholdScale : 1.0f);
-  const float reference = scale * body->boundingRadius * body->boundingRadius * rest.settledReference;
+  const float reference = scale * body->contactRadius * body->contactRadius * rest.settledReference;
   const float speedSquared = LengthSquared(body->linearVelocity);
   const float turnRateSquared = LengthSquared(body->angularVelocity);
   const float stepSquared = LengthSquared(body->smoothedStep);

@@ -1,9 +1,11 @@
 // Physics: SetupSimulation, which applies changed sizing settings by rebuilding only the
 // structures they size. Each structure has three steps here: whether it is stale (its
 // settings differ from the ones it was built with), how it is taken down, and how it is
-// rebuilt: the new one is made from the settings first, and only once it exists does it take
-// the old one's place and the registered bodies. Settings that cannot be built (too large for
-// memory) so leave the old structure working, with its settings still in force.
+// rebuilt from a block of settings: the new one is made first, and only once it exists does it
+// take the old one's place and the registered bodies. Settings that cannot be built (too large
+// for memory) so leave the old structure working, with its settings still in force, and are
+// not tried again until the host changes a setting; a world that never had the structure gets
+// one built from the defaults instead.
 #include "bodies/DynamicObject.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionManager.h"
@@ -12,27 +14,44 @@
 
 namespace ZO {
 
-void Physics::SetupSimulation() {
-  if ((flags & SettingsChanged) == 0) return;
+bool Physics::SetupSimulation() {
+  if ((flags & SettingsChanged) == 0) return true;
   // The passes walk the moving list, the space division and the collision store, and the
   // post-process callbacks walk the store and its groups; rebuilding under either would free
   // what they are walking (a registration from inside a callback runs a set-up). The change
   // stays pending for the next set-up outside them.
-  if ((flags & CallbacksRunning) != 0 || context->pass != kNoUpdatePass) return;
+  if ((flags & CallbacksRunning) != 0 || context->pass != kNoUpdatePass) return true;
   flags = (flags & ~SettingsChanged) | SimulationSetUp;
 
-  // Each rebuilt structure records the settings it was built with in the snapshot.
-  bool complete = true;
-  if (slowSolver == nullptr || SlowSolverIsStale()) complete = RebuildSlowSolver() && complete;
-  if (spaceDivision == nullptr || SpaceDivisionIsStale()) complete = RebuildSpaceDivision() && complete;
-  if (!movingNodePool.IsInitialised() || MovingNodePoolIsStale()) complete = RebuildMovingNodePool() && complete;
-  const bool storeKept = collisionStore != nullptr && !CollisionStoreIsStale();
-  if (!storeKept) complete = RebuildCollisionStore() && complete;
-  // The pair limit alone rebuilds nothing; it is in force from the store's next rebuild.
-  if (storeKept) snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
+  // Settings that could not be built are not tried again until one of them changes: a build
+  // too large for memory can spend a second allocating before it fails, and the set-up runs
+  // at every update and registration while anything is pending.
+  bool followsSettings = !settingsRefused || !SameSettings(settings, refusedSettings);
+  if (followsSettings) {
+    // Each rebuilt structure records the settings it was built with in the snapshot.
+    if (slowSolver == nullptr || SlowSolverIsStale()) followsSettings = RebuildSlowSolver(settings) && followsSettings;
+    if (spaceDivision == nullptr || SpaceDivisionIsStale()) followsSettings = RebuildSpaceDivision(settings) && followsSettings;
+    if (!movingNodePool.IsInitialised() || MovingNodePoolIsStale()) {
+      followsSettings = RebuildMovingNodePool(settings) && followsSettings;
+    }
+    const bool storeKept = collisionStore != nullptr && !CollisionStoreIsStale();
+    if (!storeKept) followsSettings = RebuildCollisionStore(settings) && followsSettings;
+    // The pair limit alone rebuilds nothing; it is in force from the store's next rebuild.
+    if (storeKept) snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
+    settingsRefused = !followsSettings;
+    refusedSettings = settings;
+  }
 
-  // A structure that could not be had is tried again at the next set-up.
+  // What a world never had is built from the defaults; if even that finds no memory, the next
+  // set-up tries again.
+  const WorldSettings defaults = DefaultWorldSettings();
+  bool complete = true;
+  if (slowSolver == nullptr) complete = RebuildSlowSolver(defaults) && complete;
+  if (spaceDivision == nullptr) complete = RebuildSpaceDivision(defaults) && complete;
+  if (!movingNodePool.IsInitialised()) complete = RebuildMovingNodePool(defaults) && complete;
+  if (collisionStore == nullptr) complete = RebuildCollisionStore(defaults) && complete;
   if (!complete) flags |= SettingsChanged;
+  return followsSettings;
 }
 
 // ---- Slow solver
@@ -47,16 +66,16 @@ void Physics::DestroySlowSolver() {
   slowSolver = nullptr;
 }
 
-bool Physics::RebuildSlowSolver() {
-  SlowSolver* fresh = SlowSolver::Create(settings.slowSolverMaxNumCollisions, settings.slowSolverMaxNumObjects);
+bool Physics::RebuildSlowSolver(const WorldSettings& from) {
+  SlowSolver* fresh = SlowSolver::Create(from.slowSolverMaxNumCollisions, from.slowSolverMaxNumObjects);
   if (fresh == nullptr) return false;
   DestroySlowSolver();
   slowSolver = fresh;
   ++buildCounts.slowSolver;
-  snapshot.slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
-  snapshot.slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
-  context->slowSolverMaxNumCollisions = settings.slowSolverMaxNumCollisions;
-  context->slowSolverMaxNumObjects = settings.slowSolverMaxNumObjects;
+  snapshot.slowSolverMaxNumCollisions = from.slowSolverMaxNumCollisions;
+  snapshot.slowSolverMaxNumObjects = from.slowSolverMaxNumObjects;
+  context->slowSolverMaxNumCollisions = from.slowSolverMaxNumCollisions;
+  context->slowSolverMaxNumObjects = from.slowSolverMaxNumObjects;
   return true;
 }
 
@@ -83,20 +102,20 @@ void Physics::DestroySpaceDivision() {
   spaceDivision = nullptr;
 }
 
-bool Physics::RebuildSpaceDivision() {
-  SpaceDivision* fresh = CreateSpaceDivision(settings.spacialDivisionType, settings.worldDimensions,
-                                             settings.spacialDivisionMinSize, settings.spacialDivisionMaxMemory);
+bool Physics::RebuildSpaceDivision(const WorldSettings& from) {
+  SpaceDivision* fresh = CreateSpaceDivision(from.spacialDivisionType, from.worldDimensions, from.spacialDivisionMinSize,
+                                             from.spacialDivisionMaxMemory);
   if (fresh == nullptr) return false;
   DestroySpaceDivision();
   spaceDivision = fresh;
   ++buildCounts.spaceDivision;
-  snapshot.worldDimensions = settings.worldDimensions;
-  snapshot.spacialDivisionType = settings.spacialDivisionType;
-  snapshot.spacialDivisionMinSize = settings.spacialDivisionMinSize;
-  snapshot.spacialDivisionMaxMemory = settings.spacialDivisionMaxMemory;
+  snapshot.worldDimensions = from.worldDimensions;
+  snapshot.spacialDivisionType = from.spacialDivisionType;
+  snapshot.spacialDivisionMinSize = from.spacialDivisionMinSize;
+  snapshot.spacialDivisionMaxMemory = from.spacialDivisionMaxMemory;
   flags &= ~static_cast<uint32_t>(SpaceDivisionKind);
-  flags |= SpaceDivisionKindForType(settings.spacialDivisionType) & SpaceDivisionKind;
-  const bool keyedOctree = settings.spacialDivisionType == kKeyedOctreeType;
+  flags |= SpaceDivisionKindForType(from.spacialDivisionType) & SpaceDivisionKind;
+  const bool keyedOctree = from.spacialDivisionType == kKeyedOctreeType;
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
     PlaceInSpaceDivision(node->object, keyedOctree);
   }
@@ -115,16 +134,16 @@ void Physics::DestroyCollisionStore() {
   collisionStore = nullptr;
 }
 
-bool Physics::RebuildCollisionStore() {
-  CollisionManager* fresh = CollisionManager::Create(context, settings.maxNumCollisions, settings.maxNumObjectPairs);
+bool Physics::RebuildCollisionStore(const WorldSettings& from) {
+  CollisionManager* fresh = CollisionManager::Create(context, from.maxNumCollisions, from.maxNumObjectPairs);
   if (fresh == nullptr) return false;
   DestroyCollisionStore();
   collisionStore = fresh;
   ++buildCounts.collisionStore;
-  snapshot.maxNumCollisions = settings.maxNumCollisions;
-  snapshot.maxNumObjectPairs = settings.maxNumObjectPairs;
-  context->maxNumCollisions = settings.maxNumCollisions;
-  context->maxNumObjectPairs = settings.maxNumObjectPairs;
+  snapshot.maxNumCollisions = from.maxNumCollisions;
+  snapshot.maxNumObjectPairs = from.maxNumObjectPairs;
+  context->maxNumCollisions = from.maxNumCollisions;
+  context->maxNumObjectPairs = from.maxNumObjectPairs;
   return true;
 }
 
@@ -139,15 +158,15 @@ void Physics::DestroyMovingNodePool() {
   movingNodePool.Clear();
 }
 
-bool Physics::RebuildMovingNodePool() {
+bool Physics::RebuildMovingNodePool(const WorldSettings& from) {
   MovingNodePool fresh;
-  if (!fresh.Initialise(settings.maxNumMovingObjects)) return false;
+  if (!fresh.Initialise(from.maxNumMovingObjects)) return false;
   // The old nodes go with the old pool, which `fresh` takes away.
   ForgetMovingList();
   movingNodePool.Swap(fresh);
   ++buildCounts.movingNodePool;
-  context->maxNumMovingObjects = settings.maxNumMovingObjects;
-  snapshot.maxNumMovingObjects = settings.maxNumMovingObjects;
+  context->maxNumMovingObjects = from.maxNumMovingObjects;
+  snapshot.maxNumMovingObjects = from.maxNumMovingObjects;
   // Without room for the ranking a full list is walked at every wake instead.
   evictionRanking.Initialise(movingNodePool.GetCapacity());
   RefillMovingList();

@@ -4,6 +4,9 @@
 #include "bodies/DynamicObject.h"
 #include "contacts/CollisionGroup.h"
 #include "foundation/DebugDraw.h"
+#include "joints/JointBreaking.h"
+#include "joints/JointRendering.h"
+#include "joints/PhysicsJoint.h"
 #include "solver/FastSolver.h"
 #include "solver/SlowSolver.h"
 #include "world/CollisionGathering.h"
@@ -30,6 +33,9 @@ bool IsInside(const Vec3& point, const AABB& world) {
 }  // namespace
 
 void Physics::Update(float dt) {
+  // From inside a callback the world is in the middle of its own lists; a nested update would
+  // rebuild them under its caller (and count as a second update of the same step).
+  if (!IsIdle()) return;
   ++updateCount;
   if (!(dt > 0.0f)) return;
   context->pass = kNoUpdatePass;
@@ -58,8 +64,10 @@ void Physics::Update(float dt) {
 void Physics::Render() {
   if (!IsDrawingShapes()) return;  // no sink: not even the walk over the bodies
   for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) node->object->Render();
-  // Joints draw here, after the bodies, once they exist: each as lines between its anchors
-  // in kDebugColourJoint, through the same sink.
+  // Then each body's joints, through the same sink.
+  for (auto* node = dynamicObjects.head; node != nullptr; node = node->next) {
+    for (const PhysicsJoint* joint = node->object->joints.head; joint != nullptr; joint = joint->next) RenderJoint(*joint);
+  }
 }
 
 void Physics::PreStep(float dt) {
@@ -94,9 +102,10 @@ void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
   const float dt = rest.dt;
   for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
     // A group too large for the slow solver, or whose slow solve fails, is solved fast.
-    if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, collisionStore->GetSolverTables());
+    FastSolverTables& tables = collisionStore->GetSolverTables();
+    if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, tables);
     if (pass == 1) DetectGroupRest(*group, rest);
-    FastSolver::GroupPostSolve(dt, pass == 1, *group);
+    FastSolver::GroupPostSolve(dt, pass == 1, *group, tables);
   }
 }
 
@@ -120,17 +129,23 @@ bool Physics::SolveSlow(CollisionGroup& group, int32_t pass, float dt) {
 void Physics::PostProcess() {
   flags |= CallbacksRunning;
   const PostProcessCollisionCallBack callBack = postProcessCollisionCallBack;
-  if (collisionStore != nullptr && callBack != nullptr) {
+  if (collisionStore != nullptr) {
     // The first Collision of every contact set: group by group, then the pairs in no group
-    // (ghosts among them). Joints whose row impulse beat their break force are marked broken
-    // here once they exist.
+    // (ghosts among them). After the host has seen a set of a group, the joints whose rows in
+    // it needed more impulse than they may bear break; the callback may have removed some.
     for (CollisionGroup* group = collisionStore->GetFirstGroup(); group != nullptr; group = group->link.next) {
+      if (callBack == nullptr && group->jointRows == 0) continue;
       for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
-        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) {
+          if (callBack != nullptr) callBack(HostCollision(c));
+          if (group->jointRows != 0) BreakOverloadedJoints(*c);
+        }
       }
     }
-    for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
-      for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+    if (callBack != nullptr) {
+      for (ObjectPair* pair = collisionStore->GetFirstActivePair(); pair != nullptr; pair = pair->link.next) {
+        for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) callBack(HostCollision(c));
+      }
     }
   }
   EndPostProcessCallbacks();

@@ -106,7 +106,7 @@ bool Recorder::Stop(Recorder* recorder) {
   return written;
 }
 
-Recorder::~Recorder() = default;
+Recorder::~Recorder() { ZO_UNREGISTER_HANDLE(this); }
 
 bool Recorder::RecordStep(float dt) {
   if (failed || Physics::GetInstance() != world) return false;

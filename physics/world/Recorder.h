@@ -7,6 +7,7 @@
 
 #include "foundation/Array.h"
 #include "foundation/Frame.h"
+#include "foundation/HandleRegistry.h"
 #include "world/RecordingBuffer.h"
 
 #include <cstdint>
@@ -47,7 +48,9 @@ class Recorder {
     Vec3 velocity;
   };
 
-  Recorder(Physics& worldIn, std::FILE* fileIn, uint32_t optionsIn) : world(&worldIn), file(fileIn), options(optionsIn) {}
+  Recorder(Physics& worldIn, std::FILE* fileIn, uint32_t optionsIn) : world(&worldIn), file(fileIn), options(optionsIn) {
+    ZO_REGISTER_HANDLE(this, kRecorder);
+  }
   ~Recorder();
 
   void WriteHeader();

@@ -11,7 +11,7 @@ struct Collision;
 struct ObjectPair;
 
 // Where the walk over one body's contact sets stands: the body, the pair reached in its list
-// and the Collision to hand out next (BodyWorldHooks.cpp).
+// and the Collision to hand out next (CollisionIterator.cpp).
 struct CollisionIterator {
   DynamicObject* body = nullptr;
   ObjectPair* pair = nullptr;
@@ -21,8 +21,9 @@ struct CollisionIterator {
 struct WorldProcessState {
   // The Physics singleton (Physics.cpp: CreateInstance, GetInstance, DestroyInstance).
   Physics* instance = nullptr;
-  // Initialised by a body's InitializeCollisionIterator, advanced by GetNextCollision, and
-  // emptied when the world goes, whose pairs it points into.
+  // Initialised by a body's InitializeCollisionIterator, advanced by GetNextCollision, moved on
+  // by the collision store past every pair and contact set it frees, and emptied when the world
+  // goes.
   CollisionIterator collisionIterator;
 };
 

@@ -50,6 +50,8 @@ class WorldQueries {
   // which gathers its bodies the same way) could not list them, and is refused instead of
   // answered in part.
   void ForAllIntersectingObjects(const AABB& box, IntersectingObjectCallBack callback, void* userData);
+  // Whether a ForAllIntersectingObjects walk is handing bodies to its callback.
+  bool IsVisiting() const { return visiting; }
 
   // Whether a line query with these flags tests the body.
   static bool IsLineCandidate(const DynamicObject& body, uint32_t flags);

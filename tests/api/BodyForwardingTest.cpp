@@ -429,9 +429,9 @@ const BodyReading kBodyReadings[] = {
      [](DynamicObject& b, Snapshot& out) { out.Add("velocity", b.GetVelocityAtWorldPosition(kWorldPoint)); }},
     {"ZoDynamicObject_TestLineForCollision",
      [](ZoDynamicObject* b, HostArguments& h, Snapshot& out) {
-       Collision record = LineRecord();
+       ZoCollision* record = h.Record(LineRecord());
        const int hit = ZoDynamicObject_TestLineForCollision(b, h.Vec(kPose.position + Vec3(0, 5, 0)), h.Vec(Vec3(0, -1, 0)),
-                                                            10.0f, reinterpret_cast<ZoCollision*>(&record));
+                                                            10.0f, record);
        EXPECT_EQ(hit, 1) << "the line should hit the body";
        CaptureLineResult(hit == 1, record, b, out);
      },
@@ -587,9 +587,9 @@ const Reading<ZoStaticObject, StaticObject> kStaticReadings[] = {
      [](StaticObject& o, Snapshot& out) { out.Add("body", o.body); }},
     {"ZoStaticObject_TestLineForCollision",
      [](ZoStaticObject* o, HostArguments& h, Snapshot& out) {
-       Collision record = LineRecord();
+       ZoCollision* record = h.Record(LineRecord());
        const int hit = ZoStaticObject_TestLineForCollision(o, h.Vec(kPose.position + Vec3(0, 5, 0)), h.Vec(Vec3(0, -1, 0)), 10.0f,
-                                                           reinterpret_cast<ZoCollision*>(&record));
+                                                           record);
        EXPECT_EQ(hit, 1) << "the line should hit the geometry";
        CaptureLineResult(hit == 1, record, ToStatic(o)->body, out);
      },

@@ -18,19 +18,28 @@ void ExpectVec3(const ZoVec3* actual, const ZoVec3& expected) {
   EXPECT_EQ(actual->w, expected.w);
 }
 
-// Stand-ins for engine objects: the record stores these pointers without looking at them.
-ZoDynamicObject* FakeBody(uintptr_t value) { return reinterpret_cast<ZoDynamicObject*>(value); }
-ZoCollisionObject* FakeShape(uintptr_t value) { return reinterpret_cast<ZoCollisionObject*>(value); }
+// Objects for records to name. The record stores the pointers without looking at them, but a
+// checked build lets only live objects of the right kind in; these live for the whole run.
+ZoDynamicObject* SomeBody(int which) {
+  static ZoDynamicObject* const bodies[] = {ZoDynamicObject_CreateNew(), ZoDynamicObject_CreateNew(),
+                                            ZoDynamicObject_CreateNew(), ZoDynamicObject_CreateNew()};
+  return bodies[which];
+}
+ZoCollisionObject* SomeShape(int which) {
+  static ZoCollisionObject* const shapes[] = {ZoCollisionObjectCombo_CreateNew(), ZoCollisionObjectCombo_CreateNew(),
+                                              ZoCollisionObjectLineList_CreateNew(), ZoCollisionObjectAABBMesh_CreateNew()};
+  return shapes[which];
+}
 
 // Every field set to a value of its own through the setters.
 void FillEveryField(ZoCollision* record) {
   const ZoVec3 position = V(1, 2, 3, 4), normal = V(0, 1, 0, 5);
   ZoCollision_SetPosition(record, &position);
   ZoCollision_SetNormal(record, &normal);
-  ZoCollision_SetObjectA(record, FakeBody(0x1000));
-  ZoCollision_SetObjectB(record, FakeBody(0x2000));
-  ZoCollision_SetCollisionObjectA(record, FakeShape(0x3000));
-  ZoCollision_SetCollisionObjectB(record, FakeShape(0x4000));
+  ZoCollision_SetObjectA(record, SomeBody(0));
+  ZoCollision_SetObjectB(record, SomeBody(1));
+  ZoCollision_SetCollisionObjectA(record, SomeShape(0));
+  ZoCollision_SetCollisionObjectB(record, SomeShape(1));
   ZoCollision_SetFlags(record, 0xFFFFFFFFu & ~0x30u);
   ZoCollision_SetRestitution(record, 0.25f);
   ZoCollision_SetImpulse(record, 7.5f);
@@ -66,10 +75,10 @@ TEST(CollisionApiTest, EachSetterReachesOnlyItsOwnField) {
   FillEveryField(&record);
   ExpectVec3(ZoCollision_GetPosition(&record), V(1, 2, 3, 4));
   ExpectVec3(ZoCollision_GetNormal(&record), V(0, 1, 0, 5));
-  EXPECT_EQ(ZoCollision_GetObjectA(&record), FakeBody(0x1000));
-  EXPECT_EQ(ZoCollision_GetObjectB(&record), FakeBody(0x2000));
-  EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), FakeShape(0x3000));
-  EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), FakeShape(0x4000));
+  EXPECT_EQ(ZoCollision_GetObjectA(&record), SomeBody(0));
+  EXPECT_EQ(ZoCollision_GetObjectB(&record), SomeBody(1));
+  EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), SomeShape(0));
+  EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), SomeShape(1));
   EXPECT_EQ(ZoCollision_GetFlags(&record), 0xFFFFFFFFu & ~0x30u);
   EXPECT_EQ(ZoCollision_GetRestitution(&record), 0.25f);
   EXPECT_EQ(ZoCollision_GetImpulse(&record), 7.5f);
@@ -119,11 +128,11 @@ TEST(CollisionApiTest, InitialiseMakesAFreshContactAndKeepsShapesAndIds) {
   alignas(16) float storage[12] = {0, 5, 6, 7, 8, 0, 0.6f, 0.8f, 0, 9, 0, 0};
   const auto* position = reinterpret_cast<const ZoVec3*>(storage + 1);
   const auto* normal = reinterpret_cast<const ZoVec3*>(storage + 5);
-  ZoCollision_Initialise(&record, FakeBody(0x5000), FakeBody(0x6000), 0.5f, 0.01f, position, normal);
+  ZoCollision_Initialise(&record, SomeBody(2), SomeBody(3), 0.5f, 0.01f, position, normal);
   ExpectVec3(ZoCollision_GetPosition(&record), V(5, 6, 7, 8));
   ExpectVec3(ZoCollision_GetNormal(&record), V(0, 0.6f, 0.8f, 0));
-  EXPECT_EQ(ZoCollision_GetObjectA(&record), FakeBody(0x5000));
-  EXPECT_EQ(ZoCollision_GetObjectB(&record), FakeBody(0x6000));
+  EXPECT_EQ(ZoCollision_GetObjectA(&record), SomeBody(2));
+  EXPECT_EQ(ZoCollision_GetObjectB(&record), SomeBody(3));
   EXPECT_EQ(ZoCollision_GetTime(&record), 0.5f);
   EXPECT_EQ(ZoCollision_GetIntersectingDepth(&record), 0.01f);
   EXPECT_EQ(ZoCollision_GetFlags(&record), 0x40u);
@@ -134,8 +143,8 @@ TEST(CollisionApiTest, InitialiseMakesAFreshContactAndKeepsShapesAndIds) {
   EXPECT_EQ(ZoCollision_GetRestitution(&record), 0.0f);
   EXPECT_EQ(ZoCollision_GetFrictionCoefficient(&record), 1.0f);
   EXPECT_EQ(ZoCollision_GetNext(&record), nullptr);
-  EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), FakeShape(0x3000));
-  EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), FakeShape(0x4000));
+  EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), SomeShape(0));
+  EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), SomeShape(1));
   EXPECT_EQ(ZoCollision_GetCollisionIdA(&record), 11u);
   EXPECT_EQ(ZoCollision_GetCollisionIdB(&record), 0xFFFFFFF0u);
 }
@@ -143,9 +152,9 @@ TEST(CollisionApiTest, InitialiseMakesAFreshContactAndKeepsShapesAndIds) {
 TEST(CollisionApiTest, AJointRowHoldsItsJointInPlaceOfTheShapes) {
   ZoCollision record;
   ZoCollision_Clear(&record);
-  ZoCollision_SetCollisionObjectA(&record, FakeShape(0x7000));
-  ZoCollision_SetCollisionObjectB(&record, FakeShape(0x8000));
-  const auto joint = reinterpret_cast<ZoPhysicsJoint*>(uintptr_t{0x7000});
+  ZoCollision_SetCollisionObjectA(&record, SomeShape(2));
+  ZoCollision_SetCollisionObjectB(&record, SomeShape(3));
+  const auto joint = reinterpret_cast<ZoPhysicsJoint*>(SomeShape(2));
   for (unsigned int flags : {0x10u, 0x20u, 0x30u, 0x40u | 0x10u}) {
     ZoCollision_SetFlags(&record, flags);
     EXPECT_EQ(ZoCollision_GetJoint(&record), joint) << flags;
@@ -159,10 +168,10 @@ TEST(CollisionApiTest, AJointRowHoldsItsJointInPlaceOfTheShapes) {
     ZoCollision_SetFlags(&record, flags);
     EXPECT_EQ(ZoCollision_GetJoint(&record), nullptr) << flags;
     EXPECT_EQ(ZoCollision_GetJoint2(&record), nullptr) << flags;
-    EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), FakeShape(0x7000)) << flags;
-    EXPECT_EQ(ZoCollision_GetCollisionObjectA2(&record), FakeShape(0x7000)) << flags;
-    EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), FakeShape(0x8000)) << flags;
-    EXPECT_EQ(ZoCollision_GetCollisionObjectB2(&record), FakeShape(0x8000)) << flags;
+    EXPECT_EQ(ZoCollision_GetCollisionObjectA(&record), SomeShape(2)) << flags;
+    EXPECT_EQ(ZoCollision_GetCollisionObjectA2(&record), SomeShape(2)) << flags;
+    EXPECT_EQ(ZoCollision_GetCollisionObjectB(&record), SomeShape(3)) << flags;
+    EXPECT_EQ(ZoCollision_GetCollisionObjectB2(&record), SomeShape(3)) << flags;
   }
 }
 

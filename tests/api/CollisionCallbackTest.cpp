@@ -201,6 +201,72 @@ TEST_F(CollisionCallbackTest, TheIteratorFindsNothingForABodyThatTouchesNothing)
   EXPECT_EQ(ZoDynamicObject_GetNextCollision(), nullptr);
 }
 
+// A plank lying across two boxes on the floor: it touches both and nothing else.
+class CollisionIteratorTest : public SimulationHost {
+ protected:
+  void BuildPlankOnTwoBoxes() {
+    AddFloor();
+    left = AddBox(V(-1, 0.5f, 0));
+    right = AddBox(V(1, 0.5f, 0));
+    plank = AddBox(V(0, 1.5f, 0), V(2, 0.5f, 0.5f));
+    Run(10);
+  }
+  ZoDynamicObject* PartnerOf(ZoCollision* c) const {
+    ZoDynamicObject* a = ZoCollision_GetObjectA(c);
+    return a == plank ? ZoCollision_GetObjectB(c) : a;
+  }
+  ZoDynamicObject* left = nullptr;
+  ZoDynamicObject* right = nullptr;
+  ZoDynamicObject* plank = nullptr;
+};
+
+// The iteration stands on the world's contact records; when they go while it is open it hands
+// out nothing more, instead of walking freed or reused records.
+TEST_F(CollisionIteratorTest, AnOpenIterationEndsOnceWhatItWalksIsGone) {
+  struct Gone {
+    const char* what;
+    void (*make)(ZoPhysics* world, ZoDynamicObject* plank);
+  };
+  const Gone cases[] = {
+      {"the contact limit changes and the world is set up again",
+       [](ZoPhysics* world, ZoDynamicObject*) {
+         ZoPhysics_SetMaxNumCollisions(world, 100);
+         ZoPhysics_SetupSimulation(world);
+       }},
+      {"the world is destroyed", [](ZoPhysics*, ZoDynamicObject*) { ZoPhysics_DestroyInstance(); }},
+      // the world held the plank's only reference, so removing it frees it
+      {"the iterated body leaves the world", [](ZoPhysics* world, ZoDynamicObject* body) { ZoPhysics_RemoveDynamicObject(world, body); }},
+  };
+  for (const Gone& gone : cases) {
+    SCOPED_TRACE(gone.what);
+    Restart();
+    BuildPlankOnTwoBoxes();
+    ZoCollision* first = ZoDynamicObject_InitializeCollisionIterator(plank);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(ZoDynamicObject_GetNextCollision(), first);
+    gone.make(physics, plank);
+    EXPECT_EQ(ZoDynamicObject_GetNextCollision(), nullptr);
+    EXPECT_EQ(ZoDynamicObject_GetNextCollision(), nullptr);
+  }
+}
+
+TEST_F(CollisionIteratorTest, AnOpenIterationGoesOnPastAPartnerThatLeaves) {
+  BuildPlankOnTwoBoxes();
+  ZoCollision* first = ZoDynamicObject_InitializeCollisionIterator(plank);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(ZoDynamicObject_GetNextCollision(), first);
+  ZoDynamicObject* leaving = PartnerOf(first);
+  ZoDynamicObject* staying = leaving == left ? right : left;
+  ZoPhysics_RemoveDynamicObject(physics, leaving);  // frees it: the world held its only reference
+  int count = 0;
+  for (ZoCollision* c = ZoDynamicObject_GetNextCollision(); c != nullptr; c = ZoDynamicObject_GetNextCollision()) {
+    ASSERT_LT(++count, 100) << "the iteration does not end";
+    EXPECT_TRUE(ZoCollision_GetObjectA(c) == plank || ZoCollision_GetObjectB(c) == plank);
+    EXPECT_EQ(PartnerOf(c), staying) << "only the contacts with the box that stayed are left";
+  }
+  EXPECT_GT(count, 0) << "the plank still rests on the other box";
+}
+
 }  // namespace
 }  // namespace sim
 

@@ -13,6 +13,7 @@
 #include "shapes/CollisionObjectCombo.h"
 #include "shapes/CollisionObjectLineList.h"
 #include "support/MathPrinters.h"
+#include "support/MisuseReports.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,17 @@ class HostArguments {
   const ZoMat33* Mat(const Mat33& value) { return Place<ZoMat33>(&value, 1); }
   const ZoFrame* FrameOf(const Frame& value) { return Place<ZoFrame>(&value, 1); }
   const ZoAABB* Box(const AABB& value) { return Place<ZoAABB>(&value, 1); }
+  // A collision record the host keeps in its own memory (a line test's result, say), which the
+  // exports read and write in place.
+  ZoCollision* Record(const Collision& value) {
+    ZoCollision* spot = Reserve<ZoCollision>(sizeof(ZoCollision));
+    std::memcpy(static_cast<void*>(spot), static_cast<const void*>(&value), sizeof(Collision));
+    return spot;
+  }
   // An array of count vectors, 16 bytes each, one after the other.
   const ZoVec3* Points(const Vec3* values, int count) { return Place<ZoVec3>(values, static_cast<size_t>(count)); }
+  // An array of count floats, packed.
+  const float* Floats(const float* values, int count) { return Place<float>(values, static_cast<size_t>(count)); }
 
   template <class Host>
   Host* Output() {
@@ -225,6 +235,9 @@ inline void CaptureLineResult(bool hit, const Collision& record, const void* sel
   s.Add("depth", record.intersectingDepth);
   s.Add("flags", record.flags);
   s.Add("names the object", record.objectA == self ? 1.0 : 0.0);
+}
+inline void CaptureLineResult(bool hit, const ZoCollision* hostRecord, const void* self, Snapshot& s) {
+  CaptureLineResult(hit, HostArguments::Read<Collision>(hostRecord), self, s);
 }
 
 // One export checked against the engine member it forwards to. The row runs on an object

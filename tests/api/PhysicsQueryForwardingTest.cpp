@@ -157,9 +157,9 @@ using QueryOperation = Operation<ZoPhysics, Physics>;
 const QueryOperation kQueryOperations[] = {
     {"ZoPhysics_TestLineForCollision",
      [](ZoPhysics* p, HostArguments& h, Snapshot& out) {
-       Collision record = LineRecord();
-       const int hit = ZoPhysics_TestLineForCollision(p, h.Vec(kStart), h.Vec(kDirection), 10.0f,
-                                                      reinterpret_cast<ZoCollision*>(&record), ZO_LINE_TEST_COMBOS | ZO_LINE_TEST_GHOSTS);
+       ZoCollision* record = h.Record(LineRecord());
+       const int hit = ZoPhysics_TestLineForCollision(p, h.Vec(kStart), h.Vec(kDirection), 10.0f, record,
+                                                      ZO_LINE_TEST_COMBOS | ZO_LINE_TEST_GHOSTS);
        CaptureLineResult(hit == 1, record, queries.bodies[0], out);
      },
      [](Physics& p, Snapshot& out) {
@@ -170,9 +170,8 @@ const QueryOperation kQueryOperations[] = {
      nullptr, false},
     {"ZoPhysics_TestLineForCollision2",
      [](ZoPhysics* p, HostArguments& h, Snapshot& out) {
-       Collision record = LineRecord();
-       const int hit = ZoPhysics_TestLineForCollision2(p, h.Vec(kStart), h.Vec(kEnd), reinterpret_cast<ZoCollision*>(&record),
-                                                       ZO_LINE_TEST_COMBOS);
+       ZoCollision* record = h.Record(LineRecord());
+       const int hit = ZoPhysics_TestLineForCollision2(p, h.Vec(kStart), h.Vec(kEnd), record, ZO_LINE_TEST_COMBOS);
        CaptureLineResult(hit == 1, record, queries.bodies[0], out);
      },
      [](Physics& p, Snapshot& out) {

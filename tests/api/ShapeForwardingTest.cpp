@@ -55,8 +55,8 @@ void CaptureMassFromEngine(const Shape& shape, Snapshot& out) {
 
 void CaptureLineTestThroughExport(int (*test)(ZoCollisionObject*, const ZoVec3*, const ZoVec3*, float, ZoCollision*),
                                   ZoCollisionObject* object, HostArguments& host, Snapshot& out) {
-  Collision record = LineRecord();
-  const int hit = test(object, host.Vec(kLineStart), host.Vec(kLineDirection), 6.0f, reinterpret_cast<ZoCollision*>(&record));
+  ZoCollision* record = host.Record(LineRecord());
+  const int hit = test(object, host.Vec(kLineStart), host.Vec(kLineDirection), 6.0f, record);
   CaptureLineResult(hit == 1, record, nullptr, out);
 }
 

@@ -83,5 +83,37 @@ TEST_F(SimulationLimitsTest, AStoreOfSixtyFourPutsEveryTouchingBodyToRestAndTheN
   EXPECT_NEAR(Height(first), 0.5f, 0.02f) << "the resting body stays where it was";
 }
 
+// A limit too large for memory, set before the world is first set up, leaves the structure it
+// sizes at its default: a ball dropped on the floor falls and comes to rest on it, as in a
+// world with no limits set.
+TEST_F(SimulationLimitsTest, ALimitTooLargeForMemoryBeforeTheFirstSetUpLeavesTheDefault) {
+  struct TooLarge {
+    const char* limit;
+    void (*set)(ZoPhysics* physics);
+  };
+  const TooLarge cases[] = {
+      {"moving bodies", [](ZoPhysics* p) { ZoPhysics_SetMaxNumMovingObjects(p, 1 << 30); }},
+      {"contacts", [](ZoPhysics* p) { ZoPhysics_SetMaxNumCollisions(p, 1 << 30); }},
+      {"both", [](ZoPhysics* p) {
+         ZoPhysics_SetMaxNumMovingObjects(p, 1 << 30);
+         ZoPhysics_SetMaxNumCollisions(p, 1 << 30);
+       }},
+  };
+  for (const TooLarge& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Restart();
+    c.set(physics);
+    AddFloor();
+    ZoDynamicObject* ball = AddSphere(V(0, 3, 0));
+    Run(6);
+    // a tenth of a second of free fall, g t^2 / 2, which steps of dt overshoot by up to g dt t / 2
+    const float t = 6 * kStep;
+    EXPECT_NEAR(Height(ball), 3.0f - 0.5f * kGravity * t * t, 0.5f * kGravity * kStep * t + 1e-4f) << "the ball falls";
+    Run(120);
+    const float ballRadius = std::sqrt(3.0f) * 0.5f;  // the half-diagonal of its box
+    EXPECT_NEAR(Height(ball), 0.5f, RestingAllowance(ballRadius)) << "and lands on the floor";
+  }
+}
+
 }  // namespace
 }  // namespace sim

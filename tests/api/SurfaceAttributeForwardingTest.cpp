@@ -33,7 +33,12 @@ SurfaceAttribute Distinct(float base) {
   return attribute;
 }
 
-const SurfaceAttribute kSource = Distinct(0.25f);
+// The source record of the copying functions. A host can only hold records the engine made, so
+// it is one, kept for the whole run.
+const SurfaceAttribute& Source() {
+  static const SurfaceAttribute* const source = SurfaceAttribute::CreateNew(Distinct(0.25f));
+  return *source;
+}
 
 // ---- The free-standing records
 
@@ -122,9 +127,9 @@ using TableOperation = Operation<ZoPhysics, Physics>;
 const TableOperation kTableOperations[] = {
     {"ZoPhysics_AddSurfaceAttribute",
      [](ZoPhysics* p, HostArguments&, Snapshot& out) {
-       out.Add("index", ZoPhysics_AddSurfaceAttribute(p, reinterpret_cast<const ZoSurfaceAttribute*>(&kSource)));
+       out.Add("index", ZoPhysics_AddSurfaceAttribute(p, reinterpret_cast<const ZoSurfaceAttribute*>(&Source())));
      },
-     [](Physics& p, Snapshot& out) { out.Add("index", p.AddSurfaceAttribute(kSource)); }},
+     [](Physics& p, Snapshot& out) { out.Add("index", p.AddSurfaceAttribute(Source())); }},
     {"ZoPhysics_AddSurfaceAttribute2",
      [](ZoPhysics* p, HostArguments&, Snapshot& out) { out.Add("index", ZoPhysics_AddSurfaceAttribute2(p)); },
      [](Physics& p, Snapshot& out) { out.Add("index", p.AddSurfaceAttribute2()); }},
@@ -182,11 +187,11 @@ TEST(SurfaceAttributeLifetimeTest, CreateAndReleaseAreTheRecordsOwn) {
   EXPECT_TRUE(Same(viaExport, viaEngine)) << "ZoSurfaceAttribute_CreateNew";
   EXPECT_EQ(reinterpret_cast<uintptr_t>(made) % 16, 0u);
 
-  SurfaceAttribute* copy = reinterpret_cast<SurfaceAttribute*>(ZoSurfaceAttribute_CreateNew2(HostRecord(const_cast<SurfaceAttribute*>(&kSource))));
+  SurfaceAttribute* copy = reinterpret_cast<SurfaceAttribute*>(ZoSurfaceAttribute_CreateNew2(HostRecord(const_cast<SurfaceAttribute*>(&Source()))));
   ASSERT_NE(copy, nullptr);
   Snapshot copied, source;
   CaptureAttribute(*copy, copied, "copy");
-  CaptureAttribute(kSource, source, "copy");
+  CaptureAttribute(Source(), source, "copy");
   EXPECT_TRUE(Same(copied, source)) << "ZoSurfaceAttribute_CreateNew2";
 
   ZoSurfaceAttribute_Release(HostRecord(made));  // the sanitizer build sees a leak or a double free

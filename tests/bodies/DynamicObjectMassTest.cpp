@@ -247,5 +247,98 @@ TEST(DynamicObjectMassTest, TheWorldTensorIsTheBodyTensorTurnedIntoWorldAxes) {
   EXPECT_TRUE(MatNear(Multiply(*body->GetWorldSpaceInertia(), *body->GetWorldSpaceInverseInertia()), Mat33::Identity(), 1e-5f));
 }
 
+// Shapes a host may make by mistake, or by a unit slip: far under a micrometre, none at all,
+// a kilometre across, or rods tens of thousands of times longer than thick. Each must leave
+// the body a mass it can be pushed with and a world tensor that inverts, whichever way it is
+// turned: the solver divides by both.
+TEST(DynamicObjectMassTest, ShapesOfAnySizeOrProportionGiveAMassAndAWorldTensorThatInvertsInEveryTurn) {
+  struct Extreme {
+    const char* name;
+    std::function<void(DynamicObject&)> build;
+  };
+  const Extreme extremes[] = {
+      {"ball of radius 0", [](DynamicObject& b) { b.InitialiseAsASphere({0, 0, 0}, 0.0f); }},
+      {"ball of radius 1e-13", [](DynamicObject& b) { b.InitialiseAsASphere({0, 0, 0}, 1e-13f); }},
+      {"ball of radius 1e-10", [](DynamicObject& b) { b.InitialiseAsASphere({0, 0, 0}, 1e-10f); }},
+      {"ball of radius 1e6", [](DynamicObject& b) { b.InitialiseAsASphere({0, 0, 0}, 1e6f); }},
+      {"box of half side 0", [](DynamicObject& b) { b.InitialiseAsABox({{0, 0, 0}, {0, 0, 0}}); }},
+      {"box of half side 1e-12", [](DynamicObject& b) { b.InitialiseAsABox({{0, 0, 0}, {1e-12f, 1e-12f, 1e-12f}}); }},
+      {"flat box", [](DynamicObject& b) { b.InitialiseAsABox({{0, 0, 0}, {1.0f, 0.0f, 1.0f}}); }},
+      {"capsule of radius 1e-11", [](DynamicObject& b) { b.InitialiseAsACapsule({0, 0, 0}, {1e-11f, 0, 0}, 1e-11f); }},
+      {"cylinder of length 0", [](DynamicObject& b) { b.InitialiseAsACylinder({0, 0, 0}, {0, 0, 0}, 0.5f); }},
+      {"cylinder 1 m long, radius 1e-5", [](DynamicObject& b) { b.InitialiseAsACylinder({-0.5f, 0, 0}, {0.5f, 0, 0}, 1e-5f); }},
+      {"cylinder 2 km long, radius 0.5", [](DynamicObject& b) { b.InitialiseAsACylinder({0, 0, -1e3f}, {0, 0, 1e3f}, 0.5f); }},
+      {"capsule 100 m long, radius 1 mm", [](DynamicObject& b) { b.InitialiseAsACapsule({0, -50, 0}, {0, 50, 0}, 1e-3f); }},
+      {"box 1e4 times longer than thick", [](DynamicObject& b) { b.InitialiseAsABox({{0, 0, 0}, {1e-3f, 1e-3f, 10.0f}}); }},
+  };
+  const Mat33 turns[] = {Mat33::Identity(), FromAxisAngle(GetNormalised({1, 2, 3}), 0.3f),
+                         FromAxisAngle(GetNormalised({-2, 1, 0.5f}), 2.0f)};
+  for (const Extreme& c : extremes) {
+    BodyHandle body;
+    c.build(*body);
+    EXPECT_GE(body->GetMass(), DynamicObject::kMinimumMass) << c.name;
+    EXPECT_LE(body->GetMass(), DynamicObject::kMaximumMass) << c.name;
+    EXPECT_FLOAT_EQ(body->GetInverseMass(), 1.0f / body->GetMass()) << c.name;
+    for (const Mat33& turn : turns) {
+      body->SetFrame({turn, {3, -2, 1}});
+      const Mat33& world = *body->GetWorldSpaceInertia();
+      const Mat33& inverse = *body->GetWorldSpaceInverseInertia();
+      bool finite = true;
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) finite = finite && std::isfinite(inverse[i][j]);
+      }
+      EXPECT_TRUE(finite) << c.name << "\n" << inverse;
+      if (!finite) continue;
+      // Positive in every direction, and the inverse of the tensor: for a symmetric positive
+      // tensor (v·I·v)(v·I⁻¹·v) >= 1, with equality along its principal axes. The body's own
+      // axes are principal for every shape here.
+      for (const Vec3& v : {Vec3(1, 0, 0), Vec3(0, 1, 0), GetNormalised({1, 1, 1}), turn.row[0], turn.row[1], turn.row[2]}) {
+        const double along = Dot(v, Rotate(v, world));
+        const double inverseAlong = Dot(v, Rotate(v, inverse));
+        EXPECT_GT(along, 0.0) << c.name;
+        EXPECT_GT(inverseAlong, 0.0) << c.name;
+        // Floats carry a tensor turned into world axes to a few parts in 1e7 of its largest
+        // moment; against moments at least 1e-5 of it that leaves some 1e-2 of slack.
+        EXPECT_GT(along * inverseAlong, 1.0 - 2e-2) << c.name << " along " << v;
+      }
+      for (const Vec3& axis : {turn.row[0], turn.row[1], turn.row[2]}) {
+        EXPECT_NEAR(Dot(axis, Rotate(axis, world)) * Dot(axis, Rotate(axis, inverse)), 1.0, 2e-2) << c.name;
+      }
+    }
+  }
+}
+
+// A ball far under a micrometre has moments (of order r^5) that leave the float range before
+// the body's mass is brought up to the least it may have. It still turns like a solid of its
+// size: no more easily than the solid ball of that mass, no harder than the solid cube around
+// it (2/3 m r² against the ball's 2/5 m r²).
+TEST(DynamicObjectMassTest, ABallFarUnderAMicrometreTurnsLikeASolidOfItsSize) {
+  for (float radius : {1e-7f, 1e-10f, 1e-12f}) {
+    BodyHandle ball;
+    ball->InitialiseAsASphere({0, 0, 0}, radius);
+    const double mass = ball->GetMass();
+    const double r = radius;
+    for (int axis = 0; axis < 3; ++axis) {
+      const double moment = (*ball->GetInertia())[axis][axis];
+      EXPECT_GE(moment, 0.4 * mass * r * r * (1.0 - 1e-5)) << "radius " << radius;
+      EXPECT_LE(moment, 2.0 / 3.0 * mass * r * r * (1.0 + 1e-5)) << "radius " << radius;
+    }
+  }
+}
+
+// A shape without volume that can still be touched (a ball of radius 0, a cylinder of no
+// length) is a point of the least mass a body may have, where the shape is; only lines, which
+// touch nothing solid, leave the body without mass.
+TEST(DynamicObjectMassTest, ASolidShapeWithoutVolumeIsAPointOfTheLeastMassWhereTheShapeIs) {
+  BodyHandle ball;
+  ball->InitialiseAsASphere({1, 2, 3}, 0.0f);
+  EXPECT_EQ(ball->GetMass(), DynamicObject::kMinimumMass);
+  EXPECT_TRUE(VecNear(*ball->GetCenterOffset(), {1, 2, 3}, 0.0f));
+  BodyHandle disk;
+  disk->InitialiseAsACylinder({0, 4, 0}, {0, 4, 0}, 0.5f);
+  EXPECT_EQ(disk->GetMass(), DynamicObject::kMinimumMass);
+  EXPECT_TRUE(VecNear(*disk->GetCenterOffset(), {0, 4, 0}, 0.0f));
+}
+
 }  // namespace
 }  // namespace ZO

@@ -2,6 +2,7 @@
 // the world uses when it stores a pair the other way round, and the narrow phase's contact
 // initialiser.
 #include "contacts/Collision.h"
+#include "support/CollisionSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -11,42 +12,10 @@
 namespace ZO {
 namespace {
 
-template <class T>
-T* Fake(uintptr_t value) {
-  return reinterpret_cast<T*>(value);
-}
-
-// Filled in place, padding zeroed, so that whole records can be compared byte for byte.
-void MakeStoredContact(uint32_t flags, Collision& record) {
-  std::memset(static_cast<void*>(&record), 0, sizeof(record));
-  record.Clear();
-  record.position = Vec3(1, 2, 3);
-  record.position.w = 9.0f;
-  record.normal = Vec3(0, 0.6f, 0.8f);
-  record.normal.w = 7.0f;
-  for (int i = 0; i < 8; ++i) record.effectiveMass[i] = 1.0f + static_cast<float>(i);
-  record.flags = flags;
-  record.objectA = Fake<DynamicObject>(0x100);
-  record.objectB = Fake<DynamicObject>(0x200);
-  record.next = Fake<Collision>(0x300);
-  record.restitution = 0.3f;
-  record.bias = 0.4f;
-  record.impulse = 0.5f;
-  record.frictionCoefficient = 0.6f;
-  record.time = 0.7f;
-  record.intersectingDepth = 0.8f;
-  record.collisionIdA = 21;
-  record.collisionIdB = 22;
-  record.collisionObjectA = Fake<CollisionObject>(0x400);
-  record.collisionObjectB = Fake<CollisionObject>(0x500);
-  record.attributeA = 31;
-  record.attributeB = 32;
-}
-
 TEST(CollisionRecordTest, SwappingTradesTheSidesAndTurnsTheNormal) {
   Collision original, swapped;
-  MakeStoredContact(0x81000 | 0x40 | 0x8, original);
-  MakeStoredContact(0x81000 | 0x40 | 0x8, swapped);
+  FillEveryCollisionField(0x81000 | 0x40 | 0x8, original);
+  FillEveryCollisionField(0x81000 | 0x40 | 0x8, swapped);
   swapped.SwapSides();
   EXPECT_EQ(swapped.flags, 0x102000u | 0x40 | 0x8);
   EXPECT_EQ(swapped.objectA, original.objectB);
@@ -72,6 +41,23 @@ TEST(CollisionRecordTest, SwappingTradesTheSidesAndTurnsTheNormal) {
   EXPECT_EQ(swapped.intersectingDepth, original.intersectingDepth);
 }
 
+// A joint row keeps its joint where a contact keeps shape A and has no shapes; turned round (as
+// the group builder turns a row whose A takes no impulse), it still names its joint.
+TEST(CollisionRecordTest, AJointRowSwappedStillNamesItsJoint) {
+  for (uint32_t rowFlags : {0x200019u, 0x300028u}) {
+    Collision record;
+    FillEveryCollisionField(rowFlags | 0x1000, record);
+    record.joint = FakePointer<PhysicsJoint>(0x600);
+    record.collisionObjectB = nullptr;
+    record.SwapSides();
+    EXPECT_EQ(record.GetJoint(), FakePointer<PhysicsJoint>(0x600)) << std::hex << rowFlags;
+    EXPECT_EQ(record.GetCollisionObjectA(), nullptr);
+    EXPECT_EQ(record.GetCollisionObjectB(), nullptr);
+    EXPECT_EQ(record.objectA, FakePointer<DynamicObject>(0x200));
+    EXPECT_EQ(record.flags & 0x3000, 0x2000u);
+  }
+}
+
 TEST(CollisionRecordTest, EachPerSideFlagPairSwapsOnItsOwn) {
   struct FlagCase {
     uint32_t before;
@@ -87,7 +73,7 @@ TEST(CollisionRecordTest, EachPerSideFlagPairSwapsOnItsOwn) {
                                {0x2000 | 0x100000, 0x1000 | 0x80000},
                                {0xFFFFFFFF & ~0x2000u & ~0x80000u, 0xFFFFFFFF & ~0x1000u & ~0x100000u}}) {
     Collision record;
-    MakeStoredContact(before, record);
+    FillEveryCollisionField(before, record);
     record.SwapSides();
     EXPECT_EQ(record.flags, after) << std::hex << before;
   }
@@ -95,8 +81,8 @@ TEST(CollisionRecordTest, EachPerSideFlagPairSwapsOnItsOwn) {
 
 TEST(CollisionRecordTest, SwappingTwiceRestoresAllButTheSolverCacheAndTheNormalPad) {
   Collision twice, expected;
-  MakeStoredContact(0x81000 | 0x40, twice);
-  MakeStoredContact(0x81000 | 0x40, expected);
+  FillEveryCollisionField(0x81000 | 0x40, twice);
+  FillEveryCollisionField(0x81000 | 0x40, expected);
   twice.SwapSides();
   twice.SwapSides();
   for (float& value : expected.effectiveMass) value = 0.0f;
@@ -106,7 +92,7 @@ TEST(CollisionRecordTest, SwappingTwiceRestoresAllButTheSolverCacheAndTheNormalP
 
 TEST(CollisionRecordTest, ANarrowPhaseContactCarriesNoSolverDataShapeBOrChain) {
   Collision record;
-  MakeStoredContact(0xFFFF, record);
+  FillEveryCollisionField(0xFFFF, record);
   Vec3 position(4, 5, 6);
   position.w = 1.5f;
   Vec3 normal(1, 0, 0);

@@ -218,6 +218,30 @@ TEST(CylinderCollisionsTest, ACylinderWithoutAnAxisTouchesNothing) {
   }
 }
 
+// A cylinder a nanometre across, half a metre from the origin of what it falls onto, has its two
+// cap centres on the same float coordinates there (their spacing is some 6e-8): its axis is lost.
+// It still lands on a box's face and on a mesh, as the ball that reaches as far from its middle.
+TEST(CylinderCollisionsTest, ACylinderTooSmallForItsPlaceToHaveAnAxisLandsAsABall) {
+  constexpr float kSize = 1e-9f;
+  const Combo grain = CylinderCombo(Vec3(-kSize, 0, 0), Vec3(kSize, 0, 0), kSize);
+  const Combo box = BoxCombo(Vec3(3, 0.5f, 3));
+  Counted<CollisionObjectAABBMesh> grid(MeshBuilders::FlatGrid(4, 1.0f));  // its top at 0
+  const ReferenceRadius reference(0.0173f);  // that of a point-sized body
+  for (bool mesh : {false, true}) {
+    SCOPED_TRACE(mesh ? "on a mesh" : "on a box");
+    const float top = mesh ? 0.0f : 0.5f;
+    const Frame above = Pose(Vec3(0, 1, 1), 0.4f, Vec3(0.5f, top + 0.004f, -0.3f));
+    const Frame below = Pose(Vec3(0, 1, 1), 0.4f, Vec3(0.5f, top - 0.004f, -0.3f));
+    const std::vector<Collision> contacts =
+        mesh ? CollideWithMesh(*grain, above, below, *grid) : Collide(*grain, above, below, *box);
+    ASSERT_FALSE(contacts.empty()) << "it passed through";
+    for (const Collision& c : contacts) {
+      EXPECT_TRUE(VecNear(c.normal, kUp, kTolerance));
+      EXPECT_NEAR(c.time, 0.5f, 1e-3f) << "it touches half way down";
+    }
+  }
+}
+
 TEST(CylinderCollisionsTest, LineSegmentsEnterThroughTheCapsOrTheSide) {
   const Combo cylinder = CylinderCombo(Vec3(0, 0, 0), Vec3(0, 2, 0), 0.5f);
   const Combo lines = LineListCombo({{Vec3(0.1f, 4, 0), Vec3(0.1f, 1, 0)},     // down the axis into cap B

@@ -16,6 +16,8 @@ HALF = 0.5  # the box's half size
 # the resting allowance: 2 % of the box's half-diagonal
 ALLOWANCE = 0.02 * HALF * math.sqrt(3.0)
 LINE = re.compile(r"^t = (\d+) s  height (-?\d+\.\d{3})$")
+# how a checked build of the library tells of a call it refused
+REFUSED_CALL = r"ZoPhysics: Zo\w+_\w+: "
 
 
 def run(command):
@@ -31,6 +33,7 @@ class HelloTest(unittest.TestCase):
             with self.subTest(language):
                 done = run(command)
                 self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertNotRegex(done.stderr, REFUSED_CALL)
                 lines = done.stdout.split("\n")[:-1]
                 self.assertEqual(len(lines), 10, done.stdout)
                 seconds, heights = [], []
@@ -52,6 +55,7 @@ class HelloTest(unittest.TestCase):
     def test_the_python_ray_cast_meets_what_geometry_says(self):
         done = run([sys.executable, os.path.join("examples", "python", "ray_cast.py")])
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertNotRegex(done.stderr, REFUSED_CALL)
         # the eye at (0, 1, -5); the ball of radius 1 around (0, 1, 5); the floor's top at y = 0
         expected = {"straight ahead": ("ball", 10.0 - 1.0), "down at the floor": ("floor", math.sqrt(1.0 + 4.0)),
                     "from above the rock, down": ("rock", None)}

@@ -13,6 +13,7 @@
 #include "ZoIslandWorld.h"
 #include "ZoPileWorld.h"
 #include "ZoPyramidWorld.h"
+#include "ZoRagdollsWorld.h"
 #include "ZoRaysWorld.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,10 @@ void BuildSmallIsland() {
 void BuildCrowd() {
   static ZoCrowd crowd;
   ZoCrowdBuild(&crowd, 1);
+}
+void BuildRagdolls() {
+  static ZoRagdolls ragdolls;
+  ZoRagdollsBuild(&ragdolls);
 }
 
 struct SceneCase {
@@ -88,7 +93,8 @@ TEST_P(SceneAllocationTest, UpdatesThroughTheLandingAllocateNothing) {
 // have come to rest; awake, the first layers' landing makes the biggest group of all (over 17 000
 // contacts), so it is cut short there to keep the test quick. The pile's lowest bodies fall 2.5 m;
 // the mesh bodies from 15 m onto a terrain 5 m high on average. The island's bricks and the
-// crowd's ball start where they rest, so their first update makes their pairs.
+// crowd's ball start where they rest, so their first update makes their pairs. The ragdolls' feet
+// fall about 1.1 m, their joints' rows made from the first update on.
 constexpr int kPyramidAwakeUpdates = 45;
 constexpr int kRestingStartUpdates = 20;
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"ConvexVsMesh", BuildConvexVsMesh, 1, StepsToFall(MESH_BODY_LOWEST_START - TERRAIN_RAISE)},
                       SceneCase{"ConvexVsMesh", BuildConvexVsMesh, 0, StepsToFall(MESH_BODY_LOWEST_START - TERRAIN_RAISE)},
                       SceneCase{"Island", BuildSmallIsland, 1, kRestingStartUpdates},
-                      SceneCase{"Crowd", BuildCrowd, 1, kRestingStartUpdates}));
+                      SceneCase{"Crowd", BuildCrowd, 1, kRestingStartUpdates},
+                      SceneCase{"Ragdolls", BuildRagdolls, 1, StepsToFall(RAGDOLLS_LOWEST_PELVIS)},
+                      SceneCase{"Ragdolls", BuildRagdolls, 0, StepsToFall(RAGDOLLS_LOWEST_PELVIS)}));
 
 TEST(SceneAllocationTest, TheTownsLineQueriesAllocateNothing) {
   ZoPhysics* physics = ZoRaysBuild();

@@ -141,6 +141,33 @@ TEST(ConvexBoxTest, FaceNeighboursAndEdgeNormalsAgree) {
   }
 }
 
+// However small a box is, down to none at all, its faces face along its axes and its planes
+// hold its corners: the narrow phase finds the face that separates it from a floor by them.
+TEST(ConvexBoxTest, BoxesOfAnySizeDownToNoneFaceAlongTheirAxes) {
+  const Vec3 faceAxes[6] = {{0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {1, 0, 0}};
+  const Frame turned{FromAxisAngle(GetNormalised({1, 2, 3}), 0.7f), {5, -1, 2}};
+  for (const Vec3& halfExtent : {Vec3(1e-13f, 1e-13f, 1e-13f), Vec3(1e-20f, 2e-20f, 3e-20f), Vec3(0, 0, 0),
+                                 Vec3(1, 0, 1), Vec3(0, 0, 2)}) {
+    for (const Frame* frame : {static_cast<const Frame*>(nullptr), &turned}) {
+      ConvexPtr shape = NewConvex();
+      ASSERT_TRUE(shape->InitialiseAsAnOrientedBox({{0, 0, 0}, halfExtent}, frame));
+      const ConvexHull& hull = *shape->hull;
+      for (int32_t f = 0; f < hull.GetFaceCount(); ++f) {
+        const ConvexFace& face = hull.GetFace(f);
+        const Vec3 axis = frame != nullptr ? Rotate(faceAxes[f], frame->rotation) : faceAxes[f];
+        EXPECT_TRUE(VecNear(face.normal, axis, 1e-6f)) << "half extent " << halfExtent << ", face " << f;
+        const ConvexFaceCorner* corners = hull.GetCorners(f);
+        for (int32_t i = 0; i < face.vertexCount; ++i) {
+          EXPECT_NEAR(Dot(face.normal, hull.vertices[corners[i].vertexIndex]), face.planeDistance,
+                      1e-6f * (1.0f + std::fabs(face.planeDistance)));
+          EXPECT_NEAR(Length(corners[i].edgeNormal), 1.0f, 1e-6f) << "half extent " << halfExtent;
+          EXPECT_NEAR(Dot(corners[i].edgeNormal, face.normal), 0.0f, 1e-6f) << "half extent " << halfExtent;
+        }
+      }
+    }
+  }
+}
+
 TEST(ConvexBoxTest, BoxFormsAgreeAndOnlyARotationEndsAxisAlignment) {
   AABB offsetBox;
   offsetBox.centre = Vec3(1, -2, 3);

@@ -1,6 +1,7 @@
 // Drawing a world while it runs, its contacts included, leaves every body where it would have
 // been without any drawing.
 #include "foundation/DebugDraw.h"
+#include "joints/JointLists.h"
 #include "support/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,20 @@ TEST_F(DebugDrawingTest, DrawingChangesNothingInTheWorld) {
   for (size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_EQ(std::memcmp(&drawn[i], &undrawn[i], sizeof(Frame)), 0) << "body " << i;
   }
+}
+
+TEST_F(DebugDrawingTest, AWorldDrawsItsBodiesJointsAfterTheirShapes) {
+  static std::vector<uint32_t> colours;
+  colours.clear();
+  DebugDrawSink sink;
+  sink.line = [](const Vec3&, const Vec3&, uint32_t colour, const DebugDrawChannel&) { colours.push_back(colour); };
+  SetDebugDrawSink(sink);
+  DynamicObject* hanging = AddSphere(Vec3(0, -1, 0), true);
+  AddJoint(*hanging, nullptr)->InitialiseBallAndSocket(Vec3(), Vec3(0, 1, 0), kJointFreeAngle);
+  physics->Render();
+  ASSERT_FALSE(colours.empty());
+  EXPECT_NE(colours.front(), kDebugColourJoint) << "the shape first";
+  EXPECT_EQ(colours.back(), kDebugColourJoint);
 }
 
 }  // namespace

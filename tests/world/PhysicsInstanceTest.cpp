@@ -1,6 +1,8 @@
 #include "foundation/Memory.h"
 #include "foundation/ProcessState.h"
 #include "support/MathPrinters.h"
+#include "bodies/DynamicObject.h"
+#include "world/CollisionManager.h"
 #include "world/Physics.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,22 @@ TEST_F(PhysicsInstanceTest, ANewWorldStartsFromTheDefaultsWhateverTheLastOneWasS
 
 // Whichever allocation fails, creation leaves either no world or a complete one, and never
 // leaks what it had already made (the sanitizer build checks the leaks).
+// Joints to the world pair their bodies with the world's own body. The pair goes with the
+// collision store, which must go first: the world's body is freed after it (the sanitizer build
+// sees a pair read through a freed body).
+TEST_F(PhysicsInstanceTest, AWorldEndedWhileItsOwnBodyIsPairedTakesThePairDownFirst) {
+  Physics::CreateInstance();
+  Physics* world = Physics::GetInstance();
+  DynamicObject* body = DynamicObject::CreateNew();
+  body->InitialiseAsABox(AABB{Vec3(), Vec3(0.5f, 0.5f, 0.5f)});
+  world->AddDynamicObject(body, true);
+  ASSERT_NE(world->collisionStore->CreatePair(body, world->worldObject), nullptr);
+  world->Update(1.0f / 60.0f);
+  Physics::DestroyInstance();
+  EXPECT_EQ(body->pairList, nullptr);
+  body->Release();
+}
+
 TEST_F(PhysicsInstanceTest, RunningOutOfMemoryWhileCreatingLeavesNoWorld) {
   constexpr int kEnoughAllocations = 64;
   int firstSuccess = -1;

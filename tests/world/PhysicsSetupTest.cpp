@@ -151,7 +151,7 @@ TEST_F(PhysicsSetupTest, AStructureThatFoundNoMemoryIsBuiltAtTheNextSetUp) {
 
 // A moving-body limit too large for memory leaves the old moving list working: the moving
 // bodies go on falling, a resting one can still be woken, and the old limit stays in force
-// until a limit that can be built is set.
+// until a limit that can be built is set; the set-ups in between do not try it again.
 TEST_F(PhysicsSetupTest, AMovingLimitThatCannotBeBuiltKeepsTheOldMovingList) {
   DynamicObject* falling = AddSphere(Vec3(0, 100, 0), true);
   DynamicObject* sleeper = AddSphere(Vec3(10, 100, 0), false);
@@ -163,7 +163,7 @@ TEST_F(PhysicsSetupTest, AMovingLimitThatCannotBeBuiltKeepsTheOldMovingList) {
   EXPECT_TRUE(sleeper->IsInMovingList());
   EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, kDefaultMaxNumMovingObjects);
   EXPECT_EQ(physics->GetContext()->maxNumMovingObjects, kDefaultMaxNumMovingObjects);
-  EXPECT_NE(physics->GetFlags() & Physics::SettingsChanged, 0u) << "the set-up still has work to do";
+  EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u) << "the limit is not tried at every set-up";
 
   physics->SetMaxNumMovingObjects(8);
   physics->SetupSimulation();
@@ -173,8 +173,49 @@ TEST_F(PhysicsSetupTest, AMovingLimitThatCannotBeBuiltKeepsTheOldMovingList) {
   EXPECT_TRUE(sleeper->IsInMovingList());
 }
 
+// A limit too large for memory costs one failed build, not one per update: the set-ups that
+// follow (one in every update) allocate nothing until a setting changes, and the world goes
+// on with what it had, a ball resting on the floor included.
+TEST_F(PhysicsSetupTest, ALimitThatCannotBeBuiltIsNotTriedAgainAtEveryUpdate) {
+  struct TooLarge {
+    const char* limit;
+    void (Physics::*set)(int32_t);
+    uint32_t Physics::BuildCounts::*count;
+  };
+  const TooLarge cases[] = {
+      {"MaxNumCollisions", &Physics::SetMaxNumCollisions, &Physics::BuildCounts::collisionStore},
+      {"MaxNumMovingObjects", &Physics::SetMaxNumMovingObjects, &Physics::BuildCounts::movingNodePool},
+  };
+  for (const TooLarge& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Physics::DestroyInstance();
+    Physics::CreateInstance();
+    physics = Physics::GetInstance();
+    physics->AddStaticObject(MakeStaticBox(AABB{Vec3(0, -1, 0), Vec3(10, 1, 10)}));
+    DynamicObject* ball = AddSphere(Vec3(0, 0.5f, 0), true);
+    ball->SetRestTimeMultiplier(0.0f);  // kept moving, so that every update works on it
+    Step(1.0f / 60.0f, 10);
+    const WorldSettings before = physics->GetSettingsInForce();
+    const uint32_t builds = physics->GetBuildCounts().*c.count;
+
+    (physics->*c.set)(1 << 30);
+    Step(1.0f / 60.0f);  // the one failed build
+    const uint64_t allocations = GetAllocationCount();
+    Step(1.0f / 60.0f, 30);
+    EXPECT_EQ(GetAllocationCount(), allocations) << "the build was tried again";
+    EXPECT_TRUE(SameSettings(physics->GetSettingsInForce(), before));
+    EXPECT_TRUE(ball->IsInMovingList());
+    EXPECT_NEAR(ball->GetPosition()->y, 0.5f, 0.02f) << "the ball still rests on the floor";
+
+    (physics->*c.set)(100);
+    Step(1.0f / 60.0f);
+    EXPECT_EQ(physics->GetBuildCounts().*c.count, builds + 1) << "a changed limit is built";
+  }
+}
+
 // Every structure is kept when its replacement cannot be had: it goes on serving the bodies
-// with the settings it was built with, and the next set-up with memory builds the new one.
+// with the settings it was built with. It is not tried again until a setting changes; the
+// set-up after that, with memory, builds the new one.
 struct KeptCase {
   const char* change;
   std::function<void(Physics&)> apply;
@@ -215,6 +256,10 @@ TEST_F(PhysicsSetupTest, AStructureWhoseReplacementFindsNoMemoryIsKept) {
     physics->WakeUpAllIntersectingObjects(&box);
     EXPECT_TRUE(sleeper->IsInMovingList()) << c.change;
 
+    physics->SetupSimulation();
+    EXPECT_EQ(physics->GetBuildCounts().*c.count, builds) << c.change << ": nothing changed, nothing is tried";
+    // any sizing setting will do; the pair limit alone rebuilds nothing
+    physics->SetMaxNumObjectPairs(physics->GetMaxNumObjectPairs() - 1);
     physics->SetupSimulation();
     EXPECT_EQ(physics->GetBuildCounts().*c.count, builds + 1) << c.change;
     EXPECT_EQ(physics->GetFlags() & Physics::SettingsChanged, 0u) << c.change;

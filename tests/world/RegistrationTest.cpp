@@ -243,9 +243,9 @@ TEST_F(RegistrationTest, ASmallerMovingPoolKeepsTheFirstMovingBodiesAndStopsTheR
 }
 
 // A moving pool that cannot be rebuilt for lack of memory is kept: the bodies that were moving
-// go on moving and a woken body still finds a node in it. The next set-up retries the rebuild
-// and carries every moving body over.
-TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryKeepsTheOldPoolAndIsRetried) {
+// go on moving and a woken body still finds a node in it. The set-up after the limit changes
+// again retries the rebuild and carries every moving body over.
+TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryKeepsTheOldPoolAndIsRetriedOnTheNextChange) {
   DynamicObject* moving = AddSphere(Vec3(0, 0, 0), true);
   DynamicObject* resting = AddSphere(Vec3(5, 0, 0), false);
   physics->SetMaxNumMovingObjects(16);
@@ -257,11 +257,14 @@ TEST_F(RegistrationTest, AMovingPoolRebuildThatFindsNoMemoryKeepsTheOldPoolAndIs
   EXPECT_TRUE(moving->IsInMovingList());
   resting->SetToMoving(true);
   EXPECT_TRUE(resting->IsInMovingList()) << "the old pool still has nodes";
+  Step(1.0f / 60.0f);  // nothing changed since: the rebuild is not tried
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, kDefaultMaxNumMovingObjects);
+  physics->SetMaxNumMovingObjects(17);
   Step(1.0f / 60.0f);  // its set-up retries the rebuild
-  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 16);
+  EXPECT_EQ(physics->GetSettingsInForce().maxNumMovingObjects, 17);
   EXPECT_TRUE(moving->IsInMovingList());
   EXPECT_TRUE(resting->IsInMovingList());
-  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 14);
+  EXPECT_EQ(physics->movingNodePool.GetFreeCount(), 15);
 }
 
 // A body put to rest in mid-flight stops exactly where it is: no velocity (the padding

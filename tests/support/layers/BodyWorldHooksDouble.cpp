@@ -20,7 +20,7 @@ void ReplaceInSpaceDivision(DynamicObject& body) { ++WorldDouble::Of(body).repla
 // No collision store exists beneath the world: a body has no pairs.
 ObjectPair* FindPair(DynamicObject&, DynamicObject&, bool) { return nullptr; }
 ObjectPair* CreatePair(DynamicObject&, DynamicObject&) { return nullptr; }
-void StampPairBodies(DynamicObject&, int32_t) {}
+void StampPairBodies(DynamicObject&, uint32_t) {}
 void ReleasePairs(DynamicObject&) {}
 Collision* InitializeCollisionIterator(DynamicObject&) { return nullptr; }
 Collision* GetNextCollision() { return nullptr; }
