@@ -17,5 +17,12 @@ constexpr float kStickingSpeedRadii = 0.001f;
 // Outside the fast solver's relaxation sweeps the bias and the turning response count in full.
 constexpr float kFullBias = 1.0f;
 constexpr float kFullTurning = 1.0f;
+// The relaxation's forward pushes: errors beyond half a radius per second are relaxed ever more
+// weakly, down to a tenth (the share is kRelaxWeakest + kRelaxFalloff / (kRelaxFalloffOffset +
+// y⁴) for an error of y radii per second beyond the half).
+constexpr float kRelaxErrorRadii = 0.5f;
+constexpr float kRelaxWeakest = 0.1f;
+constexpr float kRelaxFalloff = 9.0f;
+constexpr float kRelaxFalloffOffset = 10.0f;
 
 }  // namespace ZO

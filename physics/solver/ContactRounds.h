@@ -1,22 +1,24 @@
 // ContactRounds: the contact kernels for the rounds of a ContactSchedule, the round's contacts
 // worked out side by side, one to each SIMD lane. The contacts of a round share no body that
 // changes, so each lane does exactly what the one-contact kernels (ContactKernels.h) do for its
-// contact, operation for operation; their branches become choices made lane by lane. What stays
-// fixed through the pass is laid out lane by lane once, when the rounds are built; the contacts
-// that the round kernels do not take (kSolverOneByOne) are listed for the one-contact kernels.
+// contact, operation for operation; their branches become choices made lane by lane, and the
+// results are the same bits whatever the width of the rounds. Rounds come 16 lanes wide where
+// the processor has AVX-512, 8 where it has AVX2, else 4 (without fused multiply-adds, which
+// the build never forms). What stays fixed through the pass is laid out lane by lane once, when
+// the rounds are built; the contacts that the round kernels do not take (kSolverOneByOne) go to
+// the one-contact kernels as their round comes.
 #pragma once
 
 #include "solver/ContactSchedule.h"
-#include "solver/VectorLanes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZO {
 
-struct SolverBody;
 struct SolverContact;
 
-// Bits of ContactRound::bits, one word per lane.
+// Bits of a round's lanes.
 constexpr uint32_t kRoundLane = 0x1;         // the round kernels take the lane's contact
 constexpr uint32_t kRoundATakes = 0x2;       // its body A, unfrozen, takes impulses
 constexpr uint32_t kRoundBTakes = 0x4;       // its side B takes impulses
@@ -29,54 +31,40 @@ constexpr uint32_t kRoundBAbove = 0x100;     // or B off A
 constexpr uint32_t kRoundABelow = 0x200;     // the backward sweeps push B off a frozen A
 constexpr uint32_t kRoundBBelow = 0x400;     // or A off a frozen B
 
-// A round's contacts, lane by lane. A lane without a contact for the round kernels works on a
-// copy of another lane's and keeps nothing.
-struct alignas(64) ContactRound {
-  int32_t contact[kScheduleLanes];   // the lane's contact copy
-  int32_t oneByOne[kScheduleLanes];  // contacts left to the one-contact kernels, −1 for none
-  uint32_t bits[kScheduleLanes];
-  SolverBody* bodyA[kScheduleLanes];
-  SolverBody* bodyB[kScheduleLanes];
-  Lanes normal[3];  // x, y and z of each lane's
-  Lanes offsetA[3];
-  Lanes offsetB[3];
-  Lanes turnA[3];
-  Lanes turnB[3];
-  Lanes inertiaA[3][3];  // the rows of each lane's body A's world inverse inertia
-  Lanes inertiaB[3][3];
-  Lanes massA;
-  Lanes massB;
-  Lanes normalTurnA;
-  Lanes normalTurnB;
-  Lanes restitution;
-  Lanes bias;
-  Lanes friction;
-  Lanes radius;
-  Lanes floor;
+// The widest rounds the processor runs: 16, 8 or 4 lanes; and whether it runs a width.
+int32_t WidestRoundLanes();
+bool RunsRoundLanes(int32_t lanes);
+// The bytes one round takes at a width.
+size_t ContactRoundBytes(int32_t lanes);
+
+// A schedule's rounds laid out for the round kernels, in storage for capacity rounds.
+struct ContactRounds {
+  void* storage = nullptr;
+  int32_t lanes = 4;
+  int32_t capacity = 0;
+  int32_t numRounds = 0;
 };
 
-// Lays out the schedule's rounds (the contacts' relaxation bits already set); false when there
-// are more than capacity.
-bool BuildContactRounds(const ContactSchedule& schedule, const SolverContact* contacts, ContactRound* rounds,
-                        int32_t capacity);
+// Lays out the schedule's rounds (of rounds.lanes lanes; the contacts' relaxation bits already
+// set); false when there are more than the capacity.
+bool BuildContactRounds(const ContactSchedule& schedule, const SolverContact* contacts, ContactRounds& rounds);
 
-// SolveContact for each lane of the round.
-void SolveContactRound(const ContactRound& round, SolverContact* contacts);
+// One plain sweep: SolveContact for each contact, round by round, first to last or last to first.
+void SolveContactRounds(const ContactRounds& rounds, SolverContact* contacts, bool backward);
 
-// One sweep of the relaxation for each lane of the round: forward (up), each contact pushes the
-// body above it off the other, frozen; backward, the body below is frozen and the push has no
-// friction. The scales are the sweep's; a forward push is weakened further for large errors.
+// One sweep of the relaxation: forward (up), each contact pushes the body above it off the
+// other, frozen; backward, the body below is frozen and the push has no friction. The scales are
+// the sweep's; a forward push is weakened further for large errors.
 struct RoundRelaxation {
   bool up;
   float biasScale;
   float normalScale;
   float angularScale;
-  float frictionShare;  // of the normal scale
+  float frictionShare;  // of the normal scale, forward
 };
-void RelaxContactRound(const ContactRound& round, SolverContact* contacts, const RoundRelaxation& relaxation);
-
-// The share of a forward relaxation push kept for a velocity error e at a contact whose smaller
-// radius is radius: all of it up to half a radius per second, falling to a tenth beyond.
-float RelaxedShare(float e, float radius);
+void RelaxContactRounds(const ContactRounds& rounds, SolverContact* contacts, bool backward,
+                        const RoundRelaxation& relaxation);
+// The same for one contact, as the one-contact kernels do it.
+void RelaxContact(SolverContact& contact, const RoundRelaxation& relaxation);
 
 }  // namespace ZO

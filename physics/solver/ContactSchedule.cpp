@@ -45,7 +45,8 @@ bool BuildContactSchedule(const SolverContact* contacts, const int32_t* sequence
     bodyRounds[c.objectA - bodies] = -1;
     if (MayPushB(c)) bodyRounds[c.objectB - bodies] = -1;
   }
-  const int32_t maxRounds = laneCapacity / kScheduleLanes;
+  const int32_t width = schedule.width;
+  const int32_t maxRounds = laneCapacity / width;
   if (maxRounds == 0) return count == 0;
   int32_t* const open = scratch.openRounds;
   int32_t* const fills = scratch.roundFills;
@@ -62,13 +63,13 @@ bool BuildContactSchedule(const SolverContact* contacts, const int32_t* sequence
     const int32_t round = OpenRound(open, after + 1);
     if (round == rounds) {
       if (rounds == maxRounds) return false;
-      for (int32_t lane = 0; lane < kScheduleLanes; ++lane) schedule.lanes[rounds * kScheduleLanes + lane] = -1;
+      for (int32_t lane = 0; lane < width; ++lane) schedule.lanes[rounds * width + lane] = -1;
       ++rounds;
       open[rounds] = rounds;
       fills[rounds] = 0;
     }
-    schedule.lanes[round * kScheduleLanes + fills[round]] = index;
-    if (++fills[round] == kScheduleLanes) open[round] = round + 1;
+    schedule.lanes[round * width + fills[round]] = index;
+    if (++fills[round] == width) open[round] = round + 1;
     *roundA = round;
     if (roundB != nullptr && *roundB != kUnchanging) *roundB = round;
   }

@@ -1,4 +1,4 @@
-// ContactSchedule: a sweep's contacts regrouped into rounds of up to kScheduleLanes contacts
+// ContactSchedule: a sweep's contacts regrouped into rounds of up to a width of contacts
 // that share no body whose velocity the sweep can change, so that the contacts of a round can
 // be worked out side by side. Each contact still meets each of its bodies after every contact
 // before it in the sweep's own order that shares that body, and before every one after it, so
@@ -13,10 +13,12 @@ namespace ZO {
 struct SolverBody;
 struct SolverContact;
 
-constexpr int32_t kScheduleLanes = 4;
+// The widest rounds.
+constexpr int32_t kMaxScheduleLanes = 16;
 
 struct ContactSchedule {
-  int32_t* lanes = nullptr;  // numRounds × kScheduleLanes contact indices, −1 for an empty lane
+  int32_t* lanes = nullptr;  // numRounds × width contact indices, −1 for an empty lane
+  int32_t width = 4;         // contacts a round
   int32_t numRounds = 0;
 };
 
@@ -29,9 +31,9 @@ struct ScheduleScratch {
 };
 
 // Puts the contacts sequence[0..count) (indices into contacts, whose bodies are among bodies)
-// into rounds, each contact in the first round after the last that holds one of its changing
-// bodies that has a free lane. The schedule has room for laneCapacity lanes; false when the
-// rounds would need more.
+// into rounds of schedule.width, each contact in the first round after the last that holds one of
+// its changing bodies that has a free lane. The schedule has room for laneCapacity lanes; false
+// when the rounds would need more.
 bool BuildContactSchedule(const SolverContact* contacts, const int32_t* sequence, int32_t count,
                           const SolverBody* bodies, int32_t numBodies, ScheduleScratch& scratch, int32_t laneCapacity,
                           ContactSchedule& schedule);

@@ -24,8 +24,6 @@ namespace {
 constexpr uint32_t kActiveMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass | kBodyLevelMarkHigh;
 constexpr uint32_t kLevelMarks = kBodyLevelMarkLow | kBodyLevelMarkHigh;
 
-// Joint rows are stiff: their sets are solved this often per visit.
-constexpr int32_t kJointRowRepeats = 4;
 constexpr int32_t kFirstPassIterations = 4;
 constexpr int32_t kTwoWayIterations = 2;
 constexpr int32_t kSecondPassSweeps = 4;
@@ -183,6 +181,7 @@ void FastSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolver
   if (pass == 0) {
     const Levels levels = BuildContactLevels(group, tables);
     CopyContactSets(levels, tables);
+    ScheduleContactSets(tables, levels.numContactSets);
     SweepContactSets(tables, levels.numContactSets);
     PropagateShock(tables, levels.numContactSets);
     StoreCopies(tables);
@@ -276,6 +275,27 @@ void FastSolver::CopyContactSets(const Levels& levels, FastSolverTables& tables)
   }
 }
 
+bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
+  // The order of the forward sweeps: set by set, each set's Collisions as often as it repeats.
+  int32_t length = 0;
+  tables.scheduled = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const SolverSet& set = tables.solverSets[i];
+    if (set.first < 0) continue;
+    const int32_t repeats = RepeatsOf(tables.solverContacts[set.first]);
+    if (length + repeats * set.count > tables.scheduleSequenceCapacity) return false;
+    for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+      for (int32_t k = 0; k < set.count; ++k) tables.scheduleSequence[length++] = set.first + k;
+    }
+  }
+  tables.schedule.width = tables.rounds.lanes;
+  tables.scheduled = BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
+                                          tables.numSolverBodies, tables.scheduleScratch, tables.scheduleLaneCapacity,
+                                          tables.schedule) &&
+                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds);
+  return tables.scheduled;
+}
+
 void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
   SolverContact* const contacts = tables.solverContacts;
   const SolverSet* const sets = tables.solverSets;
@@ -284,6 +304,10 @@ void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
       for (int32_t i = count - 1; i >= 0; --i) {
         if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
       }
+    }
+    if (tables.scheduled) {
+      SolveContactRounds(tables.rounds, contacts, false);
+      continue;
     }
     for (int32_t i = 0; i < count; ++i) {
       if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
@@ -377,65 +401,6 @@ void FastSolver::CopySortedContacts(const SortEntry* entries, int32_t count, con
 
 namespace {
 
-// The forward relaxation of one Collision: it pushes its upper body off the lower one, which is
-// frozen meanwhile.
-void RelaxUp(SolverContact& c, const RelaxStage& stage) {
-  SolverBody* a = c.objectA;
-  SolverBody* b = c.objectB;
-  const bool aAbove = (c.solverBits & kSolverRelaxAAbove) != 0;
-  const bool bAbove = (c.solverBits & kSolverRelaxBAbove) != 0;
-  if (!aAbove && !bAbove) {
-    SetFrozen(a, false);
-    SetFrozen(b, false);
-    return;
-  }
-  float scale = stage.normalScale;
-  if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
-  const float e = ContactVelocityError(c, stage.biasScale);
-  scale *= RelaxedShare(e, c.referenceRadius);
-  if (aAbove) {
-    SetFrozen(b, true);
-    ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-    SetFrozen(b, false);
-  }
-  if (bAbove) {
-    SetFrozen(a, true);
-    ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-    SetFrozen(a, false);
-  }
-  SetFrozen(a, false);
-  SetFrozen(b, false);
-}
-
-// The backward relaxation: without friction, each pushes its lower body, with the iteration's
-// turning response.
-void RelaxDown(SolverContact& c, const RelaxStage& stage) {
-  if ((c.solverBits & (kSolverRelaxABelow | kSolverRelaxBBelow)) == 0) return;
-  float scale = kBackwardNormalScale;
-  if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
-  for (auto [below, body] : {std::pair{(c.solverBits & kSolverRelaxABelow) != 0, c.objectA},
-                             std::pair{(c.solverBits & kSolverRelaxBBelow) != 0, c.objectB}}) {
-    if (!below) continue;
-    SetFrozen(body, true);
-    ApplyRelaxedContactImpulse(ContactVelocityError(c, kBackwardBiasScale), scale, 0.0f, c, stage.angularScale);
-    SetFrozen(body, false);
-  }
-}
-
-// Runs the kernels on each round of the pass, first to last or last to first: the one-contact
-// kernel on the contacts the round kernels leave, then the round kernel on the rest.
-template <class OneByOne, class RoundKernel>
-void SweepContactRounds(const FastSolverTables& tables, bool backward, OneByOne oneByOne, RoundKernel roundKernel) {
-  const int32_t count = tables.schedule.numRounds;
-  for (int32_t k = 0; k < count; ++k) {
-    const ContactRound& round = tables.rounds[backward ? count - 1 - k : k];
-    for (int32_t index : round.oneByOne) {
-      if (index >= 0) oneByOne(tables.solverContacts[index]);
-    }
-    roundKernel(round);
-  }
-}
-
 // Whether the relaxation may take the contacts round by round: it freezes and thaws bodies
 // around each of its pushes, which changes nothing a later contact reads only while no body is
 // frozen between them.
@@ -449,11 +414,14 @@ bool NoBodyFrozen(const FastSolverTables& tables) {
 }  // namespace
 
 bool FastSolver::ScheduleSortedContacts(FastSolverTables& tables) {
+  tables.scheduled = false;
+  if (tables.numSolverContacts > tables.scheduleSequenceCapacity) return false;
   for (int32_t i = 0; i < tables.numSolverContacts; ++i) tables.scheduleSequence[i] = i;
+  tables.schedule.width = tables.rounds.lanes;
   tables.scheduled = BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, tables.numSolverContacts,
                                           tables.solverBodies, tables.numSolverBodies, tables.scheduleScratch,
                                           tables.scheduleLaneCapacity, tables.schedule) &&
-                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds, tables.roundCapacity);
+                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds);
   return tables.scheduled;
 }
 
@@ -462,10 +430,8 @@ void FastSolver::SweepSortedContacts(FastSolverTables& tables, int32_t iteration
   const int32_t count = tables.numSolverContacts;
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     if (tables.scheduled) {
-      auto one = [](SolverContact& c) { SolveContact(c); };
-      auto round = [contacts](const ContactRound& r) { SolveContactRound(r, contacts); };
-      SweepContactRounds(tables, true, one, round);
-      SweepContactRounds(tables, false, one, round);
+      SolveContactRounds(tables.rounds, contacts, true);
+      SolveContactRounds(tables.rounds, contacts, false);
       continue;
     }
     for (int32_t i = count - 1; i >= 0; --i) SolveContact(contacts[i]);
@@ -482,22 +448,18 @@ void FastSolver::RelaxByHeight(FastSolverTables& tables, int32_t iterations, con
     const bool last = iteration == iterations - 1 && iteration != 0;
     const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
     // Forward, from the lowest Collision up, then backward from the top down.
+    const RoundRelaxation up{true, stage.biasScale, stage.normalScale, stage.angularScale, kRelaxFrictionShare};
     if (byRounds) {
-      const RoundRelaxation up{true, stage.biasScale, stage.normalScale, stage.angularScale, kRelaxFrictionShare};
-      SweepContactRounds(
-          tables, false, [&](SolverContact& c) { RelaxUp(c, stage); },
-          [&](const ContactRound& r) { RelaxContactRound(r, contacts, up); });
+      RelaxContactRounds(tables.rounds, contacts, false, up);
     } else {
-      for (int32_t i = 0; i < count; ++i) RelaxUp(contacts[i], stage);
+      for (int32_t i = 0; i < count; ++i) RelaxContact(contacts[i], up);
     }
     if (last) break;
+    const RoundRelaxation down{false, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale, 0.0f};
     if (byRounds) {
-      const RoundRelaxation down{false, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale, 0.0f};
-      SweepContactRounds(
-          tables, true, [&](SolverContact& c) { RelaxDown(c, stage); },
-          [&](const ContactRound& r) { RelaxContactRound(r, contacts, down); });
+      RelaxContactRounds(tables.rounds, contacts, true, down);
     } else {
-      for (int32_t i = count - 1; i >= 0; --i) RelaxDown(contacts[i], stage);
+      for (int32_t i = count - 1; i >= 0; --i) RelaxContact(contacts[i], down);
     }
   }
 }

@@ -19,7 +19,6 @@ class CollisionGroup;
 class DynamicObject;
 struct Collision;
 struct ObjectPair;
-struct ContactRound;
 struct SolverBody;
 struct SolverContact;
 
@@ -29,6 +28,9 @@ struct SolverSet {
   int32_t first;
   int32_t count;
 };
+
+// Joint rows are stiff: their sets are solved this often per visit.
+constexpr int32_t kJointRowRepeats = 4;
 
 // An item with a sort key; sorted by HeapSortAscending.
 struct SortEntry {
@@ -60,10 +62,10 @@ struct FastSolverTables {
   int32_t numSolverContacts = 0;
   // The rounds in which the second pass takes its copies (ContactSchedule.h), when scheduled.
   ContactSchedule schedule;
-  ContactRound* rounds = nullptr;  // the schedule's rounds laid out for the round kernels
-  int32_t roundCapacity = 0;
+  ContactRounds rounds;  // the schedule's rounds laid out for the round kernels
   ScheduleScratch scheduleScratch;
-  int32_t* scheduleSequence = nullptr;  // the order the rounds keep: one per contact copy
+  int32_t* scheduleSequence = nullptr;  // the order the rounds keep
+  int32_t scheduleSequenceCapacity = 0;  // kJointRowRepeats per contact copy
   int32_t scheduleLaneCapacity = 0;
   bool scheduled = false;
 };
@@ -85,6 +87,9 @@ class FastSolver {
   static Levels BuildContactLevels(CollisionGroup& group, FastSolverTables& tables);
   // Copies the levels' contact sets (their Collisions set by set) and bodies.
   static void CopyContactSets(const Levels& levels, FastSolverTables& tables);
+  // Groups the forward sweeps' Collisions into rounds (ContactSchedule.h), as
+  // ScheduleSortedContacts does for the second pass; the backward sweeps take them one by one.
+  static bool ScheduleContactSets(FastSolverTables& tables, int32_t numContactSets);
   static void SweepContactSets(FastSolverTables& tables, int32_t numContactSets);
   static void PropagateShock(FastSolverTables& tables, int32_t numContactSets);
   // The second pass. SortContactsByHeight returns the number of entries: one per Collision of

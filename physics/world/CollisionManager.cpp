@@ -173,15 +173,18 @@ bool CollisionManager::AllocateSolverCopies(int32_t records) {
   tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
   if (tables.solverContacts == nullptr) return false;
   tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
-  // A schedule of one contact a round has room for every copy; rounds are laid out for two
-  // contacts or more on average, and a pass whose schedule needs more sweeps one by one.
-  tables.scheduleLaneCapacity = kScheduleLanes * tables.solverContactCapacity;
-  const int32_t scheduleRounds = tables.solverContactCapacity + 1;
+  // Rounds as wide as the processor runs, with room for them to be half full on average; a
+  // pass whose schedule needs more sweeps its contacts one by one.
+  tables.rounds.lanes = WidestRoundLanes();
+  tables.rounds.capacity = 2 * tables.solverContactCapacity / tables.rounds.lanes + 1;
+  tables.rounds.storage = AllocateAligned(ContactRoundBytes(tables.rounds.lanes) * tables.rounds.capacity, 64);
+  if (tables.rounds.storage == nullptr) return false;
+  tables.scheduleLaneCapacity = tables.rounds.lanes * tables.rounds.capacity;
+  const int32_t scheduleRounds = tables.rounds.capacity + 1;
   tables.schedule.lanes = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleLaneCapacity));
-  tables.roundCapacity = tables.solverContactCapacity / 2 + 1;
-  tables.rounds = AllocateRecords<ContactRound>(tables.roundCapacity);
-  if (tables.rounds == nullptr) return false;
-  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverContactCapacity));
+  // A joint row's set is swept kJointRowRepeats times over in the first pass.
+  tables.scheduleSequenceCapacity = kJointRowRepeats * tables.solverContactCapacity;
+  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleSequenceCapacity));
   tables.scheduleScratch.bodyRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverBodyCapacity));
   tables.scheduleScratch.openRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
   tables.scheduleScratch.roundFills = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
@@ -204,7 +207,7 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.solverContacts);
   FreeAligned(tables.solverSets);
   FreeAligned(tables.schedule.lanes);
-  FreeAligned(tables.rounds);
+  FreeAligned(tables.rounds.storage);
   FreeAligned(tables.scheduleSequence);
   FreeAligned(tables.scheduleScratch.bodyRounds);
   FreeAligned(tables.scheduleScratch.openRounds);

@@ -7,6 +7,7 @@
 #include "contacts/ContactSet.h"
 #include "contacts/ObjectPair.h"
 #include "solver/ContactKernels.h"
+#include "solver/ContactRounds.h"
 #include "solver/FastSolver.h"
 #include "solver/SolverRecords.h"
 #include "support/WorldDouble.h"
@@ -47,10 +48,13 @@ class SolverScene {
     tables.solverContacts = solverContactTable;
     tables.solverSets = solverSetTable;
     tables.schedule.lanes = scheduleLaneTable;
-    tables.rounds = roundTable;
-    tables.roundCapacity = kRoom;
-    tables.scheduleLaneCapacity = kScheduleLanes * kRoom;
+    roundStorage.resize(ContactRoundBytes(kMaxScheduleLanes) * kRoom / sizeof(RoundBlock) + 1);
+    tables.rounds.storage = roundStorage.data();
+    tables.rounds.lanes = WidestRoundLanes();
+    tables.rounds.capacity = kRoom;
+    tables.scheduleLaneCapacity = kMaxScheduleLanes * kRoom;
     tables.scheduleSequence = scheduleSequenceTable;
+    tables.scheduleSequenceCapacity = kJointRowRepeats * kRoom;
     tables.scheduleScratch = {scheduleBodyTable, scheduleOpenTable, scheduleFillTable};
   }
   ~SolverScene() {
@@ -139,9 +143,12 @@ class SolverScene {
   SolverBody solverBodyTable[kRoom];
   SolverContact solverContactTable[kRoom];
   SolverSet solverSetTable[kRoom];
-  int32_t scheduleLaneTable[kScheduleLanes * kRoom];
-  ContactRound roundTable[kRoom];
-  int32_t scheduleSequenceTable[kRoom];
+  int32_t scheduleLaneTable[kMaxScheduleLanes * kRoom];
+  struct alignas(64) RoundBlock {
+    unsigned char bytes[64];
+  };
+  std::vector<RoundBlock> roundStorage;
+  int32_t scheduleSequenceTable[kJointRowRepeats * kRoom];
   int32_t scheduleBodyTable[kRoom];
   int32_t scheduleOpenTable[kRoom + 1];
   int32_t scheduleFillTable[kRoom + 1];
@@ -400,20 +407,23 @@ TEST(RelaxByHeightTest, PushesEachUpperBodyByTheSharesAndScalesOfItsIterations) 
 
 // ---- Rounds
 
-// The second pass's sweeps may take the contacts in rounds of contacts that share no changing
-// body (ContactSchedule.h), worked out side by side: that must leave every velocity, impulse,
-// flag and effective mass with exactly the bits of taking them one by one. The scene mixes what
+// The sweeps may take the contacts in rounds of contacts that share no changing body
+// (ContactSchedule.h), worked out side by side: that must leave every velocity, impulse, flag and
+// effective mass with exactly the bits of taking them one by one, in each pass and at each width. The scene mixes what
 // the kernels tell apart: contacts approaching and parting, sliding fast and barely, with and
 // without friction and its cone, loaded and not, positional corrections, deep overlaps held
 // back, a joint's two-sided and turning rows, effective masses kept from an earlier step,
 // contacts against the static ground and ones whose side B takes no impulse.
 TEST(ContactRoundsTest, SweepsTakenRoundByRoundLeaveTheBitsOfTheOneByOneSweeps) {
+  for (int32_t lanes : {4, 8, 16}) {
+  if (!RunsRoundLanes(lanes)) continue;  // the processor has no such width
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    SCOPED_TRACE(testing::Message() << lanes << " lanes, seed " << seed);
     std::mt19937 random(seed);
     auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
     auto chance = [&random](float p) { return std::uniform_real_distribution<float>(0, 1)(random) < p; };
     SolverScene s;
+    s.tables.rounds.lanes = lanes;
     DynamicObject* ground = s.Ground();
     std::vector<DynamicObject*> boxes;
     for (int i = 0; i < 14; ++i) {
@@ -436,6 +446,7 @@ TEST(ContactRoundsTest, SweepsTakenRoundByRoundLeaveTheBitsOfTheOneByOneSweeps) 
       if (chance(0.2f)) c.flags |= kCollisionSticking;
       if (chance(0.3f)) c.impulse = uniform(0.0f, 2.0f);
       if (chance(0.05f)) c.flags |= kCollisionTwoSided | kCollisionNoFriction;
+      if (chance(0.05f)) c.flags |= kCollisionTwoSided | kCollisionNoFriction | kCollisionSolveFourTimes;
       if (chance(0.05f)) c.flags |= kCollisionRotationOnly | kCollisionTwoSided | kCollisionNoFriction;
       if (b != ground && chance(0.1f)) c.flags |= kCollisionSideBNoImpulse;
       if (chance(0.05f)) {
@@ -470,33 +481,51 @@ TEST(ContactRoundsTest, SweepsTakenRoundByRoundLeaveTheBitsOfTheOneByOneSweeps) 
     };
     auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
     const State start = save();
-    State results[2];
-    for (int byRounds = 0; byRounds < 2; ++byRounds) {
-      restore(start);
-      FastSolver::CopySortedContacts(entries.data(), count, s.group, s.tables);
-      if (byRounds == 1) {
-        ASSERT_TRUE(FastSolver::ScheduleSortedContacts(s.tables));
+    std::vector<uint32_t> startFlags;
+    for (DynamicObject* body : s.bodies) startFlags.push_back(body->flags);
+    // Each pass's sweeps, one by one and by rounds, from the same start.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first pass" : "second pass");
+      State results[2];
+      for (int byRounds = 0; byRounds < 2; ++byRounds) {
+        restore(start);
+        for (size_t i = 0; i < s.bodies.size(); ++i) s.bodies[i]->flags = startFlags[i];
+        if (pass == 0) {
+          const FastSolver::Levels levels = FastSolver::BuildContactLevels(s.group, s.tables);
+          FastSolver::CopyContactSets(levels, s.tables);
+          if (byRounds == 1) {
+            ASSERT_TRUE(FastSolver::ScheduleContactSets(s.tables, levels.numContactSets));
+          }
+          FastSolver::SweepContactSets(s.tables, levels.numContactSets);
+          FastSolver::PropagateShock(s.tables, levels.numContactSets);
+        } else {
+          FastSolver::CopySortedContacts(entries.data(), count, s.group, s.tables);
+          if (byRounds == 1) {
+            ASSERT_TRUE(FastSolver::ScheduleSortedContacts(s.tables));
+          }
+          FastSolver::SweepSortedContacts(s.tables, 4);
+          FastSolver::RelaxByHeight(s.tables, 3, s.group);
+        }
+        FastSolver::StoreCopies(s.tables);
+        results[byRounds] = save();
       }
-      FastSolver::SweepSortedContacts(s.tables, 4);
-      FastSolver::RelaxByHeight(s.tables, 3, s.group);
-      FastSolver::StoreCopies(s.tables);
-      results[byRounds] = save();
-    }
-    for (size_t i = 0; i < results[0].velocities.size(); ++i) {
-      for (int axis = 0; axis < 3; ++axis) {
-        ASSERT_EQ(bits(results[0].velocities[i][axis]), bits(results[1].velocities[i][axis])) << "velocity " << i;
+      for (size_t i = 0; i < results[0].velocities.size(); ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+          ASSERT_EQ(bits(results[0].velocities[i][axis]), bits(results[1].velocities[i][axis])) << "velocity " << i;
+        }
+      }
+      for (size_t i = 0; i < results[0].impulses.size(); ++i) {
+        ASSERT_EQ(bits(results[0].impulses[i]), bits(results[1].impulses[i])) << "body " << i;
+      }
+      for (size_t i = 0; i < results[0].contacts.size(); ++i) {
+        const Collision& one = results[0].contacts[i];
+        const Collision& round = results[1].contacts[i];
+        ASSERT_EQ(bits(one.impulse), bits(round.impulse)) << "contact " << i;
+        ASSERT_EQ(one.flags, round.flags) << "contact " << i;
+        for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(one.effectiveMass[k]), bits(round.effectiveMass[k])) << "contact " << i;
       }
     }
-    for (size_t i = 0; i < results[0].impulses.size(); ++i) {
-      ASSERT_EQ(bits(results[0].impulses[i]), bits(results[1].impulses[i])) << "body " << i;
-    }
-    for (size_t i = 0; i < results[0].contacts.size(); ++i) {
-      const Collision& one = results[0].contacts[i];
-      const Collision& round = results[1].contacts[i];
-      ASSERT_EQ(bits(one.impulse), bits(round.impulse)) << "contact " << i;
-      ASSERT_EQ(one.flags, round.flags) << "contact " << i;
-      for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(one.effectiveMass[k]), bits(round.effectiveMass[k])) << "contact " << i;
-    }
+  }
   }
 }
 
