@@ -275,32 +275,58 @@ void FastSolver::CopyContactSets(const Levels& levels, FastSolverTables& tables)
   }
 }
 
-bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
-  // The order of the forward sweeps: set by set, each set's Collisions as often as it repeats.
+namespace {
+
+// Puts the contact sets into the schedule's order for one sweep, each set's Collisions as often
+// as it repeats, from the first set to the last or the other way; the length, or -1 when the
+// sequence has no room.
+int32_t SequenceOfSets(FastSolverTables& tables, int32_t count, bool backward) {
   int32_t length = 0;
-  tables.scheduled = false;
-  for (int32_t i = 0; i < count; ++i) {
-    const SolverSet& set = tables.solverSets[i];
+  for (int32_t k = 0; k < count; ++k) {
+    const SolverSet& set = tables.solverSets[backward ? count - 1 - k : k];
     if (set.first < 0) continue;
     const int32_t repeats = RepeatsOf(tables.solverContacts[set.first]);
-    if (length + repeats * set.count > tables.scheduleSequenceCapacity) return false;
+    if (length + repeats * set.count > tables.scheduleSequenceCapacity) return -1;
     for (int32_t repeat = 0; repeat < repeats; ++repeat) {
-      for (int32_t k = 0; k < set.count; ++k) tables.scheduleSequence[length++] = set.first + k;
+      for (int32_t i = 0; i < set.count; ++i) tables.scheduleSequence[length++] = set.first + i;
     }
   }
-  tables.schedule.width = tables.rounds.lanes;
-  tables.scheduled = BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
-                                          tables.numSolverBodies, tables.scheduleScratch, tables.scheduleLaneCapacity,
-                                          tables.schedule) &&
-                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds);
-  return tables.scheduled;
+  return length;
+}
+
+// Schedules the first length contacts of the sequence into rounds.
+bool ScheduleSequence(FastSolverTables& tables, int32_t length, ContactRounds& rounds) {
+  tables.schedule.width = rounds.lanes;
+  return length >= 0 &&
+         BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
+                              tables.numSolverBodies, tables.scheduleScratch,
+                              std::min(tables.scheduleLaneCapacity, rounds.lanes * rounds.capacity), tables.schedule) &&
+         BuildContactRounds(tables.schedule, tables.solverContacts, rounds);
+}
+
+}  // namespace
+
+bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
+  tables.scheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, false), tables.rounds);
+  tables.backScheduled = false;
+  if (!tables.scheduled) return false;
+  // The backward sweeps' rounds, in the storage the forward ones leave.
+  ContactRounds& back = tables.backRounds;
+  back.lanes = tables.rounds.lanes;
+  back.storage = static_cast<unsigned char*>(tables.rounds.storage) +
+                 ContactRoundBytes(back.lanes) * static_cast<size_t>(tables.rounds.numRounds);
+  back.capacity = tables.rounds.capacity - tables.rounds.numRounds;
+  tables.backScheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, true), back);
+  return true;
 }
 
 void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
   SolverContact* const contacts = tables.solverContacts;
   const SolverSet* const sets = tables.solverSets;
   for (int32_t iteration = 0; iteration < kFirstPassIterations; ++iteration) {
-    if (iteration < kTwoWayIterations) {
+    if (iteration < kTwoWayIterations && tables.backScheduled) {
+      SolveContactRounds(tables.backRounds, contacts, false);
+    } else if (iteration < kTwoWayIterations) {
       for (int32_t i = count - 1; i >= 0; --i) {
         if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
       }
@@ -417,11 +443,7 @@ bool FastSolver::ScheduleSortedContacts(FastSolverTables& tables) {
   tables.scheduled = false;
   if (tables.numSolverContacts > tables.scheduleSequenceCapacity) return false;
   for (int32_t i = 0; i < tables.numSolverContacts; ++i) tables.scheduleSequence[i] = i;
-  tables.schedule.width = tables.rounds.lanes;
-  tables.scheduled = BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, tables.numSolverContacts,
-                                          tables.solverBodies, tables.numSolverBodies, tables.scheduleScratch,
-                                          tables.scheduleLaneCapacity, tables.schedule) &&
-                     BuildContactRounds(tables.schedule, tables.solverContacts, tables.rounds);
+  tables.scheduled = ScheduleSequence(tables, tables.numSolverContacts, tables.rounds);
   return tables.scheduled;
 }
 
@@ -470,6 +492,7 @@ void FastSolver::StoreCopies(FastSolverTables& tables) {
   tables.numSolverContacts = 0;
   tables.numSolverBodies = 0;
   tables.scheduled = false;
+  tables.backScheduled = false;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables) {

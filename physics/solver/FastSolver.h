@@ -62,12 +62,14 @@ struct FastSolverTables {
   int32_t numSolverContacts = 0;
   // The rounds in which the second pass takes its copies (ContactSchedule.h), when scheduled.
   ContactSchedule schedule;
-  ContactRounds rounds;  // the schedule's rounds laid out for the round kernels
+  ContactRounds rounds;      // the schedule's rounds laid out for the round kernels
+  ContactRounds backRounds;  // the first pass's backward sweeps', in the storage after them
   ScheduleScratch scheduleScratch;
   int32_t* scheduleSequence = nullptr;  // the order the rounds keep
   int32_t scheduleSequenceCapacity = 0;  // kJointRowRepeats per contact copy
   int32_t scheduleLaneCapacity = 0;
   bool scheduled = false;
+  bool backScheduled = false;
 };
 
 class FastSolver {
@@ -87,8 +89,9 @@ class FastSolver {
   static Levels BuildContactLevels(CollisionGroup& group, FastSolverTables& tables);
   // Copies the levels' contact sets (their Collisions set by set) and bodies.
   static void CopyContactSets(const Levels& levels, FastSolverTables& tables);
-  // Groups the forward sweeps' Collisions into rounds (ContactSchedule.h), as
-  // ScheduleSortedContacts does for the second pass; the backward sweeps take them one by one.
+  // Groups the sweeps' Collisions into rounds (ContactSchedule.h), as ScheduleSortedContacts
+  // does for the second pass: the forward sweeps' and, where the storage has room, the backward
+  // sweeps'.
   static bool ScheduleContactSets(FastSolverTables& tables, int32_t numContactSets);
   static void SweepContactSets(FastSolverTables& tables, int32_t numContactSets);
   static void PropagateShock(FastSolverTables& tables, int32_t numContactSets);
