@@ -243,7 +243,7 @@ ZO_API int ZoPhysics_GetSpacialDivisionType(ZoPhysics* physics);
 ZO_API void ZoPhysics_SetSpacialDivisionMinSize(ZoPhysics* physics, float minSize);
 /// The stored smallest cell size.
 ZO_API float ZoPhysics_GetSpacialDivisionMinSize(ZoPhysics* physics);
-/// Sets the broad-phase memory budget (bytes) of types 0 and 2 to 4. Type 0 clamps it to 1 GiB (1073741824 bytes, more than a million bodies use) and takes memory from it only as its bodies need nodes. Default 262144.
+/// Sets the broad-phase memory budget (bytes) of types 0 and 2 to 4. Type 0 clamps it to 1 GiB (1073741824 bytes, more than a million bodies use) and takes memory from it only as its bodies need nodes (the budget counts its nodes in 32-bit words, 44 and 16 bytes; with 64-bit pointers and the bounds each node keeps of what it holds, the octree takes up to about 3.6 times the budget): give it about 100 bytes per body for bodies spread like a town's or a crowd's (the default holds some 2 500), and up to 60 bytes per level of its tree (11 at the default dimensions and cell size) for each body far from all others. Short of that, bodies are filed high in the tree, where every pair search and query near them meets them all: a body beside 10 000 resting ones costs some 50 times what it costs alone at the default budget, and the same as alone at 1000000 bytes. Default 262144.
 ZO_API void ZoPhysics_SetSpacialDivisionMaxMemory(ZoPhysics* physics, int maxMemory);
 /// The stored memory budget.
 ZO_API int ZoPhysics_GetSpacialDivisionMaxMemory(ZoPhysics* physics);

@@ -529,6 +529,8 @@ void DynamicObject::CalculateWorldAABB() {
   const AABB shapeBox = GetShapeAABB();
   worldAABB = Transform(shapeBox, frame);
   worldAABB.Merge(Transform(shapeBox, nextFrame));
+  // The broad phase keeps bounds of the boxes it files; it hears of a box changed in place.
+  if (IsInSpaceDivision() && GetRegisteredWorld() != nullptr) BodyWorld::WorldBoxChanged(*this);
 }
 
 Physics* DynamicObject::GetPhysics() const { return context != nullptr ? context->physics : nullptr; }

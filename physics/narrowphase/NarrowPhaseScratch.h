@@ -7,6 +7,7 @@
 
 #include "foundation/Vec3.h"
 #include "narrowphase/PolygonContactFilter.h"
+#include "narrowphase/SweptTests.h"
 #include "shapes/CollisionObjectConvex.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ struct PendingCrossing {
   float edgeDepth;  // how far the hull edge reaches behind the polygon's plane
 };
 
+// A hull's edges worked out once for all the polygons of a pair up to this many; a convex
+// polyhedron of kConvexMaxVertices vertices has at most three per vertex less six.
+constexpr int32_t kPreparedHullEdges = 3 * kConvexMaxVertices - 6;
+
 // What a hull's test against the polygons of a mesh keeps while it goes from polygon to polygon.
 struct HullPolygonScratch {
   PendingCrossing pendingCrossings[kPendingCapacity];
@@ -46,6 +51,10 @@ struct HullPolygonScratch {
   Vec3 cornersInside[kPendingCapacity];
   int32_t cornersInsideCount = 0;
   float hullVertexHeights[kConvexMaxVertices];  // above the polygon under test
+  // Per hull edge: the normal of its triangle with the hull's centre, and its sweep over the
+  // step.
+  Vec3 edgeTriangleNormals[kPreparedHullEdges];
+  SweptEdge sweptEdges[kPreparedHullEdges];
 };
 
 struct NarrowPhaseScratch {

@@ -60,6 +60,8 @@ int32_t& pendingCount = narrowPhaseScratch.hullPolygon.pendingCount;
 Vec3* const cornersInside = narrowPhaseScratch.hullPolygon.cornersInside;
 int32_t& cornersInsideCount = narrowPhaseScratch.hullPolygon.cornersInsideCount;
 float* const hullVertexHeights = narrowPhaseScratch.hullPolygon.hullVertexHeights;
+Vec3* const edgeTriangleNormals = narrowPhaseScratch.hullPolygon.edgeTriangleNormals;
+SweptEdge* const sweptEdges = narrowPhaseScratch.hullPolygon.sweptEdges;
 
 // A new half of a crossing: reported merged with its partner from another polygon, or kept
 // until the partner comes.
@@ -234,6 +236,22 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   const Vec3 centre = TransformPoint(hull.centre, frame0);
   pendingCount = 0;
   cornersInsideCount = 0;
+  // What each hull edge brings to every polygon, worked out for the pair when a polygon first
+  // needs it (most hulls have no more edges than the scratch holds).
+  const int32_t edgeCount = hull.GetEdgeCount();
+  const bool prepared = edgeCount <= kPreparedHullEdges;
+  bool edgesReady = false;
+  const auto prepareEdges = [&] {
+    for (int32_t h = 0; h < edgeCount; ++h) {
+      const ConvexEdge& hullEdge = hull.edges[h];
+      edgeTriangleNormals[h] = HullEdgeTriangleNormal(centre, starts[hullEdge.vertexA], starts[hullEdge.vertexB]);
+      if (moving) {
+        sweptEdges[h] = SweptEdge(starts[hullEdge.vertexB], starts[hullEdge.vertexA], ends[hullEdge.vertexB],
+                                  ends[hullEdge.vertexA]);
+      }
+    }
+    edgesReady = true;
+  };
 
   ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
     const Vec3& n = face.normal;
@@ -270,12 +288,12 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
 
     // Hull edges against the polygon's edges. Each corner's side of a hull edge's triangle is
     // worked out once and serves the two polygon edges that meet there.
-    const int32_t edgeCount = hull.GetEdgeCount();
+    if (prepared && !edgesReady) prepareEdges();
     for (int32_t h = 0; h < edgeCount; ++h) {
       const ConvexEdge& hullEdge = hull.edges[h];
       const Vec3& e0 = starts[hullEdge.vertexA];
       const Vec3& e1 = starts[hullEdge.vertexB];
-      const Vec3 triangleNormal = HullEdgeTriangleNormal(centre, e0, e1);
+      const Vec3 triangleNormal = prepared ? edgeTriangleNormals[h] : HullEdgeTriangleNormal(centre, e0, e1);
       const float firstSide = TriangleSide(triangleNormal, centre, face.Corner(0));
       float startSide = firstSide;
       for (int32_t i = 0; i < face.cornerCount; ++i) {
@@ -285,19 +303,21 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
         const float endSide = next == 0 ? firstSide : TriangleSide(triangleNormal, centre, end);
         const float sideOfStart = startSide;
         startSide = endSide;
-        PendingCrossing crossing{Vec3(), Vec3(), n, face.EdgeNormal(i), h, 0.0f, 0.0f};
-        if (EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, crossing.position,
-                                crossing.normal, crossing.depth)) {
-          crossing.edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
-          AddCrossing(context, crossing, 0.0f, attribute);
+        Vec3 position;
+        Vec3 normal;
+        float depth = 0.0f;
+        if (EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, position, normal,
+                                depth)) {
+          const float edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
+          AddCrossing(context, {position, normal, n, face.EdgeNormal(i), h, depth, edgeDepth}, 0.0f, attribute);
           continue;
         }
         if (!moving) continue;
         SweptHit hit;
-        if (!SweptEdgeEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA], start, end, hit)) continue;
-        crossing.position = hit.point;
-        crossing.normal = hit.normal;
-        AddCrossing(context, crossing, hit.time, attribute);
+        const bool swept = prepared ? SweptEdgeEdge(sweptEdges[h], start, end, hit)
+                                    : SweptEdgeEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA], start, end, hit);
+        if (!swept) continue;
+        AddCrossing(context, {hit.point, hit.normal, n, face.EdgeNormal(i), h, 0.0f, 0.0f}, hit.time, attribute);
       }
     }
   });

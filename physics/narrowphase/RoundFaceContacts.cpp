@@ -58,9 +58,14 @@ void BallAgainstFace(const FaceOutline& face, const BallPass& ball, FaceContactS
   const float r = ball.radius;
   const float separation = face.Height(c0);
 
-  // Edge i runs from corner i to corner i + 1.
-  bool edgeMarked[kMaxFaceCorners] = {};
-  bool cornerMarked[kMaxFaceCorners] = {};
+  // Edge i runs from corner i to corner i + 1. Only the face's own corners are cleared: a
+  // whole-array clear costs more than the rest of a typical face's test.
+  bool edgeMarked[kMaxFaceCorners];
+  bool cornerMarked[kMaxFaceCorners];
+  for (int32_t i = 0; i < cornerCount; ++i) {
+    edgeMarked[i] = false;
+    cornerMarked[i] = false;
+  }
   bool anyMarked = false;
   bool inside = false;
   auto besideMarkedEdge = [&](int32_t i) { return edgeMarked[face.Previous(i)] || edgeMarked[i]; };
@@ -293,7 +298,9 @@ CapsulePasses::CapsulePasses(const CollisionObjectCapsule& capsule, const Frame&
 }
 
 void CapsuleAgainstFace(const FaceOutline& face, const CapsulePasses& capsule, FaceContactSink& sink) {
-  bool cornersMarked[kMaxFaceCorners] = {};
+  if (face.cornerCount > kMaxFaceCorners) return;  // as each of the three tests does
+  bool cornersMarked[kMaxFaceCorners];
+  for (int32_t i = 0; i < face.cornerCount; ++i) cornersMarked[i] = false;
   BallAgainstFace(face, capsule.endA, sink, cornersMarked);
   BallAgainstFace(face, capsule.endB, sink, cornersMarked);
   CapsuleSegmentAgainstFace(face, capsule.segment, cornersMarked, sink);

@@ -112,13 +112,19 @@ int LineMeetsTorus(const Vec3& nearest, const Vec3& direction, float circleRadiu
 
 bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0, const Vec3& q1,
                    SweptHit& hit) {
+  return SweptEdgeEdge(SweptEdge(a0, b0, a1, b1), q0, q1, hit);
+}
+
+bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, SweptHit& hit) {
+  const Vec3& a0 = moving.a0;
+  const Vec3& a1 = moving.a1;
+  const Vec3& offsetChange = moving.offsetChange;
+  const Vec3& startEdge = moving.startEdge;
+  const Vec3& edgeChange = moving.edgeChange;
   // The moving edge is p(t) + e(t)·u; it is coplanar with the fixed edge where the triple
   // product (p(t) − q0)·(e(t) × f) vanishes, a quadratic in t.
   const Vec3 fixedEdge = q1 - q0;
   const Vec3 startOffset = a0 - q0;
-  const Vec3 offsetChange = a1 - a0;
-  const Vec3 startEdge = b0 - a0;
-  const Vec3 edgeChange = (b1 - a1) - startEdge;
   const Vec3 startCross = Cross(startEdge, fixedEdge);
   const Vec3 changeCross = Cross(edgeChange, fixedEdge);
   const float quadratic = Dot(offsetChange, changeCross);
@@ -160,7 +166,7 @@ bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b
   if (acrossLength < kParallelEdgesCross) return false;
   Vec3 normal = across / acrossLength;
   // against the motion of the moving edge's point that touches (fraction u along it)
-  const Vec3 retreat = (a0 + startEdge * u) - (a1 + (b1 - a1) * u);
+  const Vec3 retreat = (a0 + startEdge * u) - (a1 + moving.endEdge * u);
   if (Dot(normal, retreat) < 0.0f) normal = -normal;
   hit = {time, a0 + startEdge * u, normal};
   return true;

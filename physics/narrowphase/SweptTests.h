@@ -43,6 +43,23 @@ int LineMeetsTorus(const Vec3& nearest, const Vec3& direction, float circleRadiu
 bool SweptEdgeEdge(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0, const Vec3& q1,
                    SweptHit& hit);
 
+// A moving edge worked out once for sweeping it against many fixed edges: the same test, to
+// the bit, as SweptEdgeEdge with its a0, b0, a1 and b1.
+struct SweptEdge {
+  SweptEdge() = default;
+  SweptEdge(const Vec3& a0In, const Vec3& b0, const Vec3& a1In, const Vec3& b1)
+      : a0(a0In), a1(a1In), offsetChange(a1In - a0In), startEdge(b0 - a0In), endEdge(b1 - a1In),
+        edgeChange(endEdge - startEdge) {}
+
+  Vec3 a0;
+  Vec3 a1;
+  Vec3 offsetChange;  // a1 - a0
+  Vec3 startEdge;     // b0 - a0
+  Vec3 endEdge;       // b1 - a1
+  Vec3 edgeChange;    // (b1 - a1) - (b0 - a0)
+};
+bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, SweptHit& hit);
+
 // A capsule axis of `radius` moving from a0–b0 to a1–b1 against the fixed segment q0–q1:
 // the moving edge is offset by the radius towards the fixed one and swept as an edge, so
 // point lies on the capsule's surface in its start pose and the normal points from the

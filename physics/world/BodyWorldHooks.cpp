@@ -6,6 +6,7 @@
 #include "world/CollisionIterator.h"
 #include "world/CollisionManager.h"
 #include "world/Physics.h"
+#include "world/SpaceDivision.h"
 
 namespace ZO {
 namespace BodyWorld {
@@ -15,6 +16,9 @@ void AddToMovingList(DynamicObject& body, bool evict) { body.GetPhysics()->AddTo
 void SetAtRest(DynamicObject& body) { body.GetPhysics()->SetDynamicObjectAtRest(&body); }
 void MarkPairsChanged(DynamicObject& body) { body.GetPhysics()->MarkObjectPairsChanged(&body); }
 void ReplaceInSpaceDivision(DynamicObject& body) { body.GetPhysics()->ReplaceInSpaceDivision(&body); }
+void WorldBoxChanged(DynamicObject& body) {
+  if (SpaceDivision* division = body.GetPhysics()->spaceDivision) division->BoxChanged(&body);
+}
 
 ObjectPair* FindPair(DynamicObject& body, DynamicObject& other, bool create) {
   // The shorter list is searched; a pair is in both.

@@ -29,6 +29,8 @@ void SetAtRest(DynamicObject& body);
 void MarkPairsChanged(DynamicObject& body);
 // Files the body again under its current world box.
 void ReplaceInSpaceDivision(DynamicObject& body);
+// The world box of a body filed in the space division was recomputed where it is filed.
+void WorldBoxChanged(DynamicObject& body);
 
 // The body's side of the collision store's pairs (the records belong to the store).
 // The pair of the body and other, searched in the shorter of the two pair lists; with create,

@@ -306,7 +306,7 @@ void CollisionGathering::FindPartners(Physics& world, DynamicObject& body, int32
   PairFilter::ExcludeKnownPartners(body);
   if (world.spaceDivision == nullptr) return;
   Seeker seeker{&world, &body, pass};
-  world.spaceDivision->QueryBox(&body.worldAABB, ConsiderCandidate, &seeker);
+  world.spaceDivision->QueryOverlaps(&body.worldAABB, ConsiderCandidate, &seeker);
 }
 
 void CollisionGathering::TestPending(Physics& world, int32_t pass) {

@@ -3,9 +3,10 @@
 // more bodies than truly qualify; every caller applies its own exact test.
 //
 // How the world drives it: registration = Add then Update; removal = Remove then Detach;
-// gathering = Remove before a body's query and Update after it; re-placing a body whose
-// frame was set = Remove then Update. A body is found by the queries only while it is
-// placed. Update, Remove and the queries allocate nothing.
+// gathering = Remove before a body's query (QueryOverlaps) and Update after it; re-placing a
+// body whose frame was set = Remove then Update; a box recomputed in place = BoxChanged. A body
+// is found by the queries only while it is placed. Update, Remove and the queries allocate
+// nothing.
 #pragma once
 
 #include "foundation/AABB.h"
@@ -35,6 +36,15 @@ class SpaceDivision {
   virtual void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) = 0;
   // Slot 6: calls callback(object, context) for every candidate near the segment.
   virtual void QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback, void* context) = 0;
+  // Slot 7: the placed object's box changed where it is (it stays filed as it was); a
+  // structure that keeps bounds of its objects' boxes takes the new box into them.
+  virtual void BoxChanged(SpaceDivisionObject* object) { (void)object; }
+  // Slot 8: the candidates of QueryBox, in its order, less any whose box surely does not
+  // overlap the box (boxes that only touch do not); what the pair search asks, since it pairs
+  // no such candidate.
+  virtual void QueryOverlaps(const AABB* box, SpaceDivisionCallback callback, void* context) {
+    QueryBox(box, callback, context);
+  }
 
   static void Destroy(SpaceDivision* division);
 

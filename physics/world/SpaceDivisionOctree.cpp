@@ -34,9 +34,6 @@ constexpr float kFallbackRootSide = 1.0f;
 // more is allowed for the rounding of the cell coordinates.
 constexpr float kCentreCellRounding = 0.5f;
 constexpr float kCellCoordinateSlack = 0.25f;
-// Objects reach up to half a node beyond their node, so a segment is tested against the
-// node's cube grown to three times its half size.
-constexpr float kSegmentReachFactor = 3.0f;
 constexpr int32_t kLargestReach = 1 << 30;
 
 }  // namespace
@@ -189,16 +186,23 @@ SpaceDivisionOctree::CompactNode* SpaceDivisionOctree::TakeCompactNode() {
 
 void SpaceDivisionOctree::FreeNode(Node* node) {
   ZO_ASSERT(node != &root && node->objects == nullptr && node->childCount == 0);
+  // Back to the state of a node never used; its child slots are empty already. A node handed
+  // out again must not be loose, or marking above it would stop there.
+  node->octant = 0;
+  node->childOctant = 0;
+  node->childMask = 0;
+  node->loose = 0;
+  node->subtree = Bounds();
+  node->own = Bounds();
   if (node->full) {
     FullNode* full = static_cast<FullNode*>(node);
-    *full = FullNode();
-    full->full = 1;
+    ZO_ASSERT(full->children[0] == nullptr && full->children[7] == nullptr);
     full->parent = freeFullNodes;
     freeFullNodes = full;
     ++freeFullCount;
   } else {
     CompactNode* compact = static_cast<CompactNode*>(node);
-    *compact = CompactNode();
+    ZO_ASSERT(compact->child == nullptr);
     compact->parent = freeCompactNodes;
     freeCompactNodes = compact;
     ++freeCompactCount;
@@ -224,6 +228,9 @@ void SpaceDivisionOctree::MoveNode(Node* from, Node* to) {
     }
     from->childCount = 0;
   }
+  to->loose = from->loose;
+  to->subtree = from->subtree;
+  to->own = from->own;
   to->objects = from->objects;
   from->objects = nullptr;
   if (to->objects != nullptr) to->objects->divisionPrevNext = &to->objects;
@@ -286,12 +293,14 @@ void SpaceDivisionOctree::Update(SpaceDivisionObject* object) {
   node->objects = object;
   object->divisionPrevNext = &node->objects;
   object->divisionNode = node;
+  Widen(node, box);
 }
 
 void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
   if (!object->IsInSpaceDivision()) return;
   Node* node = static_cast<Node*>(object->divisionNode);
   object->UnlinkFromDivision();
+  MarkLoose(node);  // the bounds still hold the object: the next segment query narrows them
 
   // Give back every node left empty on the way up, and shrink a full node that is down to
   // one child, so that the arena is there for the next dense spot.
@@ -317,9 +326,22 @@ void SpaceDivisionOctree::Remove(SpaceDivisionObject* object) {
 // ---- Queries
 
 void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) {
+  RunBoxQuery(box, callback, context, false);
+}
+
+void SpaceDivisionOctree::QueryOverlaps(const AABB* box, SpaceDivisionCallback callback, void* context) {
+  RunBoxQuery(box, callback, context, true);
+}
+
+void SpaceDivisionOctree::RunBoxQuery(const AABB* box, SpaceDivisionCallback callback, void* context, bool prune) {
   BoxQuery query;
   query.callback = callback;
   query.context = context;
+  query.prune = prune;
+  for (int axis = 0; axis < 3; ++axis) {
+    query.lower[axis] = box->centre[axis] - box->extent[axis];
+    query.upper[axis] = box->centre[axis] + box->extent[axis];
+  }
   const int32_t lastCell = cellsPerAxis - 1;
   for (int axis = 0; axis < 3; ++axis) {
     const float centre = (box->centre[axis] - rootMinimum[axis]) * cellScale;
@@ -348,80 +370,192 @@ void SpaceDivisionOctree::QueryBox(const AABB* box, SpaceDivisionCallback callba
   VisitBox(&root, levels, rootCoordinates, query);
 }
 
-void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
-  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    query.callback(object, query.context);
-    object = next;
-  }
-  if (node->childCount == 0) return;
-  const int childLevel = level - 1;
-  const int32_t* lowest = query.lowest[childLevel];
-  const int32_t* highest = query.highest[childLevel];
-  // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
-  // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
-  // Starting from the octants that hold a child leaves no empty slot to look at.
-  constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
-  uint32_t near = node->childMask;
+// Whether bounds can hold a box that overlaps the query's (always, unless pruning). Overlaps
+// rounds the difference of the centres and the sum of the extents once each, and rounding keeps
+// order, so two boxes it takes to overlap truly overlap; then the query's rounded upper corner
+// lies no lower than the other box's rounded lower corner, which lies no lower than its line-query
+// bound, and so on every axis and side. NaN in the query leaves every bound in reach.
+bool SpaceDivisionOctree::MayReach(const Bounds& bounds, const BoxQuery& query) {
+  if (!query.prune) return true;
   for (int axis = 0; axis < 3; ++axis) {
-    const int32_t lower = coordinates[axis] * 2;
-    if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
-    if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
+    if (query.upper[axis] < bounds.lower[axis] || query.lower[axis] > bounds.upper[axis]) return false;
   }
-  if (near == 0) return;
-  if (!node->full) {
-    const CompactNode* compact = static_cast<const CompactNode*>(node);
-    const int octant = compact->childOctant;
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitBox(compact->child, childLevel, childCoordinates, query);
+  return true;
+}
+
+// A node the walk reaches (and whose bounds can reach the box): its objects, then the children
+// near the box, in octant order. A run of compact nodes is followed in a loop.
+void SpaceDivisionOctree::VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query) {
+  int32_t at[3] = {coordinates[0], coordinates[1], coordinates[2]};
+  for (;;) {
+    if (node->objects != nullptr && MayReach(node->own, query)) {
+      for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+        SpaceDivisionObject* next = object->divisionNext;
+        query.callback(object, query.context);
+        object = next;
+      }
+    }
+    if (node->childCount == 0) return;
+    const int childLevel = level - 1;
+    const int32_t* lowest = query.lowest[childLevel];
+    const int32_t* highest = query.highest[childLevel];
+    if (!node->full) {
+      // the one child, if it lies in the range of nodes near the box on every axis
+      const CompactNode* compact = static_cast<const CompactNode*>(node);
+      const int octant = compact->childOctant;
+      const int32_t child[3] = {at[0] * 2 + ((octant >> 2) & 1), at[1] * 2 + ((octant >> 1) & 1), at[2] * 2 + (octant & 1)};
+      for (int axis = 0; axis < 3; ++axis) {
+        if (child[axis] < lowest[axis] || child[axis] > highest[axis]) return;
+      }
+      if (!MayReach(compact->child->subtree, query)) return;
+      node = compact->child;
+      level = childLevel;
+      for (int axis = 0; axis < 3; ++axis) at[axis] = child[axis];
+      continue;
+    }
+    // The children near the box, one bit per octant: octant bits 2, 1 and 0 are the child's
+    // halves on x, y and z, and these masks hold the octants in the lower half of each axis.
+    // Starting from the octants that hold a child leaves no empty slot to look at.
+    constexpr uint32_t kLowerHalf[3] = {0x0F, 0x33, 0x55};
+    uint32_t near = node->childMask;
+    for (int axis = 0; axis < 3; ++axis) {
+      const int32_t lower = at[axis] * 2;
+      if (lower < lowest[axis] || lower > highest[axis]) near &= ~kLowerHalf[axis];
+      if (lower + 1 < lowest[axis] || lower + 1 > highest[axis]) near &= kLowerHalf[axis];
+    }
+    const FullNode* full = static_cast<const FullNode*>(node);
+    for (; near != 0; near &= near - 1) {
+      const int octant = std::countr_zero(near);
+      const Node* child = full->children[octant];
+      if (!MayReach(child->subtree, query)) continue;
+      const int32_t childCoordinates[3] = {at[0] * 2 + ((octant >> 2) & 1), at[1] * 2 + ((octant >> 1) & 1),
+                                           at[2] * 2 + (octant & 1)};
+      VisitBox(child, childLevel, childCoordinates, query);
+    }
     return;
   }
-  const FullNode* full = static_cast<const FullNode*>(node);
-  for (; near != 0; near &= near - 1) {
-    const int octant = std::countr_zero(near);
-    const Node* child = full->children[octant];
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitBox(child, childLevel, childCoordinates, query);
+}
+
+void SpaceDivisionOctree::BoxChanged(SpaceDivisionObject* object) {
+  if (!object->IsInSpaceDivision()) return;
+  Node* node = static_cast<Node*>(object->divisionNode);
+  Widen(node, *object->GetWorldAABB());
+  MarkLoose(node);  // they may still hold the old box
+}
+
+// Loose nodes always have loose parents, so the marking stops at the first one it meets.
+void SpaceDivisionOctree::MarkLoose(Node* node) {
+  for (; node != nullptr && node->loose == 0; node = node->parent) node->loose = 1;
+}
+
+namespace {
+
+// Widens the bounds to take in the line-query box of an object. A box with an extent below zero
+// (or NaN) or bounds that are not finite widens them without limit on that axis: the queries'
+// own tests may let such a body through, so no bound may shut it out.
+void TakeInObject(const AABB& box, float lower[3], float upper[3]) {
+  float boxLower[3];
+  float boxUpper[3];
+  LineQueryBounds(box, boxLower, boxUpper);
+  for (int axis = 0; axis < 3; ++axis) {
+    // with an extent of zero or more the lower bound lies below the upper one, so they are
+    // both finite when the lower lies above minus infinity and the upper below infinity
+    if (!(box.extent[axis] >= 0.0f && boxLower[axis] > -INFINITY && boxUpper[axis] < INFINITY)) {
+      boxLower[axis] = -INFINITY;
+      boxUpper[axis] = INFINITY;
+    }
+    if (boxLower[axis] < lower[axis]) lower[axis] = boxLower[axis];
+    if (boxUpper[axis] > upper[axis]) upper[axis] = boxUpper[axis];
   }
+}
+
+bool Holds(const float lower[3], const float upper[3], const float boxLower[3], const float boxUpper[3]) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (!(lower[axis] <= boxLower[axis] && upper[axis] >= boxUpper[axis])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Takes the box of an object of the node into the node's bounds and those above it, up to
+// the first that holds it already (those above a node always hold its bounds).
+void SpaceDivisionOctree::Widen(Node* node, const AABB& box) {
+  Bounds boxBounds;
+  TakeInObject(box, boxBounds.lower, boxBounds.upper);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (boxBounds.lower[axis] < node->own.lower[axis]) node->own.lower[axis] = boxBounds.lower[axis];
+    if (boxBounds.upper[axis] > node->own.upper[axis]) node->own.upper[axis] = boxBounds.upper[axis];
+  }
+  for (; node != nullptr; node = node->parent) {
+    Bounds& bounds = node->subtree;
+    if (Holds(bounds.lower, bounds.upper, boxBounds.lower, boxBounds.upper)) return;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (boxBounds.lower[axis] < bounds.lower[axis]) bounds.lower[axis] = boxBounds.lower[axis];
+      if (boxBounds.upper[axis] > bounds.upper[axis]) bounds.upper[axis] = boxBounds.upper[axis];
+    }
+  }
+}
+
+// The node's bounds narrowed to its objects' boxes as they are now and its children's bounds,
+// narrowing the loose children first.
+void SpaceDivisionOctree::Refit(Node* node) {
+  Bounds bounds;
+  for (SpaceDivisionObject* object = node->objects; object != nullptr; object = object->divisionNext) {
+    TakeInObject(*object->GetWorldAABB(), bounds.lower, bounds.upper);
+  }
+  node->own = bounds;
+  for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
+    Node* child = GetChild(node, std::countr_zero(mask));
+    if (child->loose != 0) Refit(child);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (child->subtree.lower[axis] < bounds.lower[axis]) bounds.lower[axis] = child->subtree.lower[axis];
+      if (child->subtree.upper[axis] > bounds.upper[axis]) bounds.upper[axis] = child->subtree.upper[axis];
+    }
+  }
+  node->subtree = bounds;
+  node->loose = 0;
+}
+
+// The line query's own test of a body's box, on bounds that hold the boxes. For a segment whose
+// start and change are finite, each slab time only moves outwards as the bounds widen, so a
+// body the line query's test lets through is never shut out; a segment beyond the floats'
+// range (or NaN) could miss bounds around a box it crosses, and meets every node instead.
+bool SpaceDivisionOctree::Crosses(const Bounds& bounds, const SegmentQuery& query) {
+  return !query.slabs.IsFinite() || query.slabs.Crosses(bounds.lower, bounds.upper);
 }
 
 void SpaceDivisionOctree::QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback,
                                        void* context) {
-  const int32_t rootCoordinates[3] = {0, 0, 0};
-  VisitSegment(&root, levels, rootCoordinates, *start, *end, callback, context);
+  if (root.loose != 0) Refit(&root);
+  const float from[3] = {start->x, start->y, start->z};
+  const float to[3] = {end->x, end->y, end->z};
+  const SegmentQuery query{SegmentSlabs(from, to), callback, context};
+  if (Crosses(root.subtree, query)) VisitSegment(&root, query);
 }
 
-void SpaceDivisionOctree::VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start,
-                                       const Vec3& end, SpaceDivisionCallback callback, void* context) {
-  const float side = cellSize * static_cast<float>(1 << level);
-  const float half = side * 0.5f;
-  const int32_t lastCoordinate = (1 << (levels - level)) - 1;
-  float lower[3];
-  float upper[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    const float centre = rootMinimum[axis] + static_cast<float>(coordinates[axis]) * side + half;
-    // Objects beyond the root are filed in its border nodes, so a border node reaches out
-    // without bound on that side.
-    lower[axis] = coordinates[axis] == 0 ? -INFINITY : centre - half * kSegmentReachFactor;
-    upper[axis] = coordinates[axis] == lastCoordinate ? INFINITY : centre + half * kSegmentReachFactor;
-  }
-  const float from[3] = {start.x, start.y, start.z};
-  const float to[3] = {end.x, end.y, end.z};
-  if (!SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f)) return;
-  for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
-    SpaceDivisionObject* next = object->divisionNext;
-    callback(object, context);
-    object = next;
+// A node whose bounds the segment crosses: its objects if it crosses theirs, then the
+// children whose bounds it crosses, in octant order. The bodies come in the order a walk of
+// every node would offer them, less those no bound lets through, so that the line query's
+// nearest hit, ties included, is what it would be without the bounds.
+void SpaceDivisionOctree::VisitSegment(const Node* node, const SegmentQuery& query) {
+  if (node->objects != nullptr && Crosses(node->own, query)) {
+    for (SpaceDivisionObject* object = node->objects; object != nullptr;) {
+      SpaceDivisionObject* next = object->divisionNext;
+      query.callback(object, query.context);
+      object = next;
+    }
   }
   if (node->childCount == 0) return;
-  for (int octant = 0; octant < 8; ++octant) {
-    Node* child = GetChild(node, octant);
-    if (child == nullptr) continue;
-    const int32_t childCoordinates[3] = {coordinates[0] * 2 + ((octant >> 2) & 1),
-                                         coordinates[1] * 2 + ((octant >> 1) & 1), coordinates[2] * 2 + (octant & 1)};
-    VisitSegment(child, level - 1, childCoordinates, start, end, callback, context);
+  if (!node->full) {
+    const Node* child = static_cast<const CompactNode*>(node)->child;
+    if (Crosses(child->subtree, query)) VisitSegment(child, query);
+    return;
+  }
+  const FullNode* full = static_cast<const FullNode*>(node);
+  for (uint32_t mask = node->childMask; mask != 0; mask &= mask - 1) {
+    const Node* child = full->children[std::countr_zero(mask)];
+    if (Crosses(child->subtree, query)) VisitSegment(child, query);
   }
 }
 

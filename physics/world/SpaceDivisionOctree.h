@@ -6,10 +6,19 @@
 // runs dry an object simply stays in the deepest node that could be had, which keeps the
 // queries correct, only slower. Nodes are made as the tree first needs them, and budgets
 // beyond 1 GiB are clamped to it, so a large budget costs only what the bodies use.
+//
+// Every node also keeps bounds of what lies in and below it, which always hold the line-query
+// box (SpaceDivisionGeometry.h) of every object in and below it: filing an object or changing
+// its box in place widens the bounds on the way up until they already hold it. Removing only
+// marks the node and those above it loose; the next segment query narrows the loose ones to
+// what they hold before it walks. Queries look only into bounds that can reach what they ask
+// about, and offer what they find in the order of the walk without bounds.
 #pragma once
 
 #include "world/SpaceDivision.h"
+#include "world/SpaceDivisionGeometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace ZO {
@@ -24,7 +33,9 @@ class SpaceDivisionOctree final : public SpaceDivision {
   void Update(SpaceDivisionObject* object) override;
   void Remove(SpaceDivisionObject* object) override;
   void QueryBox(const AABB* box, SpaceDivisionCallback callback, void* context) override;
+  void QueryOverlaps(const AABB* box, SpaceDivisionCallback callback, void* context) override;
   void QuerySegment(const Vec3* start, const Vec3* end, SpaceDivisionCallback callback, void* context) override;
+  void BoxChanged(SpaceDivisionObject* object) override;
 
   int32_t GetLevels() const { return levels; }
   const Vec3& GetRootCentre() const { return rootCentre; }
@@ -36,14 +47,25 @@ class SpaceDivisionOctree final : public SpaceDivision {
   int32_t GetFreeCompactNodeCount() const { return freeCompactCount; }
 
  private:
+  // A box as its lowest and highest corner; empty (lower above upper) until something is in it.
+  struct Bounds {
+    float lower[3] = {INFINITY, INFINITY, INFINITY};
+    float upper[3] = {-INFINITY, -INFINITY, -INFINITY};
+  };
+  // What a segment query reads of a node comes first, in one cache line of 64 bytes.
   struct Node {
+    // At least the union of the line-query boxes of the node's objects and of its children's
+    // bounds; exactly that unless loose.
+    Bounds subtree;
     SpaceDivisionObject* objects = nullptr;
-    Node* parent = nullptr;  // also the free-list link while the node is in the arena
     uint8_t octant = 0;      // slot in the parent
     uint8_t childCount = 0;
     uint8_t full = 0;          // eight child slots, or one child and its octant
     uint8_t childOctant = 0;   // compact nodes: the octant of their one child
     uint8_t childMask = 0;     // one bit per octant that holds a child
+    uint8_t loose = 0;         // the bounds may hold more than what is below; so may the parent's
+    Bounds own;  // at least the union of the line-query boxes of the node's objects alone
+    Node* parent = nullptr;  // also the free-list link while the node is in the arena
   };
   struct FullNode : Node {
     Node* children[8] = {};
@@ -57,6 +79,15 @@ class SpaceDivisionOctree final : public SpaceDivision {
   struct BoxQuery {
     int32_t lowest[kMaxLevels][3];
     int32_t highest[kMaxLevels][3];
+    SpaceDivisionCallback callback;
+    void* context;
+    // For QueryOverlaps: the box's corners, which bounds must reach.
+    bool prune;
+    float lower[3];
+    float upper[3];
+  };
+  struct SegmentQuery {
+    SegmentSlabs slabs;
     SpaceDivisionCallback callback;
     void* context;
   };
@@ -76,8 +107,13 @@ class SpaceDivisionOctree final : public SpaceDivision {
   CompactNode* TakeCompactNode();
   void CellOf(const Vec3& point, int32_t cell[3]) const;
   void VisitBox(const Node* node, int level, const int32_t coordinates[3], const BoxQuery& query);
-  void VisitSegment(Node* node, int level, const int32_t coordinates[3], const Vec3& start, const Vec3& end,
-                    SpaceDivisionCallback callback, void* context);
+  static void MarkLoose(Node* node);
+  static void Widen(Node* node, const AABB& box);
+  static bool MayReach(const Bounds& bounds, const BoxQuery& query);
+  void RunBoxQuery(const AABB* box, SpaceDivisionCallback callback, void* context, bool prune);
+  void Refit(Node* node);
+  static bool Crosses(const Bounds& bounds, const SegmentQuery& query);
+  void VisitSegment(const Node* node, const SegmentQuery& query);
 
   int32_t levels = 1;
   int32_t cellsPerAxis = 2;  // 2^levels

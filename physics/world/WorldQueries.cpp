@@ -17,12 +17,6 @@ namespace {
 // A segment shorter than this (the smallest normal float) has no direction of its own.
 constexpr float kShortestDirectedLength = FLT_MIN;
 
-// A body's world box holds its shape, but the box test and the shape's own test round
-// differently; the box is grown by this fraction of its size (and at least
-// kWorldBoxSlackMinimum metres) so that a hit on the box's very face is not lost.
-constexpr float kWorldBoxSlackFraction = 1e-4f;
-constexpr float kWorldBoxSlackMinimum = 1e-5f;
-
 struct LineQuery {
   Vec3 start;
   Vec3 end;
@@ -37,11 +31,7 @@ struct LineQuery {
 bool SegmentCrossesWorldBox(const LineQuery& query, const AABB& box) {
   float lower[3];
   float upper[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    const float slack = box.extent[axis] * kWorldBoxSlackFraction + kWorldBoxSlackMinimum;
-    lower[axis] = box.centre[axis] - box.extent[axis] - slack;
-    upper[axis] = box.centre[axis] + box.extent[axis] + slack;
-  }
+  LineQueryBounds(box, lower, upper);
   const float start[3] = {query.start.x, query.start.y, query.start.z};
   const float end[3] = {query.end.x, query.end.y, query.end.z};
   return SegmentCrossesBounds<float>(start, end, lower, upper, 0.0f);

@@ -26,12 +26,22 @@ def triple(value):
     return (value.x, value.y, value.z)
 
 
-def frame(position=(0.0, 0.0, 0.0), rotation=None):
-    """A ZoFrame: rotation rows (row i is local axis i in the parent space), then the position."""
+def matrix(rotation=None):
+    """A ZoMat33 from three rows (None: the identity)."""
     rows = IDENTITY if rotation is None else rotation
     if len(rows) != 3:
         raise ValueError("a rotation is three rows of three numbers")
-    return capi.ZoFrame(capi.ZoMat33((capi.ZoVec3 * 3)(*[vec3(row) for row in rows])), vec3(position))
+    return capi.ZoMat33((capi.ZoVec3 * 3)(*[vec3(row) for row in rows]))
+
+
+def frame(position=(0.0, 0.0, 0.0), rotation=None):
+    """A ZoFrame: rotation rows (row i is local axis i in the parent space), then the position."""
+    return capi.ZoFrame(matrix(rotation), vec3(position))
+
+
+def place(point, position, rotation):
+    """A point given in a frame's own space, in the parent space: p * rotation + position."""
+    return tuple(position[i] + sum(point[k] * rotation[k][i] for k in range(3)) for i in range(3))
 
 
 def rows(matrix):

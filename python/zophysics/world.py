@@ -5,6 +5,9 @@ import math
 from . import capi
 from ._loading import aligned
 from ._values import address, box, frame, rows, triple, vec3
+from .drawing import Drawing
+from .joints import Joint, JointMaking
+from .recording import Recording
 from .shapes import Mesh, Shape
 
 RayHit = collections.namedtuple("RayHit", "body position normal distance fraction")
@@ -13,15 +16,27 @@ make), the world-space point and outward surface normal, the distance from the s
 distance as a fraction of the ray's length."""
 
 
-class World:
-    """The process's one physics world. Make it, add bodies, call step(dt) once per frame, close it
-    (or use it in a with block). The World owns everything made through it: close() destroys the
-    world and releases every body, static object and callback."""
+class World(JointMaking, Recording, Drawing):
+    """The process's one physics world. Make it, add bodies (and joints between them), call
+    step(dt) once per frame, close it (or use it in a with block). The World owns everything made
+    through it: close() stops its recordings, destroys the world and releases every body, static
+    object, joint and callback."""
 
     def __init__(self, gravity=(0.0, -9.81, 0.0), centre=(0.0, 0.0, 0.0), half_extent=(1000.0, 1000.0, 1000.0)):
         """centre and half_extent bound the simulated space: a body that leaves it is frozen."""
         if capi.ZoPhysics_GetInstance():
             raise RuntimeError("a ZoPhysics world exists already (there is one per process): close it first")
+        self.time = 0.0
+        self._objects = {}  # body address -> Body, or StaticBody for its internal body
+        self._joints = {}  # joint address -> Joint
+        self._callbacks = {}  # setter name -> the ctypes function the engine holds
+        self._drawing = {}  # debug-drawing sink -> the ctypes function the engine holds
+        self._current = {}  # callback or drawing sink name -> the host's code it runs now
+        self._retired = []  # functions replaced from inside a callback, kept until the engine is out of it
+        self._recorders = []  # recordings in progress
+        self._issued = []  # contacts handed out that end with the next step
+        self._phase = None  # what the engine is doing while a callback runs
+        self._error = None  # the first exception a callback raised during the step
         capi.ZoPhysics_CreateInstance()
         self._handle = capi.ZoPhysics_GetInstance()
         if not self._handle:
@@ -32,12 +47,6 @@ class World:
         except BaseException:
             self.close()
             raise
-        self.time = 0.0
-        self._objects = {}  # body address -> Body, or StaticBody for its internal body
-        self._callbacks = {}  # setter name -> the ctypes function the engine holds
-        self._issued = []  # contacts handed out that end with the next step
-        self._phase = None  # what the engine is doing while a callback runs
-        self._error = None  # the first exception a callback raised during the step
 
     # -- lifetime
 
@@ -52,13 +61,19 @@ class World:
         """Destroys the world and releases everything made through it; closing twice does nothing."""
         if self._handle is None:
             return
-        capi.ZoPhysics_DestroyInstance()
-        self._handle = None
-        self._expire_contacts()
-        for thing in list(getattr(self, "_objects", {}).values()):
-            thing._release()
-        self._objects = {}
-        self._callbacks = {}
+        self._check_outside_callbacks("close()")
+        try:
+            self._stop_recorders()  # while the world they read still lives
+        finally:
+            self._stop_drawing()
+            capi.ZoPhysics_DestroyInstance()
+            self._handle = None
+            self._expire_contacts()
+            for thing in list(self._objects.values()):
+                thing._release()  # which ends their joints
+            self._objects = {}
+            self._callbacks = {}
+            self._current = {}
 
     def __enter__(self):
         return self
@@ -102,7 +117,16 @@ class World:
         return static
 
     def remove(self, thing):
-        """Takes a Body or StaticBody out of the world and frees it; using it afterwards raises."""
+        """Takes a Body or StaticBody out of the world and frees it, or removes a Joint; using it
+        afterwards raises. A body's joints end with it."""
+        if isinstance(thing, Joint):
+            if self._phase == "drawing":
+                raise RuntimeError("joints cannot be removed while the world is drawn")
+            if thing.world is not self or self._joints.get(address(thing.handle)) is not thing:
+                raise ValueError("that joint is not in this world")
+            capi.ZoDynamicObject_RemoveJoint(thing.body_a.handle, thing.handle)
+            thing._end()
+            return
         self._check_not_gathering("removed")
         if isinstance(thing, Body):
             key = address(thing.handle)
@@ -111,7 +135,7 @@ class World:
             key = address(thing.body_handle)
             capi.ZoPhysics_RemoveStaticObject(self.handle, thing.handle)
         else:
-            raise TypeError("only bodies and static objects can be removed")
+            raise TypeError("only bodies, static objects and joints can be removed")
         if self._objects.get(key) is not thing:
             raise ValueError("that object is not in this world")
         del self._objects[key]
@@ -142,13 +166,17 @@ class World:
     # -- stepping
 
     def step(self, dt):
-        """Advances the world by dt seconds. An exception raised by a callback during the step
-        is raised here, once the step is over."""
+        """Advances the world by dt seconds and records the step into every recording in
+        progress. An exception raised by a callback during the step is raised here, once the
+        step is over."""
+        self._check_outside_callbacks("step()")
         self._expire_contacts()
         self._error = None
         capi.ZoPhysics_Update(self.handle, dt)
+        self._retired = []
         if dt > 0:
             self.time += dt
+        self._record_step(dt)
         self._expire_contacts()  # those handed to the step's callbacks
         if self._error is not None:
             error, self._error = self._error, None
@@ -157,8 +185,10 @@ class World:
     # -- callbacks: each is kept alive for as long as the engine holds it
 
     def on_contact(self, callback):
-        """After each step, callback(contact) sees the first Contact of every touching pair; None
-        stops it. Bodies may be removed from inside it (the engine does so after the callbacks)."""
+        """After each step, callback(contact) sees the first Contact of every touching pair, and the
+        first constraint row of every pair of bodies a joint ties (contact.joint names the joint;
+        it is None for a contact); None stops it. Bodies may be removed from inside it (the engine
+        does so after the callbacks)."""
         def call(collision):
             self._run(callback, "reporting", None, Contact(self, collision))
         self._set_callback("ZoPhysics_SetPostProcessCollisionCallBack", capi.ZoPostProcessCollisionCallBack,
@@ -171,7 +201,7 @@ class World:
         def call(collision):
             return 0 if self._run(callback, "gathering", True, Contact(self, collision)) is False else 1
         self._set_callback("ZoPhysics_SetPreProcessCollisionCallBack", capi.ZoPreProcessCollisionCallBack,
-                           callback, call)
+                           callback, call, fallback=1)
 
     def filter_pairs(self, callback):
         """callback(a, b) decides whether a pair of bodies about to be tested for contact is tested
@@ -181,16 +211,29 @@ class World:
             tested = self._run(callback, "gathering", True, self._lookup(first), self._lookup(second))
             return 0 if tested is False else 1
         self._set_callback("ZoPhysics_SetDynamicVsDynamicCollisionTestCallBack",
-                           capi.ZoDynamicVsDynamicCollisionTestCallBack, callback, call)
+                           capi.ZoDynamicVsDynamicCollisionTestCallBack, callback, call, fallback=1)
 
-    def _set_callback(self, setter, function_type, callback, call):
-        if callback is None:
-            getattr(capi, setter)(self.handle, function_type())
-            self._callbacks.pop(setter, None)
-            return
-        function = function_type(call)
+    def _set_callback(self, setter, function_type, callback, call, fallback=None):
+        function = self._hold(self._callbacks, setter, function_type, None if callback is None else call, fallback)
         getattr(capi, setter)(self.handle, function)
-        self._callbacks[setter] = function
+
+    def _hold(self, held, name, function_type, call, fallback):
+        """A ctypes function of function_type running call (None: the null function), held as
+        held[name] in place of the one before. The one before runs the host's code no more (the
+        engine may still call it within the step that replaced it, and is told fallback) and,
+        replaced from inside a callback, outlives the step: the engine returns through it."""
+        old = held.pop(name, None)
+        if old is not None and self._phase is not None:
+            self._retired.append(old)
+        self._current.pop(name, None)
+        if call is None:
+            return function_type()
+
+        def current(*arguments):
+            return call(*arguments) if self._current.get(name) is call else fallback
+        self._current[name] = call
+        held[name] = function_type(current)
+        return held[name]
 
     def _run(self, callback, phase, fallback, *arguments):
         """Runs a host callback for the engine: an exception is kept for step() to raise, and the
@@ -213,6 +256,14 @@ class World:
         if self._phase == "gathering":
             raise RuntimeError("bodies cannot be {} while the step gathers contacts; do it in on_contact "
                                "or after step()".format(what))
+        if self._phase == "drawing":
+            raise RuntimeError("bodies cannot be {} while the world is drawn".format(what))
+
+    def _check_outside_callbacks(self, what):
+        # the engine ignores an update or a destruction asked for by its own callbacks, and the
+        # layer must not count the step or let go of the callbacks the engine is running
+        if self._phase is not None:
+            raise RuntimeError("{} cannot be called from inside one of the world's callbacks".format(what))
 
     def _expire_contacts(self):
         for contact in getattr(self, "_issued", ()):
@@ -268,6 +319,7 @@ class Body:
     def __init__(self, world, shape):
         self.world = world
         self.data = None
+        self._joints = set()  # the joints that tie it, its own and others'
         self._handle = capi.ZoDynamicObject_CreateNew()
         if not self._handle:
             raise MemoryError("the engine ran out of memory for a body")
@@ -284,8 +336,16 @@ class Body:
 
     def _release(self):
         if self._handle is not None:
+            for joint in list(self._joints):
+                joint._end()  # the engine frees the joints that tie a body with the body
             capi.ZoDynamicObject_Release(self._handle)
             self._handle = None
+
+    @property
+    def joints(self):
+        """The joints that tie this body, those it owns and those of other bodies naming it."""
+        self.handle  # raises once removed
+        return list(self._joints)
 
     @property
     def position(self):
@@ -390,8 +450,8 @@ class Body:
         return triple(found.centre), triple(found.halfExtent)
 
     def contacts(self):
-        """The first Contact of each contact set of each body this one touches, valid until the
-        next step."""
+        """The first Contact of each contact set of each body this one touches (a joint's rows
+        among them: see World.on_contact), valid until the next step."""
         first = capi.ZoDynamicObject_InitializeCollisionIterator(self.handle)
         found = []
         if first:
@@ -554,3 +614,9 @@ class Contact:
     def attributes(self):
         """The material indices of side A and side B (a mesh polygon's attribute; 0 for solids)."""
         return capi.ZoCollision_GetAttributeA(self.handle), capi.ZoCollision_GetAttributeB(self.handle)
+
+    @property
+    def joint(self):
+        """The Joint this record is a constraint row of, or None for a contact between surfaces."""
+        found = capi.ZoCollision_GetJoint(self.handle)
+        return self._world._joints.get(address(found)) if found else None

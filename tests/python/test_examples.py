@@ -1,5 +1,5 @@
-"""The hello worlds in C (examples/hello.c) and Python (examples/python/hello.py) and the Python
-ray cast run, exit 0 and print what physics says they should."""
+"""The hello worlds in C (examples/hello.c) and Python (examples/python/hello.py), the Python ray
+cast and pendulum run, exit 0 and print what physics says they should."""
 import math
 import os
 import re
@@ -67,6 +67,27 @@ class HelloTest(unittest.TestCase):
             if distance is not None:
                 self.assertAlmostEqual(float(match.group(2)), distance, delta=0.005)
         self.assertRegex(done.stdout, r"up into the sky\s+nothing within 50.00 m")
+
+
+class PendulumExampleTest(unittest.TestCase):
+    def test_the_pendulum_measures_the_period_of_a_physical_pendulum(self):
+        done = run([sys.executable, os.path.join("examples", "python", "pendulum.py")])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, "")
+        measured = re.search(r"^measured period\s+(\d+\.\d{4}) s over (\d+) swings$", done.stdout, re.M)
+        closed_form = re.search(r"^closed-form period\s+(\d+\.\d{4}) s$", done.stdout, re.M)
+        self.assertIsNotNone(measured, done.stdout)
+        self.assertIsNotNone(closed_form, done.stdout)
+        self.assertGreaterEqual(int(measured.group(2)), 4)
+        # a rod 1 m long and 5 cm thick by its end, let go 0.2 rad from straight down:
+        # I / m = (length^2 + thickness^2) / 12 + (length / 2)^2 about the hinge
+        swing, rod, thickness = 0.2, 1.0, 0.05
+        inertia = (rod ** 2 + thickness ** 2) / 12.0 + (rod / 2.0) ** 2
+        expected = 2.0 * math.pi * math.sqrt(inertia / (G * rod / 2.0)) * (1.0 + swing ** 2 / 16.0)
+        self.assertAlmostEqual(float(closed_form.group(1)), expected, delta=0.00005)  # the printed rounding
+        # as for the pendulums of the package's joint tests: the integration and the joint's
+        # stretch keep the period within 0.5 %
+        self.assertAlmostEqual(float(measured.group(1)), expected, delta=0.005 * expected)
 
 
 class QuickStartTest(unittest.TestCase):

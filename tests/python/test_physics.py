@@ -262,6 +262,50 @@ class CallbackTest(unittest.TestCase):
                     with self.assertRaisesRegex(RuntimeError, message):
                         world.step(DT)
 
+    def test_a_callback_may_stop_or_replace_itself(self):
+        # the engine is still inside the callback's call when it is replaced: what it runs must
+        # outlive the replacement until the step is over
+        for setter in ("on_contact", "filter_contacts", "filter_pairs"):
+            for replacement in ("none", "another"):
+                with self.subTest(callback=setter, replaced_by=replacement), World() as world:
+                    floor(world)
+                    world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 0.49, 0.0))
+                    calls = {"first": 0, "second": 0}
+
+                    def second(*arguments):
+                        calls["second"] += 1
+                        return True
+
+                    def first(*arguments):
+                        calls["first"] += 1
+                        getattr(world, setter)(second if replacement == "another" else None)
+                        gc.collect()
+                        garbage = [bytearray(64) for _ in range(10000)]  # reuses freed memory
+                        return bool(garbage)
+                    getattr(world, setter)(first)
+                    for _ in range(10):
+                        world.step(DT)
+                    self.assertEqual(calls["first"], 1)
+                    self.assertEqual(calls["second"] > 0, replacement == "another")
+
+    def test_a_callback_cannot_step_or_close_the_world_it_runs_in(self):
+        # the engine ignores both from inside its callbacks: the layer must not count a step that
+        # was not taken, nor let go of a world that goes on
+        for setter in ("on_contact", "filter_contacts"):
+            for what in ("step", "close"):
+                with self.subTest(callback=setter, call=what), World() as world:
+                    floor(world)
+                    box = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 0.49, 0.0))
+                    getattr(world, setter)(lambda contact: getattr(world, what)(*((DT,) if what == "step" else ())))
+                    with self.assertRaisesRegex(RuntimeError, "inside one of the world's callbacks"):
+                        world.step(DT)
+                    getattr(world, setter)(None)
+                    self.assertEqual(world.time, DT)
+                    world.step(DT)
+                    self.assertLess(abs(box.position[1] - 0.5), 0.1)
+                with World():  # the world was closed on leaving the block, and only then
+                    pass
+
     def test_a_body_removed_from_its_contact_report_leaves_the_world(self):
         with World() as world:
             floor(world)

@@ -2,6 +2,7 @@
 
 #include "foundation/Memory.h"
 #include "support/MathPrinters.h"
+#include "world/SpaceDivisionGeometry.h"
 #include "world/SpaceDivisionGrid2D.h"
 #include "world/SpaceDivisionKeyedOctree.h"
 #include "world/SpaceDivisionOctree.h"
@@ -127,6 +128,16 @@ bool SegmentCrossesBox(const Vec3& start, const Vec3& end, const AABB& box) {
   return true;
 }
 
+// What a line query asks of the broad phase: the world box grown by the line query's slack,
+// crossed by the float test the line query itself makes of every candidate.
+bool SegmentMeetsLineQueryBox(const Vec3& start, const Vec3& end, const AABB& box) {
+  float lower[3], upper[3];
+  LineQueryBounds(box, lower, upper);
+  const float from[3] = {start.x, start.y, start.z};
+  const float to[3] = {end.x, end.y, end.z};
+  return SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f);
+}
+
 // What one query reported: how often each object was named.
 struct Reported {
   const TestObject* first;
@@ -151,6 +162,30 @@ struct Reported {
       return ::testing::AssertionFailure() << "object " << i << " " << objects[i].world << " missed";
     }
   }
+  return ::testing::AssertionSuccess();
+}
+
+// What the pair search asks: QueryBox's candidates in QueryBox's order, less only bodies whose
+// boxes do not overlap the box by the test the pair filter makes (Overlaps, query box first).
+::testing::AssertionResult CheckOverlapQuery(SpaceDivision* division, const AABB& box) {
+  std::vector<SpaceDivisionObject*> all;
+  std::vector<SpaceDivisionObject*> overlapping;
+  const auto collect = [](SpaceDivisionObject* object, void* list) {
+    static_cast<std::vector<SpaceDivisionObject*>*>(list)->push_back(object);
+  };
+  division->QueryBox(&box, collect, &all);
+  division->QueryOverlaps(&box, collect, &overlapping);
+  size_t next = 0;
+  for (SpaceDivisionObject* object : all) {
+    if (next < overlapping.size() && overlapping[next] == object) {
+      ++next;
+      continue;
+    }
+    if (Overlaps(box, *object->GetWorldAABB())) {
+      return ::testing::AssertionFailure() << "left out " << *object->GetWorldAABB() << ", which overlaps";
+    }
+  }
+  if (next != overlapping.size()) return ::testing::AssertionFailure() << "not QueryBox's candidates in its order";
   return ::testing::AssertionSuccess();
 }
 
@@ -263,13 +298,20 @@ class RandomWorldTest : public ::testing::TestWithParam<size_t> {
       broadphase.division->QueryBox(&box, &Reported::Count, &reported);
       for (size_t i = 0; i < objects.size(); ++i) qualifies[i] = BoxesOverlap(objects[i].world, box);
       ASSERT_TRUE(CheckReport(reported, objects, registered, qualifies)) << phase << ", box " << box;
+      ASSERT_TRUE(CheckOverlapQuery(broadphase.division, box)) << phase << ", box " << box;
     }
     for (int query = 0; query < kQueriesPerKind; ++query) {
       Vec3 start, end;
       source.Segment(start, end, Target(source));
       Reported reported{objects.data(), std::vector<int>(objects.size())};
       broadphase.division->QuerySegment(&start, &end, &Reported::Count, &reported);
-      for (size_t i = 0; i < objects.size(); ++i) qualifies[i] = SegmentCrossesBox(start, end, objects[i].world);
+      // The pointer octree walks bounds of the boxes it holds, and offers at least every
+      // body the line query's own box test would let through.
+      const bool lineQueryBoxes = broadphase.settings.type == 0;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        qualifies[i] = SegmentCrossesBox(start, end, objects[i].world) ||
+                       (lineQueryBoxes && SegmentMeetsLineQueryBox(start, end, objects[i].world));
+      }
       ASSERT_TRUE(CheckReport(reported, objects, registered, qualifies))
           << phase << ", segment " << start << " to " << end;
     }
@@ -474,6 +516,161 @@ TEST(SpaceDivisionOctreeTest, FindsAnObjectReachingIntoTheQueryFromTwoNodesAway)
   ASSERT_TRUE(BoxesOverlap(object.world, query));
   EXPECT_TRUE(Contains(BoxQuery(broadphase.division, query), &object));
   broadphase.Unregister(object);
+}
+
+// Segment queries walk bounds of the boxes the octree holds, brought up to date when it next
+// answers one. A box recomputed where it is filed (a resting body's box shrinking to its
+// frame, say) is taken into them once the octree is told, wherever the box now lies.
+TEST(SpaceDivisionOctreeTest, ASegmentMeetsABoxChangedInPlaceOnceTheOctreeIsTold) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  TestObject moved, other;
+  moved.SetBox(Vec3(10.2f, 3.1f, -4.4f), Vec3(0.3f, 0.3f, 0.3f));
+  other.SetBox(Vec3(-20, 5, 7), Vec3(0.3f, 0.3f, 0.3f));
+  broadphase.Register(moved);
+  broadphase.Register(other);
+  // a first query brings the bounds up to date with both boxes
+  ASSERT_TRUE(Contains(SegmentQuery(broadphase.division, Vec3(10.2f, 3.1f, -50), Vec3(10.2f, 3.1f, 50)), &moved));
+  struct Move {
+    Vec3 centre;
+    Vec3 extent;
+  };
+  const Move moves[] = {
+      {Vec3(10.9f, 3.1f, -4.4f), Vec3(0.3f, 0.3f, 0.3f)},   // beside where it was, in the same node
+      {Vec3(10.2f, 3.1f, -4.4f), Vec3(0.3f, 1.4f, 0.3f)},   // grown upwards in place
+      {Vec3(-40.0f, 30.0f, 25.0f), Vec3(0.3f, 0.3f, 0.3f)},  // far from the node it is filed in
+  };
+  for (const Move& move : moves) {
+    moved.world = Box(move.centre, move.extent);
+    broadphase.division->BoxChanged(&moved);
+    // along z through the new box only, just inside its top corner's edge
+    const Vec3 edge = move.centre + move.extent * 0.99f;
+    EXPECT_TRUE(Contains(SegmentQuery(broadphase.division, Vec3(edge.x, edge.y, -60), Vec3(edge.x, edge.y, 60)), &moved))
+        << "box " << moved.world;
+  }
+  broadphase.Unregister(moved);
+  broadphase.Unregister(other);
+}
+
+// Nodes given back to the arena and handed out again start afresh: a body filed through them
+// after a segment query has brought every bound up to date is found by the next one.
+TEST(SpaceDivisionOctreeTest, ASegmentFindsABodyFiledInNodesTheArenaHandsOutAgain) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  TestObject first, stays, second;
+  first.SetBox(Vec3(20.3f, -7.7f, 31.1f), Vec3(0.2f, 0.2f, 0.2f));
+  stays.SetBox(Vec3(-30, 12, -8), Vec3(0.2f, 0.2f, 0.2f));
+  second.SetBox(Vec3(20.6f, -7.5f, 31.4f), Vec3(0.2f, 0.2f, 0.2f));
+  broadphase.Register(first);
+  broadphase.Register(stays);
+  const Vec3 start(20.6f, -7.5f, -60.0f);
+  const Vec3 end(20.6f, -7.5f, 60.0f);  // through the second body's box only
+  SegmentQuery(broadphase.division, start, end);
+  broadphase.Unregister(first);  // its nodes go back to the arena
+  SegmentQuery(broadphase.division, start, end);
+  broadphase.Register(second);  // and come out again for this one
+  EXPECT_TRUE(Contains(SegmentQuery(broadphase.division, start, end), &second));
+  broadphase.Unregister(second);
+  broadphase.Unregister(stays);
+}
+
+// The pair search's query leaves out only bodies whose boxes do not overlap its box, however
+// the overlap test rounds: small boxes far from the origin, and small boxes at the edge of a
+// large box about the origin (where the test's difference of the centres rounds), each slid
+// until the test first takes it to overlap, and once more; some boxes changed in place first.
+TEST(SpaceDivisionOctreeTest, AnOverlapQueryKeepsEveryBoxThatOverlapsByAHair) {
+  const AABB world = Box(Vec3(0, 0, 0), Vec3(60000, 60000, 60000));
+  Broadphase broadphase({"", 0, world, 1.0f, 1 << 22});
+  std::mt19937 random(91u);
+  std::uniform_real_distribution<float> where(-50000.0f, 50000.0f);
+  std::uniform_real_distribution<float> size(0.001f, 3.0f);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  constexpr int kFar = 300;
+  constexpr int kAtTheEdge = 300;
+  std::vector<TestObject> objects(kFar + kAtTheEdge);
+  std::vector<AABB> queries(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const int axis = static_cast<int>(i % 3);
+    const Vec3 extent(size(random), size(random), size(random));
+    if (i < kFar) {
+      objects[i].SetBox(Vec3(where(random), where(random) * 0.01f, where(random)), extent);
+      queries[i] = Box(objects[i].world.centre, Vec3(0.05f, 0.05f, 0.05f));
+    } else {
+      // a box of half size about a kilometre just off the origin, the body at one of its faces
+      const float half = 700.0f + 800.0f * std::fabs(unit(random));
+      queries[i] = Box(Vec3(unit(random), unit(random), unit(random)), Vec3(half, half, half));
+      Vec3 centre = queries[i].centre;
+      centre[axis] += (unit(random) < 0.0f ? -1.0f : 1.0f) * (half + extent[axis]);
+      objects[i].SetBox(centre, extent);
+    }
+    broadphase.Register(objects[i]);
+  }
+  int kept = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    TestObject& target = objects[i];
+    if (i % 3 == 0) {
+      // moved a little in place, as a resting body's box shrinks to its frame
+      target.world.centre += Vec3(0.3f, -0.2f, 0.1f);
+      broadphase.division->BoxChanged(&target);
+    }
+    // Between a place of the query clear of the target on one axis and one well into it,
+    // halve the gap until the two places are neighbouring floats: the query at the second
+    // is the first Overlaps takes to overlap.
+    const int axis = static_cast<int>(i % 3);
+    AABB query = i < kFar ? Box(target.world.centre, queries[i].extent) : queries[i];
+    const float side = target.world.centre[axis] > query.centre[axis] ? 1.0f : -1.0f;
+    const float towards = side * std::numeric_limits<float>::infinity();
+    const float touching = target.world.centre[axis] - side * (target.world.extent[axis] + query.extent[axis]);
+    float clear = touching - side * 0.5f;
+    float into = touching + side * 0.5f * (target.world.extent[axis] + query.extent[axis]);
+    const auto overlapsAt = [&](float at) {
+      AABB moved = query;
+      moved.centre[axis] = at;
+      return Overlaps(moved, target.world);
+    };
+    ASSERT_TRUE(!overlapsAt(clear) && overlapsAt(into));
+    while (std::nextafter(clear, towards) != into) {
+      const float middle = clear + (into - clear) * 0.5f;
+      if (middle == clear || middle == into) break;
+      (overlapsAt(middle) ? into : clear) = middle;
+    }
+    query.centre[axis] = into;
+    for (int step = 0; step < 2; ++step) {
+      ASSERT_TRUE(CheckOverlapQuery(broadphase.division, query)) << "query " << query << " by " << target.world;
+      std::vector<const SpaceDivisionObject*> found;
+      broadphase.division->QueryOverlaps(
+          &query, [](SpaceDivisionObject* object, void* list) { static_cast<decltype(found)*>(list)->push_back(object); },
+          &found);
+      EXPECT_TRUE(Contains(found, &target)) << "query " << query << " by " << target.world;
+      kept += Contains(found, &target) ? 1 : 0;
+      query.centre[axis] = std::nextafter(query.centre[axis], towards);
+    }
+  }
+  EXPECT_EQ(kept, 2 * static_cast<int>(objects.size()));
+  for (TestObject& object : objects) broadphase.Unregister(object);
+}
+
+// A segment whose start or change lies beyond the floats' range (or is NaN) is offered every
+// object: the line query's own box test lets odd ones through that bounds tests could not.
+TEST(SpaceDivisionOctreeTest, ASegmentBeyondTheFloatRangeIsOfferedEveryObject) {
+  Broadphase broadphase({"", 0, kUnitWorld, 1.0f, 262144});
+  std::vector<TestObject> objects(50);
+  RandomWorld source(kUnitWorld, 17u);
+  for (TestObject& object : objects) {
+    object.SetBox(source.Position(), Vec3(0.5f, 0.5f, 0.5f));
+    broadphase.Register(object);
+  }
+  const float big = std::numeric_limits<float>::max();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec3 segments[][2] = {
+      {Vec3(0, big, 0), Vec3(0, -big, 0)},  // its change overflows
+      {Vec3(-infinity, 1, 2), Vec3(5, 1, 2)},
+      {Vec3(1, 2, 3), Vec3(nan, 2, 3)},
+  };
+  for (const auto& segment : segments) {
+    EXPECT_EQ(SegmentQuery(broadphase.division, segment[0], segment[1]).size(), objects.size())
+        << segment[0] << " to " << segment[1];
+  }
+  for (TestObject& object : objects) broadphase.Unregister(object);
 }
 
 // Random box queries each find every object that overlaps the box.

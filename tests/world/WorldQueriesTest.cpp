@@ -9,6 +9,7 @@
 #include "support/MeshBuilders.h"
 #include "support/MixedBodies.h"
 #include "support/WorldFixture.h"
+#include "world/SpaceDivisionGeometry.h"
 #include "world/WorldQueries.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +400,85 @@ TEST_F(LineQueryFlagsTest, ALineThatReachesOnlyBodiesItMayNotHitMissesWithTheLim
   EXPECT_EQ(result.objectA, mesh);
   EXPECT_NEAR(result.intersectingDepth, 1.0f, 1e-5f);
   EXPECT_TRUE(VecNear(result.position, Vec3(6, 0.25f, 0.5f), 1e-5f));
+}
+
+// ---- Lines between updates
+
+// The bodies a line query may hit are those whose world box, grown by the line queries'
+// slack, the line crosses; the broad phase may offer more but must offer all of them. Between
+// updates bodies fall, collide, come to rest and are woken, every one re-filed or its box
+// recomputed in place, and each line's nearest hit must still be the nearest of every body its
+// box test lets through, to the bit.
+TEST_F(WorldQueriesTest, LinesBetweenUpdatesFindTheNearestOfEveryBodyTheirBoxTestAdmits) {
+  for (int32_t type : kSpaceDivisionTypes) {
+    SCOPED_TRACE("space division type " + std::to_string(type));
+    TearDown();
+    SetUp();
+    UseSpaceDivision(type);
+    std::mt19937 generator(41u + static_cast<uint32_t>(type));
+    MixedBodies::Scene scene;
+    MixedBodies::Populate(*physics, scene, generator, 160, {{0, 4, 0}, {6, 3, 6}});
+    // a floor under them, its top at height 0
+    CollisionObjectCombo* slab = CollisionObjectCombo::CreateNew();
+    slab->InitialiseAsABox({{0, 0, 0}, {20, 1, 20}});
+    StaticObject* floor = StaticObject::CreateNew();
+    floor->Initialise(slab);
+    slab->Release();
+    floor->SetFrame(Frame{Mat33::Identity(), Vec3(0, -1, 0)});
+    statics.push_back(floor);
+    physics->AddStaticObject(floor);
+    scene.bodies.push_back(floor->GetDynamicObject());
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int hits = 0;
+    int queries = 0;
+    for (int round = 0; round < 12; ++round) {
+      Step(1.0f / 60.0f, 5);
+      if (round == 6) physics->WakeUpAllIntersectingObjects(&scene.bodies[3]->worldAABB);
+      for (int i = 0; i < 40; ++i) {
+        const Vec3 start = Vec3(7 * unit(generator), 4 + 4 * unit(generator), 7 * unit(generator));
+        const Line line{start, RandomDirection(generator), 12.0f, "between updates"};
+        Collision result;
+        const bool hit = Cast(line, result, kEveryKind);
+        // the nearest body whose grown box the line crosses, in registration order on a tie
+        bool expectedHit = false;
+        Collision expected = LimitsFor(line);
+        const Vec3 end = line.start + line.direction * line.length;
+        const float from[3] = {line.start.x, line.start.y, line.start.z};
+        const float to[3] = {end.x, end.y, end.z};
+        for (DynamicObject* body : scene.bodies) {
+          float lower[3], upper[3];
+          LineQueryBounds(body->worldAABB, lower, upper);
+          if (!SegmentCrossesBounds<float>(from, to, lower, upper, 0.0f) || !Admitted(*body, kEveryKind)) continue;
+          expectedHit |= body->TestLineForCollision(line.start, line.direction, line.length, expected);
+        }
+        ASSERT_EQ(hit, expectedHit) << "round " << round << ", from " << line.start << " along " << line.direction;
+        ++queries;
+        if (!hit) continue;
+        ++hits;
+        EXPECT_EQ(result.intersectingDepth, expected.intersectingDepth) << "round " << round;
+        EXPECT_EQ(result.position, expected.position) << "round " << round;
+      }
+    }
+    EXPECT_GT(hits, queries / 5) << "the lines must hit often for the check to mean anything";
+  }
+}
+
+// A host may move a body's frame without re-filing it and recompute its world box where it is
+// filed; lines then meet the body where its box now lies.
+TEST_F(WorldQueriesTest, ALineMeetsABodyWhoseBoxTheHostRecomputedInPlace) {
+  DynamicObject* ball = AddSphere(Vec3(3.2f, 1.1f, -2.4f), false);
+  AddSphere(Vec3(-9, 2, 5), false);
+  Collision result;
+  ASSERT_TRUE(Cast({Vec3(3.2f, 1.1f, -20), Vec3(0, 0, 1), 40.0f, "through the ball"}, result, kLineQueryCombos));
+  const Vec3 shifted(3.9f, 1.1f, -2.4f);  // a little aside, still in the node it is filed in
+  ball->SetFrameDirect(Frame{Mat33::Identity(), shifted});
+  ball->CalculateWorldAABB();
+  // past the side of the ball where it was, through the middle of where it is
+  const Line line{Vec3(shifted.x + 0.3f, 1.1f, -20), Vec3(0, 0, 1), 40.0f, "through the moved ball"};
+  ASSERT_TRUE(Cast(line, result, kLineQueryCombos));
+  EXPECT_EQ(result.objectA, ball);
+  // it enters the ball of radius 0.5 where |x - 3.9| = 0.3, 0.4 before its centre on z
+  EXPECT_NEAR(result.intersectingDepth, 20.0f - 2.4f - 0.4f, 1e-4f);
 }
 
 // ---- Visits of the bodies near a box

@@ -17,6 +17,7 @@ void AddToMovingList(DynamicObject& body, bool) { ++WorldDouble::Of(body).moving
 void SetAtRest(DynamicObject& body) { ++WorldDouble::Of(body).restRequests; }
 void MarkPairsChanged(DynamicObject& body) { ++WorldDouble::Of(body).pairChanges; }
 void ReplaceInSpaceDivision(DynamicObject& body) { ++WorldDouble::Of(body).replacements; }
+void WorldBoxChanged(DynamicObject&) {}
 // No collision store exists beneath the world: a body has no pairs.
 ObjectPair* FindPair(DynamicObject&, DynamicObject&, bool) { return nullptr; }
 ObjectPair* CreatePair(DynamicObject&, DynamicObject&) { return nullptr; }
