@@ -141,19 +141,45 @@ void RelaxContactRounds(const ContactRounds& rounds, SolverContact* contacts, bo
   }
 }
 
+void LoadRoundStates(const SolverContact* contacts, int32_t count, RoundContactState* states) {
+  for (int32_t i = 0; i < count; ++i) states[i] = {contacts[i].flags, contacts[i].impulse, 0, 0};
+}
+
+void StoreRoundStates(const RoundContactState* states, int32_t count, SolverContact* contacts) {
+  for (int32_t i = 0; i < count; ++i) {
+    SolverContact& c = contacts[i];
+    if ((c.solverBits & kSolverOneByOne) != 0) continue;  // the state is the copy's own
+    c.flags = states[i].flags;
+    c.impulse = states[i].impulse;
+    c.solverBits |= states[i].used;
+  }
+}
+
 void RelaxContact(SolverContact& c, const RoundRelaxation& relaxation) {
   SolverBody* a = c.objectA;
   SolverBody* b = c.objectB;
   float scale = relaxation.normalScale;
+  if (relaxation.kind == RoundRelaxation::kShock) {
+    // The bodies frozen at this contact's turn are frozen for its push.
+    const uint32_t flagsA = a->flags;
+    const uint32_t flagsB = b != nullptr ? b->flags : 0;
+    SetFrozen(a, (c.solverBits & kSolverShockATakes) == 0);
+    SetFrozen(b, (c.solverBits & kSolverShockBTakes) == 0);
+    ApplyRelaxedContactImpulse(ContactVelocityError(c), scale, relaxation.frictionShare, c, relaxation.angularScale);
+    a->flags = flagsA;
+    if (b != nullptr) b->flags = flagsB;
+    return;
+  }
   if ((c.flags & kCollisionTwoSided) != 0) scale *= 0.5f;
-  if (!relaxation.up) {
+  if (relaxation.kind == RoundRelaxation::kDown) {
     // The body below is frozen; the push has no friction.
     if ((c.solverBits & (kSolverRelaxABelow | kSolverRelaxBBelow)) == 0) return;
     for (auto [below, body] : {std::pair{(c.solverBits & kSolverRelaxABelow) != 0, a},
                                std::pair{(c.solverBits & kSolverRelaxBBelow) != 0, b}}) {
       if (!below) continue;
       SetFrozen(body, true);
-      ApplyRelaxedContactImpulse(ContactVelocityError(c, relaxation.biasScale), scale, 0.0f, c, relaxation.angularScale);
+      ApplyRelaxedContactImpulse(ContactVelocityError(c, relaxation.biasScale), scale, relaxation.frictionShare, c,
+                                 relaxation.angularScale);
       SetFrozen(body, false);
     }
     return;

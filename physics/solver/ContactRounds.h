@@ -30,6 +30,8 @@ constexpr uint32_t kRoundAAbove = 0x80;      // the relaxation's forward sweeps 
 constexpr uint32_t kRoundBAbove = 0x100;     // or B off A
 constexpr uint32_t kRoundABelow = 0x200;     // the backward sweeps push B off a frozen A
 constexpr uint32_t kRoundBBelow = 0x400;     // or A off a frozen B
+constexpr uint32_t kRoundShockA = 0x800;     // the shock sweep pushes A (not frozen then)
+constexpr uint32_t kRoundShockB = 0x1000;    // and B
 
 // The widest rounds the processor runs: 16, 8 or 4 lanes; and whether it runs a width.
 int32_t WidestRoundLanes();
@@ -37,9 +39,23 @@ bool RunsRoundLanes(int32_t lanes);
 // The bytes one round takes at a width.
 size_t ContactRoundBytes(int32_t lanes);
 
+// What the kernels change of a contact copy, kept apart for the round kernels in a table much
+// smaller than the copies, in the copies' order: the round kernels read and write it in place of
+// the copy's own fields while the rounds run (LoadRoundStates, StoreRoundStates). The contacts
+// the one-contact kernels take keep their state in their copies.
+struct alignas(16) RoundContactState {
+  uint32_t flags;
+  float impulse;
+  uint32_t used;  // kSolverUsedResponse… bits the round kernels set
+  uint32_t pad;
+};
+void LoadRoundStates(const SolverContact* contacts, int32_t count, RoundContactState* states);
+void StoreRoundStates(const RoundContactState* states, int32_t count, SolverContact* contacts);
+
 // A schedule's rounds laid out for the round kernels, in storage for capacity rounds.
 struct ContactRounds {
   void* storage = nullptr;
+  RoundContactState* states = nullptr;  // one per contact copy
   int32_t lanes = 4;
   int32_t capacity = 0;
   int32_t numRounds = 0;
@@ -52,15 +68,18 @@ bool BuildContactRounds(const ContactSchedule& schedule, const SolverContact* co
 // One plain sweep: SolveContact for each contact, round by round, first to last or last to first.
 void SolveContactRounds(const ContactRounds& rounds, SolverContact* contacts, bool backward);
 
-// One sweep of the relaxation: forward (up), each contact pushes the body above it off the
-// other, frozen; backward, the body below is frozen and the push has no friction. The scales are
-// the sweep's; a forward push is weakened further for large errors.
+// One sweep of the relaxation. Forward (up), each contact pushes the body above it off the other,
+// frozen, and a push is weakened further for large errors; backward (down), the body below is
+// frozen and the push has no friction; in the first pass's shock sweep, each level is frozen once
+// it is placed, and each contact pushes what is not frozen when its turn comes. The scales are the
+// sweep's.
 struct RoundRelaxation {
-  bool up;
+  enum Kind { kUp, kDown, kShock };
+  Kind kind;
   float biasScale;
   float normalScale;
   float angularScale;
-  float frictionShare;  // of the normal scale, forward
+  float frictionShare;  // of the normal scale going up; the friction scale otherwise
 };
 void RelaxContactRounds(const ContactRounds& rounds, SolverContact* contacts, bool backward,
                         const RoundRelaxation& relaxation);

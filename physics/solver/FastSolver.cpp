@@ -6,6 +6,7 @@
 #include "contacts/ContactSet.h"
 #include "foundation/Assert.h"
 #include "foundation/Random.h"
+#include "solver/ContactKernelRules.h"
 #include "solver/ContactKernels.h"
 #include "solver/ContactRounds.h"
 #include "solver/ContactSchedule.h"
@@ -105,6 +106,27 @@ SolverBody* CopyOf(DynamicObject* body, FastSolverTables& tables) {
   body->solverIndex = tables.numSolverBodies++;
   CopySolverBody(*body, copy);
   return &copy;
+}
+
+// Walks the first pass's contact sets as the shock sweep takes them, visiting each set: once a
+// level is placed it stays still (frozen) while the levels above are pushed off it. No body
+// stays frozen after the walk, as the second pass's plain sweeps must move every body.
+template <class Visit>
+void WalkShockLevels(FastSolverTables& tables, int32_t count, Visit visit) {
+  DynamicObject* const* bodies = tables.bodies;
+  int32_t nextBody = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const SolverSet& set = tables.solverSets[i];
+    if (set.first >= 0) {
+      visit(set);
+      continue;
+    }
+    for (; bodies[nextBody] != nullptr; ++nextBody) SetFrozen(CopyOf(bodies[nextBody], tables), true);
+    ++nextBody;
+  }
+  for (int32_t i = 0; i < nextBody; ++i) {
+    if (bodies[i] != nullptr) SetFrozen(CopyOf(bodies[i], tables), false);
+  }
 }
 
 // Copies the Collision as the next of the pass's copies.
@@ -277,6 +299,19 @@ void FastSolver::CopyContactSets(const Levels& levels, FastSolverTables& tables)
 
 namespace {
 
+// The round kernels keep the copies' changing state apart while rounds run: taken up when the
+// rounds are made, and given back before the one-contact kernels take every contact.
+void RaiseRoundStates(FastSolverTables& tables) {
+  LoadRoundStates(tables.solverContacts, tables.numSolverContacts, tables.roundStates);
+  tables.statesRaised = true;
+}
+
+void SettleRoundStates(FastSolverTables& tables) {
+  if (!tables.statesRaised) return;
+  StoreRoundStates(tables.roundStates, tables.numSolverContacts, tables.solverContacts);
+  tables.statesRaised = false;
+}
+
 // Puts the contact sets into the schedule's order for one sweep, each set's Collisions as often
 // as it repeats, from the first set to the last or the other way; the length, or -1 when the
 // sequence has no room.
@@ -297,6 +332,7 @@ int32_t SequenceOfSets(FastSolverTables& tables, int32_t count, bool backward) {
 // Schedules the first length contacts of the sequence into rounds.
 bool ScheduleSequence(FastSolverTables& tables, int32_t length, ContactRounds& rounds) {
   tables.schedule.width = rounds.lanes;
+  rounds.states = tables.roundStates;
   return length >= 0 &&
          BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
                               tables.numSolverBodies, tables.scheduleScratch,
@@ -304,10 +340,40 @@ bool ScheduleSequence(FastSolverTables& tables, int32_t length, ContactRounds& r
          BuildContactRounds(tables.schedule, tables.solverContacts, rounds);
 }
 
+// Whether the relaxation may take the contacts round by round: it freezes and thaws bodies
+// around each of its pushes, which changes nothing a later contact reads only while no body is
+// frozen between them.
+bool NoBodyFrozen(const FastSolverTables& tables) {
+  for (int32_t i = 0; i < tables.numSolverBodies; ++i) {
+    if (IsFrozen(&tables.solverBodies[i])) return false;
+  }
+  return true;
+}
+
+// Marks the sides each contact of the shock sweep pushes: the shock sweep freezes each level's
+// bodies once the level is placed, and pushes what is not frozen when a contact's turn comes.
+void MarkShockSides(FastSolverTables& tables, int32_t count) {
+  WalkShockLevels(tables, count, [&tables](const SolverSet& set) {
+    for (int32_t k = 0; k < set.count; ++k) {
+      SolverContact& c = tables.solverContacts[set.first + k];
+      c.solverBits &= ~(kSolverShockATakes | kSolverShockBTakes);
+      if ((c.objectA->flags & kRelaxedTakesMask) == kBodyInMovingList) c.solverBits |= kSolverShockATakes;
+      if (c.objectB != nullptr && (c.flags & kCollisionSideBNoImpulse) == 0 &&
+          (c.objectB->flags & kRelaxedTakesMask) == kBodyInMovingList) {
+        c.solverBits |= kSolverShockBTakes;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
+  tables.shockScheduled = false;
+  const bool noneFrozen = NoBodyFrozen(tables);
+  if (noneFrozen) MarkShockSides(tables, count);
   tables.scheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, false), tables.rounds);
+  tables.shockScheduled = tables.scheduled && noneFrozen;
   tables.backScheduled = false;
   if (!tables.scheduled) return false;
   // The backward sweeps' rounds, in the storage the forward ones leave.
@@ -317,6 +383,7 @@ bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
                  ContactRoundBytes(back.lanes) * static_cast<size_t>(tables.rounds.numRounds);
   back.capacity = tables.rounds.capacity - tables.rounds.numRounds;
   tables.backScheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, true), back);
+  RaiseRoundStates(tables);
   return true;
 }
 
@@ -327,9 +394,11 @@ void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
     if (iteration < kTwoWayIterations && tables.backScheduled) {
       SolveContactRounds(tables.backRounds, contacts, false);
     } else if (iteration < kTwoWayIterations) {
+      SettleRoundStates(tables);
       for (int32_t i = count - 1; i >= 0; --i) {
         if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
       }
+      if (tables.scheduled) RaiseRoundStates(tables);
     }
     if (tables.scheduled) {
       SolveContactRounds(tables.rounds, contacts, false);
@@ -339,30 +408,22 @@ void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
       if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
     }
   }
+  if (!tables.shockScheduled) SettleRoundStates(tables);  // the shock sweep takes them one by one
 }
 
 void FastSolver::PropagateShock(FastSolverTables& tables, int32_t count) {
+  if (tables.shockScheduled) {
+    const RoundRelaxation shock{RoundRelaxation::kShock, kFullBias, kShockNormalScale, kFullTurning, 1.0f};
+    RelaxContactRounds(tables.rounds, tables.solverContacts, false, shock);
+    return;
+  }
   SolverContact* const contacts = tables.solverContacts;
-  DynamicObject* const* bodies = tables.bodies;
-  int32_t nextBody = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const SolverSet& set = tables.solverSets[i];
-    if (set.first < 0) {
-      // The level is placed: it stays still while the levels above are pushed off it.
-      for (; bodies[nextBody] != nullptr; ++nextBody) SetFrozen(CopyOf(bodies[nextBody], tables), true);
-      ++nextBody;
-      continue;
-    }
+  WalkShockLevels(tables, count, [contacts](const SolverSet& set) {
     const SolverContact& head = contacts[set.first];
     const bool aFrozen = IsFrozen(head.objectA);
     const bool bFrozen = head.objectB == nullptr || IsFrozen(head.objectB);
-    if (aFrozen && bFrozen) continue;
-    SolveSetRelaxed(contacts, set, kShockNormalScale, 1.0f);
-  }
-  // No body stays frozen into the second pass, whose plain sweeps must move every body.
-  for (int32_t i = 0; i < nextBody; ++i) {
-    if (bodies[i] != nullptr) SetFrozen(CopyOf(bodies[i], tables), false);
-  }
+    if (!(aFrozen && bFrozen)) SolveSetRelaxed(contacts, set, kShockNormalScale, 1.0f);
+  });
 }
 
 int32_t FastSolver::SortContactsByHeight(CollisionGroup& group, SortEntry* entries) {
@@ -425,25 +486,12 @@ void FastSolver::CopySortedContacts(const SortEntry* entries, int32_t count, con
   }
 }
 
-namespace {
-
-// Whether the relaxation may take the contacts round by round: it freezes and thaws bodies
-// around each of its pushes, which changes nothing a later contact reads only while no body is
-// frozen between them.
-bool NoBodyFrozen(const FastSolverTables& tables) {
-  for (int32_t i = 0; i < tables.numSolverBodies; ++i) {
-    if (IsFrozen(&tables.solverBodies[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool FastSolver::ScheduleSortedContacts(FastSolverTables& tables) {
   tables.scheduled = false;
   if (tables.numSolverContacts > tables.scheduleSequenceCapacity) return false;
   for (int32_t i = 0; i < tables.numSolverContacts; ++i) tables.scheduleSequence[i] = i;
   tables.scheduled = ScheduleSequence(tables, tables.numSolverContacts, tables.rounds);
+  if (tables.scheduled) RaiseRoundStates(tables);
   return tables.scheduled;
 }
 
@@ -466,18 +514,21 @@ void FastSolver::RelaxByHeight(FastSolverTables& tables, int32_t iterations, con
   SolverContact* const contacts = tables.solverContacts;
   const int32_t count = tables.numSolverContacts;
   const bool byRounds = tables.scheduled && NoBodyFrozen(tables);
+  if (!byRounds) SettleRoundStates(tables);
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     const bool last = iteration == iterations - 1 && iteration != 0;
     const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
     // Forward, from the lowest Collision up, then backward from the top down.
-    const RoundRelaxation up{true, stage.biasScale, stage.normalScale, stage.angularScale, kRelaxFrictionShare};
+    const RoundRelaxation up{RoundRelaxation::kUp, stage.biasScale, stage.normalScale, stage.angularScale,
+                             kRelaxFrictionShare};
     if (byRounds) {
       RelaxContactRounds(tables.rounds, contacts, false, up);
     } else {
       for (int32_t i = 0; i < count; ++i) RelaxContact(contacts[i], up);
     }
     if (last) break;
-    const RoundRelaxation down{false, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale, 0.0f};
+    const RoundRelaxation down{RoundRelaxation::kDown, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale,
+                               0.0f};
     if (byRounds) {
       RelaxContactRounds(tables.rounds, contacts, true, down);
     } else {
@@ -487,12 +538,14 @@ void FastSolver::RelaxByHeight(FastSolverTables& tables, int32_t iterations, con
 }
 
 void FastSolver::StoreCopies(FastSolverTables& tables) {
+  SettleRoundStates(tables);
   for (int32_t i = 0; i < tables.numSolverContacts; ++i) StoreSolverContact(tables.solverContacts[i]);
   for (int32_t i = 0; i < tables.numSolverBodies; ++i) StoreSolverBody(tables.solverBodies[i]);
   tables.numSolverContacts = 0;
   tables.numSolverBodies = 0;
   tables.scheduled = false;
   tables.backScheduled = false;
+  tables.shockScheduled = false;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables) {

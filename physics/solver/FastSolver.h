@@ -64,12 +64,15 @@ struct FastSolverTables {
   ContactSchedule schedule;
   ContactRounds rounds;      // the schedule's rounds laid out for the round kernels
   ContactRounds backRounds;  // the first pass's backward sweeps', in the storage after them
+  RoundContactState* roundStates = nullptr;  // one per contact copy, for both
   ScheduleScratch scheduleScratch;
   int32_t* scheduleSequence = nullptr;  // the order the rounds keep
   int32_t scheduleSequenceCapacity = 0;  // kJointRowRepeats per contact copy
   int32_t scheduleLaneCapacity = 0;
   bool scheduled = false;
   bool backScheduled = false;
+  bool shockScheduled = false;  // the shock sweep runs in the forward sweeps' rounds
+  bool statesRaised = false;  // the round states, not the copies, hold the contacts' state
 };
 
 class FastSolver {

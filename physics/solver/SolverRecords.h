@@ -46,6 +46,9 @@ constexpr uint32_t kSolverRelaxAAbove = 0x10;
 constexpr uint32_t kSolverRelaxBAbove = 0x20;
 constexpr uint32_t kSolverRelaxABelow = 0x40;
 constexpr uint32_t kSolverRelaxBBelow = 0x80;
+// Which sides the first pass's shock sweep pushes: those not frozen when the contact's turn comes.
+constexpr uint32_t kSolverShockATakes = 0x400;
+constexpr uint32_t kSolverShockBTakes = 0x800;
 
 struct alignas(16) SolverContact {
   Lanes normal;

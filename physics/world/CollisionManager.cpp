@@ -172,6 +172,8 @@ bool CollisionManager::AllocateSolverCopies(int32_t records) {
   if (tables.solverBodies == nullptr) return false;
   tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
   if (tables.solverContacts == nullptr) return false;
+  tables.roundStates = AllocateRecords<RoundContactState>(tables.solverContactCapacity);
+  if (tables.roundStates == nullptr) return false;
   tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
   // Rounds as wide as the processor runs, with room for them to be half full on average; a
   // pass whose schedule needs more sweeps its contacts one by one.
@@ -205,6 +207,7 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.jointOrder.joints);
   FreeAligned(tables.solverBodies);
   FreeAligned(tables.solverContacts);
+  FreeAligned(tables.roundStates);
   FreeAligned(tables.solverSets);
   FreeAligned(tables.schedule.lanes);
   FreeAligned(tables.rounds.storage);

@@ -52,6 +52,7 @@ class SolverScene {
     tables.rounds.storage = roundStorage.data();
     tables.rounds.lanes = WidestRoundLanes();
     tables.rounds.capacity = kRoom;
+    tables.roundStates = roundStateTable;
     tables.scheduleLaneCapacity = kMaxScheduleLanes * kRoom;
     tables.scheduleSequence = scheduleSequenceTable;
     tables.scheduleSequenceCapacity = kJointRowRepeats * kRoom;
@@ -148,6 +149,7 @@ class SolverScene {
     unsigned char bytes[64];
   };
   std::vector<RoundBlock> roundStorage;
+  RoundContactState roundStateTable[kRoom];
   int32_t scheduleSequenceTable[kJointRowRepeats * kRoom];
   int32_t scheduleBodyTable[kRoom];
   int32_t scheduleOpenTable[kRoom + 1];
