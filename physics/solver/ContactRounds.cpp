@@ -72,6 +72,10 @@ bool RunsRoundLanes(int32_t lanes) {
 }
 
 int32_t WidestRoundLanes() {
+#if defined(ZO_TEST_ROUND_LANES)
+  // A test build may hold the rounds to a narrower width, to show that the width changes no bit.
+  if (RunsRoundLanes(ZO_TEST_ROUND_LANES)) return ZO_TEST_ROUND_LANES;
+#endif
   for (int32_t lanes : {16, 8}) {
     if (RunsRoundLanes(lanes)) return lanes;
   }
