@@ -10,7 +10,9 @@
 #include "contacts/ContactSet.h"
 #include "contacts/ObjectPair.h"
 #include "solver/ContactKernels.h"
+#include "solver/ContactRounds.h"
 #include "solver/FastSolver.h"
+#include "solver/SolverRecords.h"
 #include "support/WorldDouble.h"
 
 #include <memory>
@@ -33,6 +35,20 @@ class SolverScene {
     tables.contactSets = contactSetTable;
     tables.entries = entryTable;
     tables.pairs = pairTable;
+    tables.solverBodyCapacity = tables.solverContactCapacity = kRoom;
+    tables.solverBodies = solverBodyTable;
+    tables.solverContacts = solverContactTable;
+    tables.solverSets = solverSetTable;
+    tables.schedule.lanes = scheduleLaneTable;
+    roundStorage.resize(ContactRoundBytes(kMaxScheduleLanes) * kRoom / sizeof(RoundBlock) + 1);
+    tables.rounds.storage = roundStorage.data();
+    tables.rounds.lanes = WidestRoundLanes();
+    tables.rounds.capacity = kRoom;
+    tables.roundStates = roundStateTable;
+    tables.scheduleLaneCapacity = kMaxScheduleLanes * kRoom;
+    tables.scheduleSequence = scheduleSequenceTable;
+    tables.scheduleSequenceCapacity = kJointRowRepeats * kRoom;
+    tables.scheduleScratch = {scheduleBodyTable, scheduleOpenTable, scheduleFillTable};
   }
   ~SolverScene() {
     for (DynamicObject* body : bodies) {
@@ -181,6 +197,19 @@ class SolverScene {
   Collision* contactSetTable[kRoom];
   SortEntry entryTable[kRoom];
   ObjectPair* pairTable[kRoom];
+  SolverBody solverBodyTable[kRoom];
+  SolverContact solverContactTable[kRoom];
+  SolverSet solverSetTable[kRoom];
+  int32_t scheduleLaneTable[kMaxScheduleLanes * kRoom];
+  struct alignas(64) RoundBlock {
+    unsigned char bytes[64];
+  };
+  std::vector<RoundBlock> roundStorage;
+  RoundContactState roundStateTable[kRoom];
+  int32_t scheduleSequenceTable[kJointRowRepeats * kRoom];
+  int32_t scheduleBodyTable[kRoom];
+  int32_t scheduleOpenTable[kRoom + 1];
+  int32_t scheduleFillTable[kRoom + 1];
 };
 
 }  // namespace ZO
