@@ -44,6 +44,20 @@ struct PendingCrossing {
 // polyhedron of kConvexMaxVertices vertices has at most three per vertex less six.
 constexpr int32_t kPreparedHullEdges = 3 * kConvexMaxVertices - 6;
 
+// Four prepared hull edges side by side, for testing them against a polygon edge at once: the
+// normal of each one's triangle with the hull's centre, that triangle's edge normals pointing
+// into it, the edge's ends and its sweep over the step.
+struct HullEdgeLanes {
+  Vec3LaneStore triangleNormal;
+  Vec3LaneStore acrossCentreToE0;
+  Vec3LaneStore acrossHullEdge;
+  Vec3LaneStore acrossE1ToCentre;
+  Vec3LaneStore e0;
+  Vec3LaneStore e1;
+  SweptEdgeLanes swept;
+};
+constexpr int32_t kPreparedHullEdgeGroups = (kPreparedHullEdges + 3) / 4;
+
 // What a hull's test against the polygons of a mesh keeps while it goes from polygon to polygon.
 struct HullPolygonScratch {
   PendingCrossing pendingCrossings[kPendingCapacity];
@@ -55,6 +69,7 @@ struct HullPolygonScratch {
   // step.
   Vec3 edgeTriangleNormals[kPreparedHullEdges];
   SweptEdge sweptEdges[kPreparedHullEdges];
+  HullEdgeLanes edgeLanes[kPreparedHullEdgeGroups];  // the same, four at a time
 };
 
 struct NarrowPhaseScratch {

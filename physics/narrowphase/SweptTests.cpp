@@ -174,6 +174,39 @@ bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, Swep
 
 namespace {
 
+LaneMask WithinStep(Float4 time) { return (time >= Float4::Broadcast(0.0f)) & (time <= Float4::Broadcast(1.0f)); }
+
+}  // namespace
+
+// SweptEdgeEdge's coplanarity quadratic, term for term. Its time is one of the two roots (or the
+// linear root when the quadratic term vanishes), so with neither root in [0, 1] it fails.
+LaneMask SweptEdgeEdgeMayHit(const SweptEdgeLanes& moving, const Vec3& q0, const Vec3& q1) {
+  const Vec3Lanes offsetChange = moving.offsetChange.Load();
+  const Vec3Lanes startEdge = moving.startEdge.Load();
+  const Vec3Lanes edgeChange = moving.edgeChange.Load();
+  const Vec3Lanes fixedEdge = Vec3Lanes::Broadcast(q1 - q0);
+  const Vec3Lanes startOffset = moving.a0.Load() - Vec3Lanes::Broadcast(q0);
+  const Vec3Lanes startCross = Cross(startEdge, fixedEdge);
+  const Vec3Lanes changeCross = Cross(edgeChange, fixedEdge);
+  const Float4 quadratic = Dot(offsetChange, changeCross);
+  const Float4 linear = Dot(offsetChange, startCross) + Dot(startOffset, changeCross);
+  const Float4 constant = Dot(startOffset, startCross);
+
+  const LaneMask flat = Abs(quadratic) < Float4::Broadcast(kNoQuadraticTerm);
+  const LaneMask sloped = ~(Abs(linear) < Float4::Broadcast(kNoLinearTerm));
+  const LaneMask lineMayHit = sloped & WithinStep(-constant / linear);
+
+  const Float4 discriminant = linear * linear - Float4::Broadcast(4.0f) * quadratic * constant;
+  const Float4 root = Sqrt(discriminant);
+  const Float4 twiceQuadratic = Float4::Broadcast(2.0f) * quadratic;
+  const LaneMask real = ~(discriminant < Float4::Broadcast(0.0f));
+  const LaneMask rootsMayHit =
+      real & (WithinStep((-linear - root) / twiceQuadratic) | WithinStep((-linear + root) / twiceQuadratic));
+  return ((flat & lineMayHit) | (~flat & rootsMayHit)) & kAllLanes;
+}
+
+namespace {
+
 // The unit normal of the plane through the fixed segment parallel to the moving one, or,
 // for parallel segments, the direction across the fixed segment towards the moving one's
 // first end. Turned to face that end. False when neither exists.

@@ -3,6 +3,7 @@
 // within the step (or the motion is degenerate) and then leaves `hit` alone.
 #pragma once
 
+#include "foundation/Float4.h"
 #include "foundation/Vec3.h"
 
 namespace ZO {
@@ -59,6 +60,26 @@ struct SweptEdge {
   Vec3 edgeChange;    // (b1 - a1) - (b0 - a0)
 };
 bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, SweptHit& hit);
+
+// Four moving edges side by side, each as its SweptEdge holds it.
+struct SweptEdgeLanes {
+  Vec3LaneStore a0;
+  Vec3LaneStore offsetChange;
+  Vec3LaneStore startEdge;
+  Vec3LaneStore edgeChange;
+
+  void Set(int lane, const SweptEdge& edge) {
+    a0.Set(lane, edge.a0);
+    offsetChange.Set(lane, edge.offsetChange);
+    startEdge.Set(lane, edge.startEdge);
+    edgeChange.Set(lane, edge.edgeChange);
+  }
+};
+// The lanes whose SweptEdgeEdge against the fixed edge q0–q1 may hit. The test's first stage,
+// the time at which the two edges are coplanar, is worked out for the four edges at once to
+// the bits the test itself gets; a lane left out has no such time within the step, so its
+// test surely fails, and only the lanes kept need the test itself.
+LaneMask SweptEdgeEdgeMayHit(const SweptEdgeLanes& moving, const Vec3& q0, const Vec3& q1);
 
 // A capsule axis of `radius` moving from a0–b0 to a1–b1 against the fixed segment q0–q1:
 // the moving edge is offset by the radius towards the fixed one and swept as an edge, so

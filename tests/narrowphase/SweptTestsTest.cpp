@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace ZO {
 namespace {
@@ -190,6 +192,65 @@ TEST(SweptTestsTest, CapsuleAxisFallingOnASegmentTouchesAtItsRadius) {
   // moving away never touches
   EXPECT_FALSE(SweptSegmentSegment(a1, b1, a0 + Vec3(0, 4, 0), b0 + Vec3(0, 4, 0), Vec3(0, -3, -1),
                                    Vec3(0, -3, 1), 0.5f, hit));
+}
+
+// The four-lane first stage may leave out only edges whose test fails: for every moving edge
+// that hits a fixed edge its lane must be kept, whichever lane it sits in. The random edges fall
+// across fixed edges near them, so most cross and many hit; the table adds the degenerate
+// motions where the coplanarity quadratic loses its square or its slope.
+TEST(SweptTestsTest, FourEdgesAtOnceKeepEveryEdgeThatHits) {
+  std::mt19937 generator(2027);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  struct Motion {
+    Vec3 a0, b0, a1, b1;
+  };
+  std::vector<Motion> motions;
+  for (int i = 0; i < 4000; ++i) {
+    const Vec3 a0 = randomPoint() + Vec3(0, 1, 0);
+    const Vec3 b0 = randomPoint() + Vec3(0, 1, 0);
+    const Vec3 fall = Vec3(0, -2, 0) + randomPoint() * 0.5f;
+    const Vec3 turn = randomPoint() * 0.3f;
+    motions.push_back({a0, b0, a0 + fall + turn, b0 + fall - turn});
+  }
+  // sliding without turning (no square term), and edges parallel to the fixed one all along
+  motions.push_back({{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}});
+  motions.push_back({{-1, 1, 0.2f}, {1, 1, 0.2f}, {-0.5f, -1, 0.2f}, {1.5f, -1, 0.2f}});
+  motions.push_back({{0, 1, -1}, {0, 1, 1}, {0, -1, -1}, {0, -1, 1}});
+  motions.push_back({{-1, 1, 0}, {1, 1, 0}, {-1, 1, 0}, {1, 1, 0}});  // still
+
+  int hits = 0;
+  int missesLeftOut = 0;
+  for (int fixed = 0; fixed < 40; ++fixed) {
+    const Vec3 q0 = fixed < 2 ? Vec3(0, 0, -1) : randomPoint() * 0.5f + Vec3(0, 0, -1);
+    const Vec3 q1 = fixed < 2 ? Vec3(0, 0, 1) : randomPoint() * 0.5f + Vec3(0, 0, 1);
+    for (size_t first = 0; first < motions.size(); first += 4) {
+      SweptEdgeLanes lanes;
+      SweptEdge edges[4];
+      for (int lane = 0; lane < 4; ++lane) {
+        const Motion& m = motions[std::min(first + lane, motions.size() - 1)];
+        edges[lane] = SweptEdge(m.a0, m.b0, m.a1, m.b1);
+        lanes.Set(lane, edges[lane]);
+      }
+      const LaneMask kept = SweptEdgeEdgeMayHit(lanes, q0, q1);
+      for (int lane = 0; lane < 4; ++lane) {
+        SweptHit hit;
+        const bool hitsThere = SweptEdgeEdge(edges[lane], q0, q1, hit);
+        const bool isKept = (kept & (LaneMask{1} << lane)) != 0;
+        hits += hitsThere ? 1 : 0;
+        missesLeftOut += !isKept ? 1 : 0;
+        EXPECT_TRUE(!hitsThere || isKept) << "an edge that hits was left out: motion " << first + lane << ", fixed edge "
+                                      << fixed;
+      }
+    }
+  }
+  EXPECT_GT(hits, 1000);          // the cases do exercise hits...
+  EXPECT_GT(missesLeftOut, 1000);  // ...and the stage does leave edges out
+
+  // an edge that stops short of the fixed one is never coplanar with it within the step
+  SweptEdgeLanes lanes;
+  for (int lane = 0; lane < 4; ++lane) lanes.Set(lane, SweptEdge({-1, 2, 0}, {1, 2, 0}, {-1, 1, 0}, {1, 1, 0}));
+  EXPECT_EQ(SweptEdgeEdgeMayHit(lanes, Vec3(0, 0, -1), Vec3(0, 0, 1)), 0u);
 }
 
 }  // namespace
