@@ -9,6 +9,7 @@
 
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
+#include "foundation/Float4.h"
 
 #include <cmath>
 #include <cstdint>
@@ -38,7 +39,8 @@ bool BuildMeshTree(MeshTree& tree);
 template <class Visit>
 class MeshTreeBoxWalk {
  public:
-  MeshTreeBoxWalk(const MeshTree& treeIn, const AABB& boxIn, Visit& visitIn) : tree(treeIn), box(boxIn), visit(visitIn) {}
+  MeshTreeBoxWalk(const MeshTree& treeIn, const AABB& boxIn, Visit& visitIn)
+      : tree(treeIn), box(boxIn), visit(visitIn), centre(Float4::LoadVec3(boxIn.centre)), extent(Float4::LoadVec3(boxIn.extent)) {}
 
   void Run() {
     if (tree.IsEmpty() || !Overlaps(box, tree.boxes[tree.root])) return;
@@ -58,22 +60,31 @@ class MeshTreeBoxWalk {
     const bool rightInner = last - mid >= 2;
     int32_t next = childBoxes;
     if (leftInner) {
-      if (Overlaps(box, tree.boxes[next])) Walk(first, mid, next + 1 + (rightInner ? 1 : 0));
+      if (OverlapsBox(tree.boxes[next])) Walk(first, mid, next + 1 + (rightInner ? 1 : 0));
       ++next;
-    } else if (Overlaps(box, tree.boxes[first])) {
+    } else if (OverlapsBox(tree.boxes[first])) {
       visit(tree.polygons[first]);
     }
     if (rightInner) {
       // the left subtree's boxes lie between this node's and the right child's children
-      if (Overlaps(box, tree.boxes[next])) Walk(mid, last, next + (mid - first) - 1);
-    } else if (Overlaps(box, tree.boxes[mid])) {
+      if (OverlapsBox(tree.boxes[next])) Walk(mid, last, next + (mid - first) - 1);
+    } else if (OverlapsBox(tree.boxes[mid])) {
       visit(tree.polygons[mid]);
     }
+  }
+
+  // Overlaps(box, other), its three axes side by side: each lane rounds as the scalar test
+  // does, so the answer is the same, without a branch per axis.
+  bool OverlapsBox(const AABB& other) const {
+    const Float4 gap = Abs(centre - Float4::LoadVec3(other.centre)) - (extent + Float4::LoadVec3(other.extent));
+    return ((gap < Float4::Broadcast(0.0f)) & kVec3Lanes) == kVec3Lanes;
   }
 
   const MeshTree& tree;
   const AABB& box;
   Visit& visit;
+  Float4 centre;  // the box's, in lanes
+  Float4 extent;
 };
 
 // Ray walk: the same traversal, but every box (leaf boxes too) is tested by clipping the
