@@ -57,6 +57,7 @@ struct HullEdgeLanes {
   SweptEdgeLanes swept;
 };
 constexpr int32_t kPreparedHullEdgeGroups = (kPreparedHullEdges + 3) / 4;
+static_assert(kConvexMaxVertices % 4 == 0, "the vertices' lanes fill whole groups of four");
 
 // What a hull's test against the polygons of a mesh keeps while it goes from polygon to polygon.
 struct HullPolygonScratch {
@@ -65,6 +66,9 @@ struct HullPolygonScratch {
   Vec3 cornersInside[kPendingCapacity];
   int32_t cornersInsideCount = 0;
   float hullVertexHeights[kConvexMaxVertices];  // above the polygon under test
+  // The hull's vertices at the start and at the end of the step, four at a time.
+  Vec3LaneStore startLanes[kConvexMaxVertices / 4];
+  Vec3LaneStore endLanes[kConvexMaxVertices / 4];
   // Per hull edge: the normal of its triangle with the hull's centre, and its sweep over the
   // step.
   Vec3 edgeTriangleNormals[kPreparedHullEdges];

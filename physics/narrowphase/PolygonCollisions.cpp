@@ -63,6 +63,8 @@ float* const hullVertexHeights = narrowPhaseScratch.hullPolygon.hullVertexHeight
 Vec3* const edgeTriangleNormals = narrowPhaseScratch.hullPolygon.edgeTriangleNormals;
 SweptEdge* const sweptEdges = narrowPhaseScratch.hullPolygon.sweptEdges;
 HullEdgeLanes* const edgeLanes = narrowPhaseScratch.hullPolygon.edgeLanes;
+Vec3LaneStore* const startLanes = narrowPhaseScratch.hullPolygon.startLanes;
+Vec3LaneStore* const endLanes = narrowPhaseScratch.hullPolygon.endLanes;
 
 // A new half of a crossing: reported merged with its partner from another polygon, or kept
 // until the partner comes.
@@ -257,6 +259,10 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   TransformVertices(hull, frame0, starts);
   if (moving) TransformVertices(hull, frame1, ends);
   const Vec3 centre = TransformPoint(hull.centre, frame0);
+  for (int32_t k = 0; k < vertexCount; ++k) {
+    startLanes[k / 4].Set(k % 4, starts[k]);
+    if (moving) endLanes[k / 4].Set(k % 4, ends[k]);
+  }
   pendingCount = 0;
   cornersInsideCount = 0;
   // What each hull edge brings to every polygon, worked out for the pair when a polygon first
@@ -294,27 +300,45 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
     bool anyInFront = false;
     bool anyBehind = false;
     float* const startHeights = hullVertexHeights;
+    // The vertices' heights above the plane, Height's formula four vertices at a time.
+    const Vec3Lanes normalLanes = Vec3Lanes::Broadcast(n);
+    const Float4 planeDistance = Float4::Broadcast(face.planeDistance);
+    const Float4 zero = Float4::Broadcast(0.0f);
     // Vertices under the polygon: where the way in from the centre enters its back side...
-    for (int32_t k = 0; k < vertexCount; ++k) {
-      const float height = face.Height(starts[k]);
-      startHeights[k] = height;
-      anyInFront = anyInFront || height > 0.0f;
-      anyBehind = anyBehind || height < 0.0f;
-      if (!(height < 0.0f && centreHeight >= 0.0f)) continue;
-      const Vec3 through = centre + (starts[k] - centre) * (centreHeight / (centreHeight - height));
-      if (face.Contains(through)) ReportPolygonSolidContact(context, 0.0f, -height, starts[k], n, attribute);
+    for (int32_t first = 0; first < vertexCount; first += 4) {
+      const LaneMask inUse = vertexCount - first >= 4 ? kAllLanes : (LaneMask{1} << (vertexCount - first)) - 1;
+      const Float4 heights = Dot(normalLanes, startLanes[first / 4].Load()) - planeDistance;
+      heights.Store(startHeights + first);
+      anyInFront = anyInFront || ((heights > zero) & inUse) != 0;
+      const LaneMask under = (heights < zero) & inUse;
+      anyBehind = anyBehind || under != 0;
+      if (under == 0 || !(centreHeight >= 0.0f)) continue;
+      for (int32_t k = first; k < first + 4; ++k) {
+        if ((under & (LaneMask{1} << (k - first))) == 0) continue;
+        const float height = startHeights[k];
+        const Vec3 through = centre + (starts[k] - centre) * (centreHeight / (centreHeight - height));
+        if (face.Contains(through)) ReportPolygonSolidContact(context, 0.0f, -height, starts[k], n, attribute);
+      }
     }
     // ...or, moving, where a vertex passes through it during the step.
     if (moving) {
-      for (int32_t k = 0; k < vertexCount; ++k) {
-        const float startHeight = startHeights[k];
-        const float endHeight = face.Height(ends[k]);
-        anyInFront = anyInFront || endHeight > 0.0f;
-        anyBehind = anyBehind || endHeight < 0.0f;
-        if (!(endHeight < 0.0f && startHeight >= 0.0f)) continue;
-        const float time = startHeight / (startHeight - endHeight);
-        if (face.Contains(starts[k] + (ends[k] - starts[k]) * time)) {
-          ReportPolygonSolidContact(context, time, 0.0f, starts[k], n, attribute);
+      for (int32_t first = 0; first < vertexCount; first += 4) {
+        const LaneMask inUse = vertexCount - first >= 4 ? kAllLanes : (LaneMask{1} << (vertexCount - first)) - 1;
+        const Float4 endHeights = Dot(normalLanes, endLanes[first / 4].Load()) - planeDistance;
+        anyInFront = anyInFront || ((endHeights > zero) & inUse) != 0;
+        const LaneMask endsUnder = (endHeights < zero) & inUse;
+        anyBehind = anyBehind || endsUnder != 0;
+        const LaneMask passes = endsUnder & (Float4::Load(startHeights + first) >= zero);
+        if (passes == 0) continue;
+        float endValues[4];
+        endHeights.Store(endValues);
+        for (int32_t k = first; k < first + 4; ++k) {
+          if ((passes & (LaneMask{1} << (k - first))) == 0) continue;
+          const float startHeight = startHeights[k];
+          const float time = startHeight / (startHeight - endValues[k - first]);
+          if (face.Contains(starts[k] + (ends[k] - starts[k]) * time)) {
+            ReportPolygonSolidContact(context, time, 0.0f, starts[k], n, attribute);
+          }
         }
       }
     }
