@@ -95,6 +95,14 @@ inline LaneMask operator>=(Float4 a, Float4 b) { return EachLaneHolds(a, b, [](f
 
 #endif
 
+// +1 in the lanes of `mask` left out and -1 in those it holds: multiplying by it negates just
+// those lanes, to the bits of negation (x · −1 is −x and x · 1 is x, exactly).
+inline Float4 NegatingIn(LaneMask mask) {
+  float lanes[4];
+  for (int i = 0; i < 4; ++i) lanes[i] = (mask & (LaneMask{1} << i)) != 0 ? -1.0f : 1.0f;
+  return Float4::Load(lanes);
+}
+
 // Four vectors, axis by axis; the operations are Vec3's, term for term.
 struct Vec3Lanes {
   Float4 x;
@@ -121,6 +129,11 @@ struct alignas(16) Vec3LaneStore {
 inline Vec3Lanes operator+(const Vec3Lanes& a, const Vec3Lanes& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vec3Lanes operator-(const Vec3Lanes& a, const Vec3Lanes& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Vec3Lanes operator*(const Vec3Lanes& a, Float4 s) { return {a.x * s, a.y * s, a.z * s}; }
+// As Vec3's division: one reciprocal, then three products.
+inline Vec3Lanes operator/(const Vec3Lanes& a, Float4 s) {
+  const Float4 inverse = Float4::Broadcast(1.0f) / s;
+  return {a.x * inverse, a.y * inverse, a.z * inverse};
+}
 inline Float4 Dot(const Vec3Lanes& a, const Vec3Lanes& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3Lanes Cross(const Vec3Lanes& a, const Vec3Lanes& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

@@ -187,7 +187,21 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     if (face.Contains(crossing)) sink.FaceContact(0.0f, r, crossing, n);
   }
 
-  // The segment against each edge, at the start pose or swept.
+  // The segment against each edge, at the start pose or swept. The swept tests' first stages
+  // are worked out for four edges at once beforehand, and only the edges they keep are swept.
+  LaneMask maySweep[kMaxFaceCorners / 4] = {};
+  if (capsule.moving) {
+    for (int32_t first = 0; first < cornerCount; first += 4) {
+      Vec3LaneStore starts;
+      Vec3LaneStore ends;
+      for (int lane = 0; lane < 4; ++lane) {
+        const int32_t i = first + lane < cornerCount ? first + lane : cornerCount - 1;  // spare lanes repeat the last edge
+        starts.Set(lane, face.Corner(i));
+        ends.Set(lane, face.Corner(face.Next(i)));
+      }
+      maySweep[first / 4] = SweptSegmentSegmentMayHit(a0, b0, capsule.start1, capsule.end1, starts.Load(), ends.Load(), r);
+    }
+  }
   for (int32_t i = 0; i < cornerCount; ++i) {
     const Vec3& start = face.Corner(i);
     const Vec3& end = face.Corner(face.Next(i));
@@ -205,7 +219,7 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
       depth = r - distance;
       position = onEdge;
       found = true;
-    } else if (capsule.moving) {
+    } else if ((maySweep[i / 4] & (LaneMask{1} << (i % 4))) != 0) {
       SweptHit hit;
       if (SweptSegmentSegment(a0, b0, capsule.start1, capsule.end1, start, end, r, hit)) {
         time = hit.time;

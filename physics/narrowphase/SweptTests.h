@@ -88,4 +88,11 @@ LaneMask SweptEdgeEdgeMayHit(const SweptEdgeLanes& moving, const Vec3& q0, const
 bool SweptSegmentSegment(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0,
                          const Vec3& q1, float radius, SweptHit& hit);
 
+// The lanes whose SweptSegmentSegment of the one moving segment against four fixed segments
+// (q0[lane]–q1[lane]) may hit: the offset of the moving edge and the coplanarity stage of its
+// sweep are worked out lane by lane to the test's own bits, and a lane left out surely fails.
+// Lanes whose fixed segment is parallel to the moving one are always kept.
+LaneMask SweptSegmentSegmentMayHit(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1,
+                                   const Vec3Lanes& q0, const Vec3Lanes& q1, float radius);
+
 }  // namespace ZO

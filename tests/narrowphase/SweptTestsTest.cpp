@@ -253,5 +253,55 @@ TEST(SweptTestsTest, FourEdgesAtOnceKeepEveryEdgeThatHits) {
   EXPECT_EQ(SweptEdgeEdgeMayHit(lanes, Vec3(0, 0, -1), Vec3(0, 0, 1)), 0u);
 }
 
+// The same for a capsule's axis swept against four fixed segments at once: every segment it
+// touches keeps its lane. The axes fall past segments near them, turning as they go; the table
+// adds axes parallel to the segments (whose lanes are always kept) and still axes.
+TEST(SweptTestsTest, FourSegmentsAtOnceKeepEverySegmentACapsuleAxisTouches) {
+  std::mt19937 generator(2028);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  struct Segment {
+    Vec3 q0, q1;
+  };
+  std::vector<Segment> fixed;
+  for (int i = 0; i < 400; ++i) fixed.push_back({randomPoint() * 0.5f + Vec3(0, 0, -1), randomPoint() * 0.5f + Vec3(0, 0, 1)});
+  fixed.push_back({{-1, 0, 0}, {1, 0, 0}});    // parallel to the first axis below
+  fixed.push_back({{-1, -2, 0}, {1, -2, 0}});  // parallel and out of reach
+
+  int touches = 0;
+  int leftOut = 0;
+  for (int motion = 0; motion < 120; ++motion) {
+    Vec3 a0 = randomPoint() + Vec3(0, 1, 0);
+    Vec3 b0 = randomPoint() + Vec3(0, 1, 0);
+    Vec3 a1 = a0 + Vec3(0, -2, 0) + randomPoint() * 0.4f;
+    Vec3 b1 = b0 + Vec3(0, -2, 0) + randomPoint() * 0.4f;
+    if (motion == 0) a0 = Vec3(-1, 1, 0), b0 = Vec3(1, 1, 0), a1 = Vec3(-1, -1, 0), b1 = Vec3(1, -1, 0);
+    if (motion == 1) a1 = a0, b1 = b0;  // still
+    const float radius = 0.05f + 0.3f * (1.0f + coordinate(generator));
+    for (size_t first = 0; first < fixed.size(); first += 4) {
+      Vec3LaneStore starts;
+      Vec3LaneStore ends;
+      for (int lane = 0; lane < 4; ++lane) {
+        const Segment& q = fixed[std::min(first + lane, fixed.size() - 1)];
+        starts.Set(lane, q.q0);
+        ends.Set(lane, q.q1);
+      }
+      const LaneMask kept = SweptSegmentSegmentMayHit(a0, b0, a1, b1, starts.Load(), ends.Load(), radius);
+      for (int lane = 0; lane < 4; ++lane) {
+        const Segment& q = fixed[std::min(first + lane, fixed.size() - 1)];
+        SweptHit hit;
+        const bool touchesThere = SweptSegmentSegment(a0, b0, a1, b1, q.q0, q.q1, radius, hit);
+        const bool isKept = (kept & (LaneMask{1} << lane)) != 0;
+        touches += touchesThere ? 1 : 0;
+        leftOut += !isKept ? 1 : 0;
+        EXPECT_TRUE(!touchesThere || isKept) << "a touching segment was left out: motion " << motion << ", segment "
+                                             << first + lane;
+      }
+    }
+  }
+  EXPECT_GT(touches, 1000);  // the cases do exercise touches...
+  EXPECT_GT(leftOut, 1000);  // ...and the stage does leave segments out
+}
+
 }  // namespace
 }  // namespace ZO
