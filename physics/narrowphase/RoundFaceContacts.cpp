@@ -187,22 +187,27 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     if (face.Contains(crossing)) sink.FaceContact(0.0f, r, crossing, n);
   }
 
-  // The segment against each edge, at the start pose or swept. The swept tests' first stages
-  // are worked out for four edges at once beforehand, and only the edges they keep are swept.
+  // The segment against each edge, at the start pose or swept. Which edges come within the
+  // radius at the start pose, and the swept tests' first stages, are worked out for four edges
+  // at once beforehand; the edges they rule out are not tried one by one.
+  const float reachSquared = r * r;
+  LaneMask reaches[kMaxFaceCorners / 4];
   LaneMask maySweep[kMaxFaceCorners / 4] = {};
-  if (capsule.moving) {
-    for (int32_t first = 0; first < cornerCount; first += 4) {
-      Vec3LaneStore starts;
-      Vec3LaneStore ends;
-      for (int lane = 0; lane < 4; ++lane) {
-        const int32_t i = first + lane < cornerCount ? first + lane : cornerCount - 1;  // spare lanes repeat the last edge
-        starts.Set(lane, face.Corner(i));
-        ends.Set(lane, face.Corner(face.Next(i)));
-      }
+  for (int32_t first = 0; first < cornerCount; first += 4) {
+    Vec3LaneStore starts;
+    Vec3LaneStore ends;
+    for (int lane = 0; lane < 4; ++lane) {
+      const int32_t i = first + lane < cornerCount ? first + lane : cornerCount - 1;  // spare lanes repeat the last edge
+      starts.Set(lane, face.Corner(i));
+      ends.Set(lane, face.Corner(face.Next(i)));
+    }
+    reaches[first / 4] = SegmentsComeWithin(a0, b0, starts.Load(), ends.Load(), reachSquared);
+    if (capsule.moving) {
       maySweep[first / 4] = SweptSegmentSegmentMayHit(a0, b0, capsule.start1, capsule.end1, starts.Load(), ends.Load(), r);
     }
   }
   for (int32_t i = 0; i < cornerCount; ++i) {
+    const LaneMask bit = LaneMask{1} << (i % 4);
     const Vec3& start = face.Corner(i);
     const Vec3& end = face.Corner(face.Next(i));
     Vec3 onSegment, onEdge;
@@ -210,8 +215,8 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     float depth = 0.0f;
     Vec3 position, normal;
     bool found = false;
-    if (ClosestPointsOfSegments(a0, b0, start, end, onSegment, onEdge) &&
-        LengthSquared(onSegment - onEdge) < r * r) {
+    if ((reaches[i / 4] & bit) != 0 && ClosestPointsOfSegments(a0, b0, start, end, onSegment, onEdge) &&
+        LengthSquared(onSegment - onEdge) < reachSquared) {
       const Vec3 gap = onSegment - onEdge;
       const float gapSquared = LengthSquared(gap);
       const float distance = std::sqrt(gapSquared);
@@ -219,7 +224,7 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
       depth = r - distance;
       position = onEdge;
       found = true;
-    } else if ((maySweep[i / 4] & (LaneMask{1} << (i % 4))) != 0) {
+    } else if ((maySweep[i / 4] & bit) != 0) {
       SweptHit hit;
       if (SweptSegmentSegment(a0, b0, capsule.start1, capsule.end1, start, end, r, hit)) {
         time = hit.time;
