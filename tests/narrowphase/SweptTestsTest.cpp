@@ -1,6 +1,8 @@
 // Swept tests against closed-form touch times, and their rejections.
 #include "narrowphase/SweptTests.h"
 
+#include "shapes/SegmentIntersections.h"
+
 #include "support/MathPrinters.h"
 #include "support/PointClouds.h"
 
@@ -301,6 +303,45 @@ TEST(SweptTestsTest, FourSegmentsAtOnceKeepEverySegmentACapsuleAxisTouches) {
   }
   EXPECT_GT(touches, 1000);  // the cases do exercise touches...
   EXPECT_GT(leftOut, 1000);  // ...and the stage does leave segments out
+}
+
+// Four points' paths against four cylinders at once answer exactly what the point-into-cylinder
+// test answers one at a time, lane by lane: paths crossing the side, passing beyond the axis
+// ends, starting inside, running along the axis, and axes of no length.
+TEST(SweptTestsTest, FourPathsIntoCylindersAtOnceEnterExactlyWhenOneAtATimeTheyDo) {
+  std::mt19937 generator(2030);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  int entries = 0;
+  int misses = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    Vec3 p0[4], p1[4], q0[4], q1[4];
+    float radius[4];
+    Vec3LaneStore starts, ends, axisStarts, axisEnds;
+    for (int lane = 0; lane < 4; ++lane) {
+      q0[lane] = randomPoint();
+      q1[lane] = randomPoint();
+      p0[lane] = randomPoint() * 2.0f;
+      p1[lane] = randomPoint() * 2.0f;
+      radius[lane] = 0.05f + 0.5f * (1.0f + coordinate(generator));
+      if (lane == 1 && trial % 5 == 0) p1[lane] = p0[lane] + (q1[lane] - q0[lane]);  // along the axis
+      if (lane == 2 && trial % 11 == 0) q1[lane] = q0[lane];                         // an axis of no length
+      starts.Set(lane, p0[lane]);
+      ends.Set(lane, p1[lane]);
+      axisStarts.Set(lane, q0[lane]);
+      axisEnds.Set(lane, q1[lane]);
+    }
+    const LaneMask found = SegmentsEnterCylinderSides(starts.Load(), ends.Load(), axisStarts.Load(), axisEnds.Load(),
+                                                      Float4::Load(radius));
+    for (int lane = 0; lane < 4; ++lane) {
+      SweptHit hit;
+      const bool expected = SweptPointCylinder(p0[lane], p1[lane], q0[lane], q1[lane], radius[lane], hit);
+      EXPECT_EQ((found & (LaneMask{1} << lane)) != 0, expected) << "trial " << trial << " lane " << lane;
+      (expected ? entries : misses) += 1;
+    }
+  }
+  EXPECT_GT(entries, 500);  // both answers are exercised
+  EXPECT_GT(misses, 500);
 }
 
 }  // namespace
