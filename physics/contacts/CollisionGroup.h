@@ -35,6 +35,13 @@ class CollisionGroup {
   uint8_t fast = 0;
   uint8_t fixedBodyMoving = 0;  // a body that takes no impulse in a Collision moves
   uint8_t jointRows = 0;        // some of its Collisions are joint rows, which may break their joint
+  // Only while the group builder links pairs into groups: both lists are then held back to
+  // front when reversed is set, so that a merge can keep the larger group's lists whichever
+  // group it keeps; the last node of each list and the number of members and pairs.
+  uint8_t reversed = 0;
+  int32_t linkedCount = 0;
+  CollisionGroupMember* lastMember = nullptr;
+  ObjectPair* lastPair = nullptr;
   ListLink<CollisionGroup> link;  // in the store's group list
 };
 

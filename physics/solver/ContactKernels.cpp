@@ -3,19 +3,19 @@
 #include "bodies/DynamicObject.h"
 #include "contacts/Collision.h"
 #include "foundation/ProcessState.h"
+#include "solver/ContactKernelRules.h"
+#include "solver/SolverRecords.h"
+#include "solver/VectorLanes.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace ZO {
 
 namespace {
-
-// Bodies that take impulses: in the moving list, movable, of finite mass; the relaxation
-// kernel also leaves frozen bodies alone.
-constexpr uint32_t kTakesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
-constexpr uint32_t kRelaxedTakesMask = kTakesMask | kBodyFrozen;
 
 // Joint rows: the position error is pushed out at this rate (per second), gently beyond a
 // tenth of the smaller body's size and never faster than the limit below.
@@ -44,88 +44,134 @@ constexpr float kClosingRate = 0.7f;
 // A contact deeper than a fifth of the smaller body's size is an overlap, not a body resting on
 // another.
 constexpr float kDeepOverlapShare = 0.2f;
-// A contact sliding slower than this share of the smaller radius per second sticks.
-constexpr float kStickingSpeedRadii = 0.001f;
-// Outside the fast solver's relaxation sweeps the bias and the turning response count in full.
-constexpr float kFullBias = 1.0f;
-constexpr float kFullTurning = 1.0f;
+
+// ---- What the kernels read of a Collision and of a solver record: the same values, the
+// Collision's worked out where they are needed, the record's copied out for the pass.
 
 float ReferenceRadius(const Collision& c) {
   const DynamicObject* b = c.objectB;
   return b == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, b->contactRadius);
 }
+float ReferenceRadius(const SolverContact& c) { return c.referenceRadius; }
 
-Vec3 VelocityAt(const DynamicObject& body, const Vec3& point) {
-  return body.linearVelocity + Cross(body.angularVelocity, point - body.centreOfMass);
+Lanes NormalOf(const Collision& c) { return Load(c.normal); }
+Lanes NormalOf(const SolverContact& c) { return c.normal; }
+
+// The contact's offset from each body's centre of mass.
+Lanes OffsetA(const Collision& c) { return Load(c.position) - Load(c.objectA->centreOfMass); }
+Lanes OffsetB(const Collision& c) { return Load(c.position) - Load(c.objectB->centreOfMass); }
+Lanes OffsetA(const SolverContact& c) { return c.offsetA; }
+Lanes OffsetB(const SolverContact& c) { return c.offsetB; }
+
+Lanes LinearOf(const DynamicObject& body) { return Load(body.linearVelocity); }
+Lanes AngularOf(const DynamicObject& body) { return Load(body.angularVelocity); }
+Lanes LinearOf(const SolverBody& body) { return body.linearVelocity; }
+Lanes AngularOf(const SolverBody& body) { return body.angularVelocity; }
+void SetVelocities(DynamicObject& body, Lanes linear, Lanes angular) {
+  StoreXYZ(body.linearVelocity, linear);
+  StoreXYZ(body.angularVelocity, angular);
+}
+void SetVelocities(SolverBody& body, Lanes linear, Lanes angular) {
+  body.linearVelocity = linear;
+  body.angularVelocity = angular;
+}
+void SetAngular(DynamicObject& body, Lanes angular) { StoreXYZ(body.angularVelocity, angular); }
+void SetAngular(SolverBody& body, Lanes angular) { body.angularVelocity = angular; }
+
+float LighterMass(const Collision& c) {
+  return c.objectB != nullptr ? std::min(c.objectA->mass, c.objectB->mass) : c.objectA->mass;
+}
+float FrictionFloor(const Collision& c) { return -LighterMass(c) * processState.simulation.gravityEpsilon; }
+float FrictionFloor(const SolverContact& c) { return c.frictionFloor; }
+
+float GravityMagnitude(const SimulationContext* context) { return context != nullptr ? context->gravityMagnitude : 0.0f; }
+float GravityMagnitude(const Collision& c) { return GravityMagnitude(c.objectA->context); }
+float GravityMagnitude(const SolverContact& c) { return GravityMagnitude(c.objectA->body->context); }
+
+// Whether a contact's push apart is a correction of a deep overlap (not a soft row's): the
+// contacts that rest in the slop push too gently to add up to anything.
+bool PushesOut(const Collision& c) {
+  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias && IsDeepOverlap(c);
+}
+bool PushesOut(const SolverContact& c) { return (c.solverBits & kSolverPushesOut) != 0; }
+
+// ---- The kernels
+
+template <class Body>
+Lanes VelocityAt(const Body& body, Lanes offset) {
+  return LinearOf(body) + CrossLanes(AngularOf(body), offset);
 }
 
 // The part of the bodies' relative velocity at the row's position that their turning makes.
 // A rotation-only row is corrected by turning alone, so this is all of its error it can see:
 // were the bodies' travel counted too, the row would spin a body to cancel its sliding.
-[[gnu::noinline]] Vec3 TurningRelativeVelocity(const Collision& c) {
-  Vec3 v = Cross(c.objectA->angularVelocity, c.position - c.objectA->centreOfMass);
-  if (c.objectB != nullptr) v -= Cross(c.objectB->angularVelocity, c.position - c.objectB->centreOfMass);
+template <class Contact>
+[[gnu::noinline]] Lanes TurningRelativeVelocity(const Contact& c) {
+  Lanes v = CrossLanes(AngularOf(*c.objectA), OffsetA(c));
+  if (c.objectB != nullptr) v -= CrossLanes(AngularOf(*c.objectB), OffsetB(c));
   return v;
 }
 
 // Inlined wherever it is used: as a call it costs about as much as it computes, and the
 // sweeps take it for every contact.
-[[gnu::always_inline]] inline Vec3 RelativeVelocity(const Collision& c) {
+template <class Contact>
+[[gnu::always_inline]] inline Lanes RelativeVelocity(const Contact& c) {
   if ((c.flags & kCollisionRotationOnly) != 0) return TurningRelativeVelocity(c);
-  Vec3 v = VelocityAt(*c.objectA, c.position);
-  if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, c.position);
+  Lanes v = VelocityAt(*c.objectA, OffsetA(c));
+  if (c.objectB != nullptr) v -= VelocityAt(*c.objectB, OffsetB(c));
   return v;
 }
 
-bool Takes(const DynamicObject* body, uint32_t mask) {
+template <class Body>
+bool Takes(const Body* body, uint32_t mask) {
   return body != nullptr && (body->flags & mask) == kBodyInMovingList;
 }
 
-bool BTakes(const Collision& c, uint32_t mask) {
+template <class Contact>
+bool BTakes(const Contact& c, uint32_t mask) {
   return (c.flags & kCollisionSideBNoImpulse) == 0 && Takes(c.objectB, mask);
 }
 
 // The angular velocity a body gains per unit impulse along a direction at offset r from its
 // centre of mass, and the inverse mass it shows along that direction.
 struct Response {
-  Vec3 angular;
+  Lanes angular;
   float inverseMass;
 };
 
-Response ResponseOf(const DynamicObject& body, const Vec3& r, const Vec3& direction, float angularScale) {
-  const Vec3 angular = Rotate(Cross(r, direction), body.worldInverseInertia);
-  return {angular, body.inverseMass + angularScale * Dot(direction, Cross(angular, r))};
+template <class Body>
+Response ResponseOf(const Body& body, Lanes r, Lanes direction, float angularScale) {
+  const Lanes angular = RotateLanes(CrossLanes(r, direction), body.worldInverseInertia);
+  return {angular, body.inverseMass + angularScale * DotLanes(direction, CrossLanes(angular, r))};
 }
 
-float LighterMass(const Collision& c) {
-  return c.objectB != nullptr ? std::min(c.objectA->mass, c.objectB->mass) : c.objectA->mass;
-}
-
-void Push(DynamicObject& body, const Vec3& direction, const Vec3& angular, float impulse, float angularScale) {
-  body.linearVelocity += direction * (impulse * body.inverseMass);
-  body.angularVelocity += angular * (impulse * angularScale);
+template <class Body>
+void Push(Body& body, Lanes direction, Lanes angular, float impulse, float angularScale) {
+  SetVelocities(body, LinearOf(body) + direction * (impulse * body.inverseMass),
+                AngularOf(body) + angular * (impulse * angularScale));
   body.accumulatedImpulse += std::fabs(impulse);
 }
 
 // The impulse along the contact's sliding direction that would stop the sliding, with the
 // response of each side; none when the contact barely slides or no side can take it.
 struct SlidingStop {
-  Vec3 tangent;
+  Lanes tangent;
   Response responseA{};
   Response responseB{};
   float impulse = 0.0f;
 };
 
-bool FindSlidingStop(const Collision& c, bool aTakes, bool bTakes, float slidingSpeed, const Vec3& sliding,
-                     float s, SlidingStop& stop) {
+template <class Contact>
+bool FindSlidingStop(const Contact& c, bool aTakes, bool bTakes, float slidingSpeed, Lanes sliding, float s,
+                     SlidingStop& stop) {
   stop.tangent = sliding * (1.0f / slidingSpeed);
   float k = 0.0f;
   if (aTakes) {
-    stop.responseA = ResponseOf(*c.objectA, c.position - c.objectA->centreOfMass, stop.tangent, s);
+    stop.responseA = ResponseOf(*c.objectA, OffsetA(c), stop.tangent, s);
     k += stop.responseA.inverseMass;
   }
   if (bTakes) {
-    stop.responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, stop.tangent, s);
+    stop.responseB = ResponseOf(*c.objectB, OffsetB(c), stop.tangent, s);
     k += stop.responseB.inverseMass;
   }
   if (!(k > 0.0f)) return false;
@@ -133,23 +179,27 @@ bool FindSlidingStop(const Collision& c, bool aTakes, bool bTakes, float sliding
   return true;
 }
 
-void ApplySlidingImpulse(Collision& c, const SlidingStop& stop, float jt, bool aTakes, bool bTakes, float s) {
+template <class Contact>
+void ApplySlidingImpulse(Contact& c, const SlidingStop& stop, float jt, bool aTakes, bool bTakes, float s) {
   if (aTakes) Push(*c.objectA, stop.tangent, stop.responseA.angular, -jt, s);
   if (bTakes) Push(*c.objectB, stop.tangent, stop.responseB.angular, jt, s);
 }
 
-Vec3 SlidingPart(const Collision& c, const Vec3& relative) { return relative - c.normal * Dot(c.normal, relative); }
-
-Vec3 SlidingVelocity(const Collision& c) { return SlidingPart(c, RelativeVelocity(c)); }
+template <class Contact>
+Lanes SlidingPart(const Contact& c, Lanes relative) {
+  const Lanes n = NormalOf(c);
+  return relative - n * DotLanes(n, relative);
+}
 
 // Friction after a normal impulse j (negative while pushing apart): stops the sliding when the
 // cone allows it, else slides at the cone's limit; frictionScale scales what is applied, and
 // angularScale the turning part.
-void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float frictionScale, float angularScale) {
-  if (j > -LighterMass(c) * processState.simulation.gravityEpsilon) return;  // too small to carry friction
+template <class Contact>
+void ApplyFriction(Contact& c, float j, bool aTakes, bool bTakes, float frictionScale, float angularScale) {
+  if (j > FrictionFloor(c)) return;  // too small to carry friction
   const float R = ReferenceRadius(c);
-  const Vec3 sliding = SlidingVelocity(c);
-  const float slidingSpeed = Length(sliding);
+  const Lanes sliding = SlidingPart(c, RelativeVelocity(c));
+  const float slidingSpeed = LengthLanes(sliding);
   if (slidingSpeed < kStickingSpeedRadii * R) {
     c.flags |= kCollisionSticking;
     return;
@@ -172,7 +222,8 @@ void ApplyFriction(Collision& c, float j, bool aTakes, bool bTakes, float fricti
 }
 
 // Whether a contact that needs no push has carried load in this step and has friction.
-bool MayHold(const Collision& c) {
+template <class Contact>
+bool MayHold(const Contact& c) {
   return (c.flags & (kCollisionNoFriction | kCollisionRotationOnly)) == 0 && c.impulse > 0.0f;
 }
 
@@ -185,11 +236,12 @@ bool MayHold(const Collision& c) {
 // pushes allow. Only contacts for which MayHold is true can need it.
 //
 // Kept out of line, as is the push below, so that the many contacts of a sweep that need
-// neither leave ApplyContactImpulse without setting up registers for them.
+// neither leave the kernel without setting up registers for them.
 // relative is the bodies' relative velocity at the contact, as RelativeVelocity gives it.
-[[gnu::noinline]] void HoldLoadedContact(Collision& c, bool bTakes, const Vec3& relative) {
-  const Vec3 sliding = SlidingPart(c, relative);
-  const float slidingSpeed = Length(sliding);
+template <class Contact>
+[[gnu::noinline]] void HoldLoadedContact(Contact& c, bool bTakes, Lanes relative) {
+  const Lanes sliding = SlidingPart(c, relative);
+  const float slidingSpeed = LengthLanes(sliding);
   if (slidingSpeed < kStickingSpeedRadii * ReferenceRadius(c)) return;
   SlidingStop stop;
   if (!FindSlidingStop(c, true, bTakes, slidingSpeed, sliding, kFullTurning, stop)) return;
@@ -198,26 +250,29 @@ bool MayHold(const Collision& c) {
 }
 
 // A row that only turns the bodies (rotation limits and locks).
-void ApplyRotationOnly(float e, Collision& c, bool aTakes, bool bTakes, float scale) {
-  DynamicObject& a = *c.objectA;
-  const Vec3 rA = c.position - a.centreOfMass;
-  Vec3 angularA, angularB;
+template <class Contact>
+void ApplyRotationOnly(float e, Contact& c, bool aTakes, bool bTakes, float scale) {
+  auto& a = *c.objectA;
+  const Lanes n = NormalOf(c);
+  const Lanes rA = OffsetA(c);
+  Lanes angularA{};
+  Lanes angularB{};
   float k = 0.0f;
   if (aTakes) {
-    angularA = Rotate(Cross(rA, c.normal), a.worldInverseInertia);
-    k += Dot(c.normal, Cross(angularA, rA));
+    angularA = RotateLanes(CrossLanes(rA, n), a.worldInverseInertia);
+    k += DotLanes(n, CrossLanes(angularA, rA));
   }
   if (bTakes) {
-    const Vec3 rB = c.position - c.objectB->centreOfMass;
-    angularB = Rotate(Cross(rB, c.normal), c.objectB->worldInverseInertia);
-    k += Dot(c.normal, Cross(angularB, rB));
+    const Lanes rB = OffsetB(c);
+    angularB = RotateLanes(CrossLanes(rB, n), c.objectB->worldInverseInertia);
+    k += DotLanes(n, CrossLanes(angularB, rB));
   }
   if (!(k != 0.0f)) return;
   const float j = e / k * scale;
   if (j >= 0.0f && (c.flags & kCollisionTwoSided) == 0) return;
   c.impulse += -j;
-  if (aTakes) a.angularVelocity += angularA * -j;
-  if (bTakes) c.objectB->angularVelocity += angularB * j;
+  if (aTakes) SetAngular(a, AngularOf(a) + angularA * -j);
+  if (bTakes) SetAngular(*c.objectB, AngularOf(*c.objectB) + angularB * j);
 }
 
 // Whether a body falls freely in the step: it moves and nothing holds it.
@@ -248,19 +303,8 @@ float ReboundSpeed(const Collision& c, float approach, float dt) {
   return -halfPullStep + std::sqrt(halfPullStep * halfPullStep + 2.0f * climb);
 }
 
-float GravityMagnitude(const Collision& c) {
-  const SimulationContext* context = c.objectA->context;
-  return context != nullptr ? context->gravityMagnitude : 0.0f;
-}
-
 // The separation speed asked of a penetration x beyond the slop, already times the push-out rate.
 float PushOutBias(float x, float slop) { return x <= slop ? x : slop + (x - slop) * kPushOutSoftSlope; }
-
-// Whether a contact's push apart is a correction of a deep overlap (not a soft row's): the
-// contacts that rest in the slop push too gently to add up to anything.
-bool PushesOut(const Collision& c) {
-  return (c.flags & (kCollisionPositionalBias | kCollisionSoftContact)) == kCollisionPositionalBias && IsDeepOverlap(c);
-}
 
 // The normal impulse j (negative) for the velocity error e of a contact that pushes out of a deep
 // overlap, cut so that the part beyond stopping the approach, which its bias asks for, drives
@@ -271,10 +315,12 @@ bool PushesOut(const Collision& c) {
 // already has, and stopping an approach, are left alone. kA and kB are the inverse masses the
 // sides show along the normal (0 for a side that takes no impulse); scale is the share of the
 // impulse the caller applies.
-float LimitPushOut(const Collision& c, float j, float e, float k, float kA, float kB, float scale) {
-  const Vec3 velocityA = VelocityAt(*c.objectA, c.position);
-  const Vec3 velocityB = c.objectB != nullptr ? VelocityAt(*c.objectB, c.position) : Vec3();
-  const float approachError = c.restitution + Dot(c.normal, velocityA - velocityB);
+template <class Contact>
+float LimitPushOut(const Contact& c, float j, float e, float k, float kA, float kB, float scale) {
+  const Lanes n = NormalOf(c);
+  const Lanes velocityA = VelocityAt(*c.objectA, OffsetA(c));
+  const Lanes velocityB = c.objectB != nullptr ? VelocityAt(*c.objectB, OffsetB(c)) : Lanes{};
+  const float approachError = c.restitution + DotLanes(n, velocityA - velocityB);
   const float stop = std::min(0.0f, approachError / k) * scale;
   if (!(j < stop) || !(c.bias > 0.0f)) return j;
   // The bias the error asks for is the contact's own times the scale in force.
@@ -284,11 +330,11 @@ float LimitPushOut(const Collision& c, float j, float e, float k, float kA, floa
       biasAsked / c.bias * PushOutBias(kPushOutRate * kPushOutDepthPerGravity * GravityMagnitude(c), slop);
   float room = -j;
   if (kA > 0.0f) {
-    const float away = Dot(c.normal, velocityA) - stop * kA;
+    const float away = DotLanes(n, velocityA) - stop * kA;
     room = std::min(room, away < fastest ? (fastest - away) / kA : 0.0f);
   }
   if (kB > 0.0f) {
-    const float away = -(Dot(c.normal, velocityB) + stop * kB);
+    const float away = -(DotLanes(n, velocityB) + stop * kB);
     room = std::min(room, away < fastest ? (fastest - away) / kB : 0.0f);
   }
   return j < stop - room ? stop - room : j;
@@ -321,7 +367,7 @@ void PrepareContact(float dt, Collision& c) {
   }
   if ((c.flags & (kCollisionDisabled | kCollisionRestingSlow)) != 0) return;
 
-  const float vn = Dot(c.normal, RelativeVelocity(c));  // negative while approaching
+  const float vn = DotLanes(NormalOf(c), RelativeVelocity(c));  // negative while approaching
   const float slop = kSlopShare * R;
   const float depth = c.intersectingDepth;
   if ((c.flags & kCollisionSoftContact) != 0) {
@@ -360,82 +406,112 @@ void PrepareContact(float dt, Collision& c) {
 
 namespace {
 
-float VelocityError(const Collision& c, const Vec3& relative, float biasScale) {
+template <class Contact>
+float VelocityError(const Contact& c, Lanes relative, float biasScale) {
   const float scale = (c.flags & kCollisionPositionalBias) != 0 ? biasScale : 1.0f;
-  return c.restitution + (Dot(c.normal, relative) - scale * c.bias);
+  return c.restitution + (DotLanes(NormalOf(c), relative) - scale * c.bias);
 }
 
-}  // namespace
-
-bool IsDeepOverlap(const Collision& c) { return c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c); }
-
-float ContactVelocityError(float dt, Collision& c, float biasScale) {
-  static_cast<void>(dt);
-  return VelocityError(c, RelativeVelocity(c), biasScale);
+// The effective mass of side A (or B) for the normal push: a Collision works it out on first
+// use in a step and keeps it; a solver record has it from the start of the pass and notes the
+// use, so that the Collision keeps it then.
+Response PushResponseA(Collision& c) {
+  float* cache = c.effectiveMass;
+  if (cache[3] == 0.0f) {
+    const Response response = ResponseOf(*c.objectA, OffsetA(c), NormalOf(c), kFullTurning);
+    cache[0] = response.angular[0];
+    cache[1] = response.angular[1];
+    cache[2] = response.angular[2];
+    cache[3] = response.inverseMass;
+  }
+  return {Lanes{cache[0], cache[1], cache[2], 0.0f}, cache[3]};
+}
+Response PushResponseB(Collision& c) {
+  float* cache = c.effectiveMass;
+  if (cache[7] == 0.0f) {
+    const Response response = ResponseOf(*c.objectB, OffsetB(c), NormalOf(c), kFullTurning);
+    cache[4] = response.angular[0];
+    cache[5] = response.angular[1];
+    cache[6] = response.angular[2];
+    cache[7] = response.inverseMass;
+  }
+  return {Lanes{cache[4], cache[5], cache[6], 0.0f}, cache[7]};
+}
+Response PushResponseA(SolverContact& c) {
+  c.solverBits |= kSolverUsedResponseA;
+  return {c.responseTurnA, c.responseMassA};
+}
+Response PushResponseB(SolverContact& c) {
+  c.solverBits |= kSolverUsedResponseB;
+  return {c.responseTurnB, c.responseMassB};
 }
 
-namespace {
+// The response of side A (or B) along the normal with the turning scaled by s, worked out anew.
+template <class Contact>
+Response NormalResponseA(const Contact& c, float s) {
+  return ResponseOf(*c.objectA, OffsetA(c), NormalOf(c), s);
+}
+template <class Contact>
+Response NormalResponseB(const Contact& c, float s) {
+  return ResponseOf(*c.objectB, OffsetB(c), NormalOf(c), s);
+}
+// A solver record has this pass's turning from the start unless it kept an earlier step's.
+Response NormalResponseA(const SolverContact& c, float s) {
+  if ((c.solverBits & kSolverKeptResponseA) != 0) return ResponseOf(*c.objectA, c.offsetA, c.normal, s);
+  return {c.responseTurnA, c.objectA->inverseMass + s * c.normalTurnA};
+}
+Response NormalResponseB(const SolverContact& c, float s) {
+  if ((c.solverBits & kSolverKeptResponseB) != 0) return ResponseOf(*c.objectB, c.offsetB, c.normal, s);
+  return {c.responseTurnB, c.objectB->inverseMass + s * c.normalTurnB};
+}
 
 // The normal impulse that removes the error e (negative), then friction.
-[[gnu::noinline]] void PushApart(float e, Collision& c) {
+template <class Contact>
+[[gnu::noinline]] void PushApart(float e, Contact& c) {
   const bool bTakes = BTakes(c, kTakesMask);
-  DynamicObject& a = *c.objectA;
+  auto& a = *c.objectA;
   if ((c.flags & kCollisionRotationOnly) != 0) {
     ApplyRotationOnly(e, c, true, bTakes, 1.0f);
     return;
   }
   const float s = kFullTurning;
   // The effective masses of the step, worked out on first use.
-  float* cache = c.effectiveMass;
-  if (cache[3] == 0.0f) {
-    const Response response = ResponseOf(a, c.position - a.centreOfMass, c.normal, s);
-    cache[0] = response.angular.x;
-    cache[1] = response.angular.y;
-    cache[2] = response.angular.z;
-    cache[3] = response.inverseMass;
-  }
-  float k = cache[3];
+  const Response responseA = PushResponseA(c);
+  Response responseB{};
+  float k = responseA.inverseMass;
   if (bTakes) {
-    if (cache[7] == 0.0f) {
-      const Response response = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, c.normal, s);
-      cache[4] = response.angular.x;
-      cache[5] = response.angular.y;
-      cache[6] = response.angular.z;
-      cache[7] = response.inverseMass;
-    }
-    k += cache[7];
+    responseB = PushResponseB(c);
+    k += responseB.inverseMass;
   }
   float j = e / k;
-  if (PushesOut(c)) j = LimitPushOut(c, j, e, k, cache[3], bTakes ? cache[7] : 0.0f, 1.0f);
+  if (PushesOut(c)) j = LimitPushOut(c, j, e, k, responseA.inverseMass, bTakes ? responseB.inverseMass : 0.0f, 1.0f);
   c.impulse += std::fabs(j);
-  Push(a, c.normal, Vec3(cache[0], cache[1], cache[2]), -j, s);
-  if (bTakes) Push(*c.objectB, c.normal, Vec3(cache[4], cache[5], cache[6]), j, s);
+  const Lanes n = NormalOf(c);
+  Push(a, n, responseA.angular, -j, s);
+  if (bTakes) Push(*c.objectB, n, responseB.angular, j, s);
   if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, true, bTakes, 1.0f, kFullTurning);
 }
 
-// The impulse that removes the error e. relative is the bodies' relative velocity at the
-// contact when the caller has it, else null: it is then worked out only if a hold needs it.
-[[gnu::always_inline]] inline void ApplyImpulse(float e, Collision& c, const Vec3* relative) {
+// The impulse that removes the error e, given the bodies' relative velocity at the contact
+// from which the error was taken (nothing has moved since): a hold needs it.
+template <class Contact>
+[[gnu::always_inline]] inline void ApplyImpulse(float e, Contact& c, Lanes relative) {
   if ((c.flags & kCollisionDisabled) != 0) return;
   if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
-    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative != nullptr ? *relative : RelativeVelocity(c));
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), relative);
     return;  // a one-sided contact never pulls
   }
   PushApart(e, c);
 }
 
-}  // namespace
-
-void ApplyContactImpulse(float e, Collision& c) { ApplyImpulse(e, c, nullptr); }
-
-void SolveContact(float dt, Collision& c) {
-  static_cast<void>(dt);
-  // The relative velocity the error is taken from still holds for the hold: nothing moved.
-  const Vec3 relative = RelativeVelocity(c);
-  ApplyImpulse(VelocityError(c, relative, kFullBias), c, &relative);
+template <class Contact>
+void SolveContactImpulse(Contact& c) {
+  const Lanes relative = RelativeVelocity(c);
+  ApplyImpulse(VelocityError(c, relative, kFullBias), c, relative);
 }
 
-void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c, float angularScale) {
+template <class Contact>
+void ApplyRelaxedImpulse(float e, float normalScale, float frictionScale, Contact& c, float angularScale) {
   if ((c.flags & kCollisionDisabled) != 0) return;
   const bool aTakes = Takes(c.objectA, kRelaxedTakesMask);
   const bool bTakes = BTakes(c, kRelaxedTakesMask);
@@ -446,16 +522,15 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
     return;
   }
   const float s = angularScale;
-  DynamicObject& a = *c.objectA;
   Response responseA{};
   Response responseB{};
   float k = 0.0f;
   if (aTakes) {
-    responseA = ResponseOf(a, c.position - a.centreOfMass, c.normal, s);
+    responseA = NormalResponseA(c, s);
     k += responseA.inverseMass;
   }
   if (bTakes) {
-    responseB = ResponseOf(*c.objectB, c.position - c.objectB->centreOfMass, c.normal, s);
+    responseB = NormalResponseB(c, s);
     k += responseB.inverseMass;
   }
   if (!(k > 0.0f)) return;
@@ -465,9 +540,155 @@ void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale,
                      normalScale);
   }
   c.impulse += std::fabs(j);
-  if (aTakes) Push(a, c.normal, responseA.angular, -j, s);
-  if (bTakes) Push(*c.objectB, c.normal, responseB.angular, j, s);
+  const Lanes n = NormalOf(c);
+  if (aTakes) Push(*c.objectA, n, responseA.angular, -j, s);
+  if (bTakes) Push(*c.objectB, n, responseB.angular, j, s);
   if ((c.flags & kCollisionNoFriction) == 0) ApplyFriction(c, j, aTakes, bTakes, frictionScale, angularScale);
+}
+
+}  // namespace
+
+bool IsDeepOverlap(const Collision& c) { return c.intersectingDepth > kDeepOverlapShare * ReferenceRadius(c); }
+
+namespace {
+
+// Lanes with the pad lane cleared, so that no stray value is carried through the sweeps.
+Lanes PadCleared(Lanes lanes) {
+  lanes[3] = 0.0f;
+  return lanes;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The effective mass a Collision keeps for one side (cache: its four floats): this pass's, unless
+// it keeps another from an earlier step, which the pushes then use as the Collision would.
+bool KeepsOtherResponse(const float* cache, const Response& fresh) {
+  if (cache[3] == 0.0f) return false;  // none kept: worked out on first use
+  return !(SameBits(cache[0], fresh.angular[0]) && SameBits(cache[1], fresh.angular[1]) &&
+           SameBits(cache[2], fresh.angular[2]) && SameBits(cache[3], fresh.inverseMass));
+}
+
+void StoreResponse(float* cache, Lanes turn, float inverseMass) {
+  cache[0] = turn[0];
+  cache[1] = turn[1];
+  cache[2] = turn[2];
+  cache[3] = inverseMass;
+}
+
+}  // namespace
+
+void CopySolverBody(DynamicObject& body, SolverBody& copy) {
+  copy.linearVelocity = PadCleared(Load(body.linearVelocity));
+  copy.angularVelocity = PadCleared(Load(body.angularVelocity));
+  copy.flags = body.flags;
+  copy.inverseMass = body.inverseMass;
+  copy.mass = body.mass;
+  copy.accumulatedImpulse = body.accumulatedImpulse;
+  copy.worldInverseInertia = body.worldInverseInertia;
+  copy.body = &body;
+}
+
+void StoreSolverBody(const SolverBody& copy) {
+  DynamicObject& body = *copy.body;
+  SetVelocities(body, copy.linearVelocity, copy.angularVelocity);
+  body.accumulatedImpulse = copy.accumulatedImpulse;
+  body.flags = (body.flags & ~kBodyFrozen) | (copy.flags & kBodyFrozen);
+}
+
+void CopySolverContact(Collision& c, SolverBody* a, SolverBody* b, SolverContact& copy) {
+  copy.normal = PadCleared(NormalOf(c));
+  copy.offsetA = PadCleared(OffsetA(c));
+  copy.offsetB = c.objectB != nullptr ? PadCleared(OffsetB(c)) : Lanes{};
+  copy.flags = c.flags;
+  copy.restitution = c.restitution;
+  copy.bias = c.bias;
+  copy.impulse = c.impulse;
+  copy.frictionCoefficient = c.frictionCoefficient;
+  copy.referenceRadius = ReferenceRadius(c);
+  copy.frictionFloor = FrictionFloor(c);
+  copy.solverBits = PushesOut(c) ? kSolverPushesOut : 0;
+  copy.objectA = a;
+  copy.objectB = b;
+  copy.source = &c;
+  // Each side's response along the normal, as the pushes (the turning counted in full) and the
+  // relaxation (scaled) would work it out.
+  const Response freshA = ResponseOf(*a, copy.offsetA, copy.normal, kFullTurning);
+  copy.responseTurnA = PadCleared(freshA.angular);
+  copy.responseMassA = freshA.inverseMass;
+  copy.normalTurnA = DotLanes(copy.normal, CrossLanes(freshA.angular, copy.offsetA));
+  if (KeepsOtherResponse(&c.effectiveMass[0], freshA)) {
+    copy.solverBits |= kSolverKeptResponseA;
+    copy.responseTurnA = Lanes{c.effectiveMass[0], c.effectiveMass[1], c.effectiveMass[2], 0.0f};
+    copy.responseMassA = c.effectiveMass[3];
+  }
+  copy.responseTurnB = Lanes{};
+  copy.responseMassB = 0.0f;
+  copy.normalTurnB = 0.0f;
+  if (b == nullptr) {
+    copy.solverBits |= kSolverOneByOne;
+    return;
+  }
+  const Response freshB = ResponseOf(*b, copy.offsetB, copy.normal, kFullTurning);
+  copy.responseTurnB = PadCleared(freshB.angular);
+  copy.responseMassB = freshB.inverseMass;
+  copy.normalTurnB = DotLanes(copy.normal, CrossLanes(freshB.angular, copy.offsetB));
+  if (KeepsOtherResponse(&c.effectiveMass[4], freshB)) {
+    copy.solverBits |= kSolverKeptResponseB;
+    copy.responseTurnB = Lanes{c.effectiveMass[4], c.effectiveMass[5], c.effectiveMass[6], 0.0f};
+    copy.responseMassB = c.effectiveMass[7];
+  }
+  constexpr uint32_t kOneByOneFlags = kCollisionTwoSided | kCollisionDisabled | kCollisionRotationOnly;
+  constexpr uint32_t kOneByOneBits = kSolverPushesOut | kSolverKeptResponseA | kSolverKeptResponseB;
+  if ((c.flags & kOneByOneFlags) != 0 || (copy.solverBits & kOneByOneBits) != 0) copy.solverBits |= kSolverOneByOne;
+}
+
+void StoreSolverContact(const SolverContact& copy) {
+  Collision& c = *copy.source;
+  c.flags = copy.flags;
+  c.impulse = copy.impulse;
+  // A Collision keeps the effective masses the pushes worked out for it.
+  constexpr uint32_t kWorkedOutA = kSolverUsedResponseA | kSolverKeptResponseA;
+  constexpr uint32_t kWorkedOutB = kSolverUsedResponseB | kSolverKeptResponseB;
+  if ((copy.solverBits & kWorkedOutA) == kSolverUsedResponseA) {
+    StoreResponse(&c.effectiveMass[0], copy.responseTurnA, copy.responseMassA);
+  }
+  if ((copy.solverBits & kWorkedOutB) == kSolverUsedResponseB) {
+    StoreResponse(&c.effectiveMass[4], copy.responseTurnB, copy.responseMassB);
+  }
+}
+
+float ContactVelocityError(float dt, Collision& c, float biasScale) {
+  static_cast<void>(dt);
+  return VelocityError(c, RelativeVelocity(c), biasScale);
+}
+
+float ContactVelocityError(const SolverContact& c, float biasScale) {
+  return VelocityError(c, RelativeVelocity(c), biasScale);
+}
+
+void ApplyContactImpulse(float e, Collision& c) {
+  // The relative velocity is wanted only by a hold.
+  if ((c.flags & kCollisionDisabled) != 0) return;
+  if (e >= 0.0f && (c.flags & kCollisionTwoSided) == 0) {
+    if (MayHold(c)) HoldLoadedContact(c, BTakes(c, kTakesMask), RelativeVelocity(c));
+    return;
+  }
+  PushApart(e, c);
+}
+
+void SolveContact(float dt, Collision& c) {
+  static_cast<void>(dt);
+  SolveContactImpulse(c);
+}
+
+void SolveContact(SolverContact& c) { SolveContactImpulse(c); }
+
+void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, Collision& c, float angularScale) {
+  ApplyRelaxedImpulse(e, normalScale, frictionScale, c, angularScale);
+}
+
+void ApplyRelaxedContactImpulse(float e, float normalScale, float frictionScale, SolverContact& c, float angularScale) {
+  ApplyRelaxedImpulse(e, normalScale, frictionScale, c, angularScale);
 }
 
 }  // namespace ZO

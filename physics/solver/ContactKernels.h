@@ -3,12 +3,16 @@
 // ContactVelocityError says how far the bodies' present motion is from that target; the two
 // impulse kernels apply the normal impulse that closes the gap and, for contacts, a friction
 // impulse inside the friction cone. The kernels keep no state: everything lives in the
-// Collision and the bodies.
+// Collision and the bodies, or in the fast solver's copies of them (solver/SolverRecords.h),
+// on which the same kernels give the same results.
 #pragma once
 
 namespace ZO {
 
+class DynamicObject;
 struct Collision;
+struct SolverBody;
+struct SolverContact;
 
 // Bias and restitution term of a Collision stored in a step of dt seconds.
 void PrepareContact(float dt, Collision& collision);
@@ -30,6 +34,18 @@ void SolveContact(float dt, Collision& collision);
 // worked out anew, and the normal and friction impulses are scaled; angularScale multiplies the
 // turning part of every impulse and effective mass (the sweeps damp it to calm a stack).
 void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, Collision& collision,
+                                float angularScale = 1.0f);
+
+// The fast solver's copies of a body and of a Collision whose bodies' copies are a and b (b null
+// without a body B), and the copying back of what the kernels change.
+void CopySolverBody(DynamicObject& body, SolverBody& copy);
+void StoreSolverBody(const SolverBody& copy);
+void CopySolverContact(Collision& collision, SolverBody* a, SolverBody* b, SolverContact& copy);
+void StoreSolverContact(const SolverContact& copy);
+// The same kernels on the fast solver's copies.
+float ContactVelocityError(const SolverContact& contact, float biasScale = 1.0f);
+void SolveContact(SolverContact& contact);
+void ApplyRelaxedContactImpulse(float error, float normalScale, float frictionScale, SolverContact& contact,
                                 float angularScale = 1.0f);
 
 }  // namespace ZO

@@ -4,8 +4,13 @@
 #include "contacts/Collision.h"
 #include "contacts/CollisionGroup.h"
 #include "contacts/ContactSet.h"
+#include "foundation/Assert.h"
 #include "foundation/Random.h"
+#include "solver/ContactKernelRules.h"
 #include "solver/ContactKernels.h"
+#include "solver/ContactRounds.h"
+#include "solver/ContactSchedule.h"
+#include "solver/SolverRecords.h"
 #include "world/SimulationContext.h"
 
 #include <algorithm>
@@ -20,8 +25,6 @@ namespace {
 constexpr uint32_t kActiveMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass | kBodyLevelMarkHigh;
 constexpr uint32_t kLevelMarks = kBodyLevelMarkLow | kBodyLevelMarkHigh;
 
-// Joint rows are stiff: their sets are solved this often per visit.
-constexpr int32_t kJointRowRepeats = 4;
 constexpr int32_t kFirstPassIterations = 4;
 constexpr int32_t kTwoWayIterations = 2;
 constexpr int32_t kSecondPassSweeps = 4;
@@ -44,8 +47,6 @@ constexpr RelaxStage kLastRelax = {0.05f, 0.65f, 0.05f};
 constexpr float kRelaxFrictionShare = 0.4f;
 constexpr float kBackwardBiasScale = 0.05f;
 constexpr float kBackwardNormalScale = 0.3f;
-// Errors beyond half a radius per second are relaxed ever more weakly, down to a tenth.
-constexpr float kRelaxErrorRadii = 0.5f;
 // Stack damping: a body needing much more impulse than its weight while hardly moving is
 // being crushed; its speeds decay at these rates per unit of excess (at most 10).
 constexpr float kCrushSpeedShare = 0.02f;
@@ -66,30 +67,74 @@ bool IsMovable(const DynamicObject* body) {
   return (body->flags & (kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass)) == kBodyInMovingList;
 }
 
-void SetFrozen(DynamicObject* body, bool on) {
-  if (body != nullptr) body->flags = on ? (body->flags | kBodyFrozen) : (body->flags & ~kBodyFrozen);
-}
+// Joint rows are solved several times per visit of their set.
+int32_t RepeatsOf(const SolverContact& head) { return (head.flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1; }
 
-void SolveSet(Collision* head, float dt) {
-  const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
+void SolveSet(SolverContact* contacts, const SolverSet& set) {
+  SolverContact* const first = contacts + set.first;
+  const int32_t repeats = RepeatsOf(*first);
   for (int32_t i = 0; i < repeats; ++i) {
-    for (Collision* c = head; c != nullptr; c = c->next) SolveContact(dt, *c);
+    for (int32_t k = 0; k < set.count; ++k) SolveContact(first[k]);
   }
 }
 
-void SolveSetRelaxed(Collision* head, float dt, float normalScale, float frictionScale) {
-  const int32_t repeats = (head->flags & kCollisionSolveFourTimes) != 0 ? kJointRowRepeats : 1;
+void SolveSetRelaxed(SolverContact* contacts, const SolverSet& set, float normalScale, float frictionScale) {
+  SolverContact* const first = contacts + set.first;
+  const int32_t repeats = RepeatsOf(*first);
   for (int32_t i = 0; i < repeats; ++i) {
-    for (Collision* c = head; c != nullptr; c = c->next) {
-      ApplyRelaxedContactImpulse(ContactVelocityError(dt, *c), normalScale, frictionScale, *c);
+    for (int32_t k = 0; k < set.count; ++k) {
+      ApplyRelaxedContactImpulse(ContactVelocityError(first[k]), normalScale, frictionScale, first[k]);
     }
   }
 }
 
-void SolveOne(Collision& c, float dt) { SolveContact(dt, c); }
+void SetFrozen(SolverBody* body, bool on) {
+  if (body != nullptr) body->flags = on ? (body->flags | kBodyFrozen) : (body->flags & ~kBodyFrozen);
+}
 
-float ReferenceRadius(const Collision& c) {
-  return c.objectB == nullptr ? c.objectA->contactRadius : std::min(c.objectA->contactRadius, c.objectB->contactRadius);
+bool IsFrozen(const SolverBody* body) { return (body->flags & kBodyFrozen) != 0; }
+
+// The copy of a body among the pass's copies, made on first sight. A body's solverIndex names
+// its copy; one left from another group's pass names a copy of another body, or none.
+SolverBody* CopyOf(DynamicObject* body, FastSolverTables& tables) {
+  const int32_t index = body->solverIndex;
+  if (index >= 0 && index < tables.numSolverBodies && tables.solverBodies[index].body == body) {
+    return &tables.solverBodies[index];
+  }
+  ZO_ASSERT(tables.numSolverBodies < tables.solverBodyCapacity);
+  SolverBody& copy = tables.solverBodies[tables.numSolverBodies];
+  body->solverIndex = tables.numSolverBodies++;
+  CopySolverBody(*body, copy);
+  return &copy;
+}
+
+// Walks the first pass's contact sets as the shock sweep takes them, visiting each set: once a
+// level is placed it stays still (frozen) while the levels above are pushed off it. No body
+// stays frozen after the walk, as the second pass's plain sweeps must move every body.
+template <class Visit>
+void WalkShockLevels(FastSolverTables& tables, int32_t count, Visit visit) {
+  DynamicObject* const* bodies = tables.bodies;
+  int32_t nextBody = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const SolverSet& set = tables.solverSets[i];
+    if (set.first >= 0) {
+      visit(set);
+      continue;
+    }
+    for (; bodies[nextBody] != nullptr; ++nextBody) SetFrozen(CopyOf(bodies[nextBody], tables), true);
+    ++nextBody;
+  }
+  for (int32_t i = 0; i < nextBody; ++i) {
+    if (bodies[i] != nullptr) SetFrozen(CopyOf(bodies[i], tables), false);
+  }
+}
+
+// Copies the Collision as the next of the pass's copies.
+void CopyNext(Collision& c, FastSolverTables& tables) {
+  ZO_ASSERT(tables.numSolverContacts < tables.solverContactCapacity);
+  SolverBody* a = CopyOf(c.objectA, tables);
+  SolverBody* b = c.objectB != nullptr ? CopyOf(c.objectB, tables) : nullptr;
+  CopySolverContact(c, a, b, tables.solverContacts[tables.numSolverContacts++]);
 }
 
 // Whether a body may be frozen under (or over) the one the relaxation pushes: it takes no impulse
@@ -153,16 +198,23 @@ void HeapSortAscending(SortEntry* entries, int32_t count) {
 }
 
 void FastSolver::Solve(CollisionGroup& group, int32_t pass, float dt, FastSolverTables& tables) {
+  static_cast<void>(dt);
   group.fast = 1;
   if (pass == 0) {
     const Levels levels = BuildContactLevels(group, tables);
-    SweepContactSets(tables.contactSets, levels.numContactSets, dt);
-    PropagateShock(tables.bodies, tables.contactSets, levels.numContactSets, dt);
+    CopyContactSets(levels, tables);
+    ScheduleContactSets(tables, levels.numContactSets);
+    SweepContactSets(tables, levels.numContactSets);
+    PropagateShock(tables, levels.numContactSets);
+    StoreCopies(tables);
     return;
   }
   const int32_t count = SortContactsByHeight(group, tables.entries);
-  SweepSortedContacts(tables.entries, count, kSecondPassSweeps, dt);
-  RelaxByHeight(tables.entries, count, kRelaxIterations, group, dt);
+  CopySortedContacts(tables.entries, count, group, tables);
+  ScheduleSortedContacts(tables);
+  SweepSortedContacts(tables, kSecondPassSweeps);
+  RelaxByHeight(tables, kRelaxIterations, group);
+  StoreCopies(tables);
 }
 
 FastSolver::Levels FastSolver::BuildContactLevels(CollisionGroup& group, FastSolverTables& tables) {
@@ -226,36 +278,152 @@ FastSolver::Levels FastSolver::BuildContactLevels(CollisionGroup& group, FastSol
   }
 }
 
-void FastSolver::SweepContactSets(Collision* const* contactSets, int32_t count, float dt) {
-  for (int32_t iteration = 0; iteration < kFirstPassIterations; ++iteration) {
-    if (iteration < kTwoWayIterations) {
-      for (int32_t i = count - 1; i >= 0; --i) {
-        if (contactSets[i] != nullptr) SolveSet(contactSets[i], dt);
-      }
+void FastSolver::CopyContactSets(const Levels& levels, FastSolverTables& tables) {
+  tables.numSolverBodies = 0;
+  tables.numSolverContacts = 0;
+  for (int32_t i = 0; i < levels.numContactSets; ++i) {
+    Collision* head = tables.contactSets[i];
+    if (head == nullptr) {
+      tables.solverSets[i] = {-1, 0};
+      continue;
     }
-    for (int32_t i = 0; i < count; ++i) {
-      if (contactSets[i] != nullptr) SolveSet(contactSets[i], dt);
-    }
+    const int32_t first = tables.numSolverContacts;
+    for (Collision* c = head; c != nullptr; c = c->next) CopyNext(*c, tables);
+    tables.solverSets[i] = {first, tables.numSolverContacts - first};
+  }
+  // The shock sweep freezes the levels' bodies.
+  for (int32_t i = 0; i < levels.numBodies; ++i) {
+    if (tables.bodies[i] != nullptr) CopyOf(tables.bodies[i], tables);
   }
 }
 
-void FastSolver::PropagateShock(DynamicObject* const* bodies, Collision* const* contactSets, int32_t count, float dt) {
-  int32_t nextBody = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    Collision* head = contactSets[i];
-    if (head == nullptr) {
-      // The level is placed: it stays still while the levels above are pushed off it.
-      for (; bodies[nextBody] != nullptr; ++nextBody) SetFrozen(bodies[nextBody], true);
-      ++nextBody;
+namespace {
+
+// The round kernels keep the copies' changing state apart while rounds run: taken up when the
+// rounds are made, and given back before the one-contact kernels take every contact.
+void RaiseRoundStates(FastSolverTables& tables) {
+  LoadRoundStates(tables.solverContacts, tables.numSolverContacts, tables.roundStates);
+  tables.statesRaised = true;
+}
+
+void SettleRoundStates(FastSolverTables& tables) {
+  if (!tables.statesRaised) return;
+  StoreRoundStates(tables.roundStates, tables.numSolverContacts, tables.solverContacts);
+  tables.statesRaised = false;
+}
+
+// Puts the contact sets into the schedule's order for one sweep, each set's Collisions as often
+// as it repeats, from the first set to the last or the other way; the length, or -1 when the
+// sequence has no room.
+int32_t SequenceOfSets(FastSolverTables& tables, int32_t count, bool backward) {
+  int32_t length = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const SolverSet& set = tables.solverSets[backward ? count - 1 - k : k];
+    if (set.first < 0) continue;
+    const int32_t repeats = RepeatsOf(tables.solverContacts[set.first]);
+    if (length + repeats * set.count > tables.scheduleSequenceCapacity) return -1;
+    for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+      for (int32_t i = 0; i < set.count; ++i) tables.scheduleSequence[length++] = set.first + i;
+    }
+  }
+  return length;
+}
+
+// Schedules the first length contacts of the sequence into rounds.
+bool ScheduleSequence(FastSolverTables& tables, int32_t length, ContactRounds& rounds) {
+  tables.schedule.width = rounds.lanes;
+  rounds.states = tables.roundStates;
+  return length >= 0 &&
+         BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
+                              tables.numSolverBodies, tables.scheduleScratch,
+                              std::min(tables.scheduleLaneCapacity, rounds.lanes * rounds.capacity), tables.schedule) &&
+         BuildContactRounds(tables.schedule, tables.solverContacts, rounds);
+}
+
+// Whether the relaxation may take the contacts round by round: it freezes and thaws bodies
+// around each of its pushes, which changes nothing a later contact reads only while no body is
+// frozen between them.
+bool NoBodyFrozen(const FastSolverTables& tables) {
+  for (int32_t i = 0; i < tables.numSolverBodies; ++i) {
+    if (IsFrozen(&tables.solverBodies[i])) return false;
+  }
+  return true;
+}
+
+// Marks the sides each contact of the shock sweep pushes: the shock sweep freezes each level's
+// bodies once the level is placed, and pushes what is not frozen when a contact's turn comes.
+void MarkShockSides(FastSolverTables& tables, int32_t count) {
+  WalkShockLevels(tables, count, [&tables](const SolverSet& set) {
+    for (int32_t k = 0; k < set.count; ++k) {
+      SolverContact& c = tables.solverContacts[set.first + k];
+      c.solverBits &= ~(kSolverShockATakes | kSolverShockBTakes);
+      if ((c.objectA->flags & kRelaxedTakesMask) == kBodyInMovingList) c.solverBits |= kSolverShockATakes;
+      if (c.objectB != nullptr && (c.flags & kCollisionSideBNoImpulse) == 0 &&
+          (c.objectB->flags & kRelaxedTakesMask) == kBodyInMovingList) {
+        c.solverBits |= kSolverShockBTakes;
+      }
+    }
+  });
+}
+
+}  // namespace
+
+bool FastSolver::ScheduleContactSets(FastSolverTables& tables, int32_t count) {
+  tables.shockScheduled = false;
+  const bool noneFrozen = NoBodyFrozen(tables);
+  if (noneFrozen) MarkShockSides(tables, count);
+  tables.scheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, false), tables.rounds);
+  tables.shockScheduled = tables.scheduled && noneFrozen;
+  tables.backScheduled = false;
+  if (!tables.scheduled) return false;
+  // The backward sweeps' rounds, in the storage the forward ones leave.
+  ContactRounds& back = tables.backRounds;
+  back.lanes = tables.rounds.lanes;
+  back.storage = static_cast<unsigned char*>(tables.rounds.storage) +
+                 ContactRoundBytes(back.lanes) * static_cast<size_t>(tables.rounds.numRounds);
+  back.capacity = tables.rounds.capacity - tables.rounds.numRounds;
+  tables.backScheduled = ScheduleSequence(tables, SequenceOfSets(tables, count, true), back);
+  RaiseRoundStates(tables);
+  return true;
+}
+
+void FastSolver::SweepContactSets(FastSolverTables& tables, int32_t count) {
+  SolverContact* const contacts = tables.solverContacts;
+  const SolverSet* const sets = tables.solverSets;
+  for (int32_t iteration = 0; iteration < kFirstPassIterations; ++iteration) {
+    if (iteration < kTwoWayIterations && tables.backScheduled) {
+      SolveContactRounds(tables.backRounds, contacts, false);
+    } else if (iteration < kTwoWayIterations) {
+      SettleRoundStates(tables);
+      for (int32_t i = count - 1; i >= 0; --i) {
+        if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
+      }
+      if (tables.scheduled) RaiseRoundStates(tables);
+    }
+    if (tables.scheduled) {
+      SolveContactRounds(tables.rounds, contacts, false);
       continue;
     }
-    const bool aFrozen = head->objectA->HasFlag(kBodyFrozen);
-    const bool bFrozen = head->objectB == nullptr || head->objectB->HasFlag(kBodyFrozen);
-    if (aFrozen && bFrozen) continue;
-    SolveSetRelaxed(head, dt, kShockNormalScale, 1.0f);
+    for (int32_t i = 0; i < count; ++i) {
+      if (sets[i].first >= 0) SolveSet(contacts, sets[i]);
+    }
   }
-  // No body stays frozen into the second pass, whose plain sweeps must move every body.
-  for (int32_t i = 0; i < nextBody; ++i) SetFrozen(bodies[i], false);
+  if (!tables.shockScheduled) SettleRoundStates(tables);  // the shock sweep takes them one by one
+}
+
+void FastSolver::PropagateShock(FastSolverTables& tables, int32_t count) {
+  if (tables.shockScheduled) {
+    const RoundRelaxation shock{RoundRelaxation::kShock, kFullBias, kShockNormalScale, kFullTurning, 1.0f};
+    RelaxContactRounds(tables.rounds, tables.solverContacts, false, shock);
+    return;
+  }
+  SolverContact* const contacts = tables.solverContacts;
+  WalkShockLevels(tables, count, [contacts](const SolverSet& set) {
+    const SolverContact& head = contacts[set.first];
+    const bool aFrozen = IsFrozen(head.objectA);
+    const bool bFrozen = head.objectB == nullptr || IsFrozen(head.objectB);
+    if (!(aFrozen && bFrozen)) SolveSetRelaxed(contacts, set, kShockNormalScale, 1.0f);
+  });
 }
 
 int32_t FastSolver::SortContactsByHeight(CollisionGroup& group, SortEntry* entries) {
@@ -275,93 +443,109 @@ int32_t FastSolver::SortContactsByHeight(CollisionGroup& group, SortEntry* entri
   return count;
 }
 
-void FastSolver::SweepSortedContacts(const SortEntry* entries, int32_t count, int32_t iterations, float dt) {
-  for (int32_t iteration = 0; iteration < iterations; ++iteration) {
-    for (int32_t i = count - 1; i >= 0; --i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
-    for (int32_t i = 0; i < count; ++i) SolveOne(*static_cast<Collision*>(entries[i].item), dt);
+void FastSolver::CopySortedContacts(const SortEntry* entries, int32_t count, const CollisionGroup& group,
+                                    FastSolverTables& tables) {
+  tables.numSolverBodies = 0;
+  tables.numSolverContacts = 0;
+  const Vec3 gravity = group.context->gravity;
+  const float threshold = kAboveShare * group.context->gravityMagnitude;
+  for (int32_t i = 0; i < count; ++i) {
+    Collision& c = *static_cast<Collision*>(entries[i].item);
+    CopyNext(c, tables);
+    // Which body each sweep of the relaxation pushes off the other: the upper one going
+    // forward, the lower one going backward. Joint rows judge by where the bodies' frames
+    // stand; contacts by their normal.
+    const DynamicObject* a = c.objectA;
+    const DynamicObject* b = c.objectB;
+    bool aAbove;
+    bool bAbove;
+    bool aBelow;
+    bool bBelow;
+    if ((c.flags & kCollisionTwoSided) != 0) {
+      const float aHeight = Dot(gravity, a->frame.position - c.position);
+      aAbove = aHeight < 0.0f;
+      aBelow = aHeight > 0.0f;
+      const float bHeight = BMayBeUpper(c) ? Dot(gravity, b->frame.position - c.position) : 0.0f;
+      bAbove = bHeight < 0.0f;
+      bBelow = bHeight > 0.0f;
+    } else {
+      const float along = Dot(c.normal, gravity);
+      aAbove = along < -threshold;
+      aBelow = along > threshold;
+      bAbove = BMayBeUpper(c) && along > threshold;
+      bBelow = BMayBeUpper(c) && along < -threshold;
+    }
+    const bool relaxes = Relaxes(c);
+    uint32_t bits = 0;
+    // The body pushed moves off the other, which is frozen meanwhile and must hold it.
+    if (aAbove && relaxes && BHolds(c)) bits |= kSolverRelaxAAbove;
+    if (bAbove && relaxes && Holds(a)) bits |= kSolverRelaxBAbove;
+    if (aBelow && relaxes && Holds(a)) bits |= kSolverRelaxABelow;  // the body below is the one frozen
+    if (bBelow && relaxes && BHolds(c)) bits |= kSolverRelaxBBelow;
+    tables.solverContacts[tables.numSolverContacts - 1].solverBits |= bits;
   }
 }
 
-void FastSolver::RelaxByHeight(const SortEntry* entries, int32_t count, int32_t iterations, const CollisionGroup& group,
-                               float dt) {
-  const Vec3 gravity = group.context->gravity;
-  const float threshold = kAboveShare * group.context->gravityMagnitude;
+bool FastSolver::ScheduleSortedContacts(FastSolverTables& tables) {
+  tables.scheduled = false;
+  if (tables.numSolverContacts > tables.scheduleSequenceCapacity) return false;
+  for (int32_t i = 0; i < tables.numSolverContacts; ++i) tables.scheduleSequence[i] = i;
+  tables.scheduled = ScheduleSequence(tables, tables.numSolverContacts, tables.rounds);
+  if (tables.scheduled) RaiseRoundStates(tables);
+  return tables.scheduled;
+}
+
+void FastSolver::SweepSortedContacts(FastSolverTables& tables, int32_t iterations) {
+  SolverContact* const contacts = tables.solverContacts;
+  const int32_t count = tables.numSolverContacts;
+  for (int32_t iteration = 0; iteration < iterations; ++iteration) {
+    if (tables.scheduled) {
+      SolveContactRounds(tables.rounds, contacts, true);
+      SolveContactRounds(tables.rounds, contacts, false);
+      continue;
+    }
+    for (int32_t i = count - 1; i >= 0; --i) SolveContact(contacts[i]);
+    for (int32_t i = 0; i < count; ++i) SolveContact(contacts[i]);
+  }
+}
+
+void FastSolver::RelaxByHeight(FastSolverTables& tables, int32_t iterations, const CollisionGroup& group) {
+  static_cast<void>(group);
+  SolverContact* const contacts = tables.solverContacts;
+  const int32_t count = tables.numSolverContacts;
+  const bool byRounds = tables.scheduled && NoBodyFrozen(tables);
+  if (!byRounds) SettleRoundStates(tables);
   for (int32_t iteration = 0; iteration < iterations; ++iteration) {
     const bool last = iteration == iterations - 1 && iteration != 0;
     const RelaxStage stage = iteration == 0 ? kFirstRelax : (last ? kLastRelax : kMiddleRelax);
-    // Forward, from the lowest Collision up: each pushes its upper body off the lower one,
-    // which is frozen meanwhile.
-    for (int32_t i = 0; i < count; ++i) {
-      Collision& c = *static_cast<Collision*>(entries[i].item);
-      DynamicObject* a = c.objectA;
-      DynamicObject* b = c.objectB;
-      bool aAbove;
-      bool bAbove;
-      float scale = stage.normalScale;
-      if ((c.flags & kCollisionTwoSided) != 0) {
-        scale *= 0.5f;
-        aAbove = Dot(gravity, a->frame.position - c.position) < 0.0f;
-        bAbove = BMayBeUpper(c) && Dot(gravity, b->frame.position - c.position) < 0.0f;
-      } else {
-        const float along = Dot(c.normal, gravity);
-        aAbove = along < -threshold;
-        bAbove = BMayBeUpper(c) && along > threshold;
-      }
-      const bool relaxes = Relaxes(c);
-      aAbove = aAbove && relaxes && BHolds(c);
-      bAbove = bAbove && relaxes && Holds(a);
-      if (!aAbove && !bAbove) {
-        SetFrozen(a, false);
-        SetFrozen(b, false);
-        continue;
-      }
-      const float e = ContactVelocityError(dt, c, stage.biasScale);
-      const float y = std::max(0.0f, std::fabs(e) / ReferenceRadius(c) - kRelaxErrorRadii);
-      const float y2 = y * y;
-      scale *= 0.1f + 9.0f / (10.0f + y2 * y2);
-      if (aAbove) {
-        SetFrozen(b, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-        SetFrozen(b, false);
-      }
-      if (bAbove) {
-        SetFrozen(a, true);
-        ApplyRelaxedContactImpulse(e, scale, kRelaxFrictionShare * scale, c, stage.angularScale);
-        SetFrozen(a, false);
-      }
-      SetFrozen(a, false);
-      SetFrozen(b, false);
+    // Forward, from the lowest Collision up, then backward from the top down.
+    const RoundRelaxation up{RoundRelaxation::kUp, stage.biasScale, stage.normalScale, stage.angularScale,
+                             kRelaxFrictionShare};
+    if (byRounds) {
+      RelaxContactRounds(tables.rounds, contacts, false, up);
+    } else {
+      for (int32_t i = 0; i < count; ++i) RelaxContact(contacts[i], up);
     }
     if (last) break;
-    // Backward, from the top down, without friction: each pushes its lower body, with the
-    // iteration's turning response.
-    for (int32_t i = count - 1; i >= 0; --i) {
-      Collision& c = *static_cast<Collision*>(entries[i].item);
-      DynamicObject* a = c.objectA;
-      DynamicObject* b = c.objectB;
-      bool aBelow;
-      bool bBelow;
-      float scale = kBackwardNormalScale;
-      if ((c.flags & kCollisionTwoSided) != 0) {
-        scale *= 0.5f;
-        aBelow = Dot(gravity, a->frame.position - c.position) > 0.0f;
-        bBelow = BMayBeUpper(c) && Dot(gravity, b->frame.position - c.position) > 0.0f;
-      } else {
-        const float along = Dot(c.normal, gravity);
-        aBelow = along > threshold;
-        bBelow = BMayBeUpper(c) && along < -threshold;
-      }
-      const bool relaxes = Relaxes(c);
-      aBelow = aBelow && relaxes && Holds(a);  // the body below is the one frozen
-      bBelow = bBelow && relaxes && BHolds(c);
-      for (auto [below, body] : {std::pair{aBelow, a}, std::pair{bBelow, b}}) {
-        if (!below) continue;
-        SetFrozen(body, true);
-        ApplyRelaxedContactImpulse(ContactVelocityError(dt, c, kBackwardBiasScale), scale, 0.0f, c, stage.angularScale);
-        SetFrozen(body, false);
-      }
+    const RoundRelaxation down{RoundRelaxation::kDown, kBackwardBiasScale, kBackwardNormalScale, stage.angularScale,
+                               0.0f};
+    if (byRounds) {
+      RelaxContactRounds(tables.rounds, contacts, true, down);
+    } else {
+      for (int32_t i = count - 1; i >= 0; --i) RelaxContact(contacts[i], down);
     }
   }
+}
+
+void FastSolver::StoreCopies(FastSolverTables& tables) {
+  SettleRoundStates(tables);
+  for (int32_t i = 0; i < tables.numSolverContacts; ++i) StoreSolverContact(tables.solverContacts[i]);
+  for (int32_t i = 0; i < tables.numSolverBodies; ++i) StoreSolverBody(tables.solverBodies[i]);
+  tables.numSolverContacts = 0;
+  tables.numSolverBodies = 0;
+  tables.scheduled = false;
+  tables.backScheduled = false;
+  tables.shockScheduled = false;
 }
 
 void FastSolver::GroupPostSolve(float dt, bool secondPass, CollisionGroup& group, FastSolverTables& tables) {

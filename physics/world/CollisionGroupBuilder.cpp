@@ -7,6 +7,8 @@
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
+#include <cstddef>
+
 namespace ZO {
 
 namespace {
@@ -42,6 +44,99 @@ bool MovesAtAll(const DynamicObject* body) {
          (LengthSquared(body->linearVelocity) > 0.0f || LengthSquared(body->angularVelocity) > 0.0f);
 }
 
+// ---- A group's members and pairs while pairs are linked: held first to last, or last to first.
+
+// The node before this one, or null for the first: the link's prevNext is the previous node's
+// next field, or the list head.
+template <class T>
+T* Before(T* node, T* const& head) {
+  T** const prevNext = node->link.prevNext;
+  if (prevNext == &head) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(prevNext) - offsetof(T, link));
+}
+
+template <class T>
+void PushFront(T*& head, T*& last, T* node) {
+  InsertAtHead<&T::link>(head, node);
+  if (last == nullptr) last = node;
+}
+
+template <class T>
+void PushBack(T*& head, T*& last, T* node) {
+  if (last == nullptr) {
+    PushFront(head, last, node);
+    return;
+  }
+  node->link.next = nullptr;
+  node->link.prevNext = &last->link.next;
+  last->link.next = node;
+  last = node;
+}
+
+// Puts the node first in the order the list stands for, or last.
+template <class T>
+void Put(T*& head, T*& last, bool reversed, bool first, T* node) {
+  if (reversed == first) {
+    PushBack(head, last, node);
+  } else {
+    PushFront(head, last, node);
+  }
+}
+
+// Visits the nodes in the order the list stands for; the visit may move the node elsewhere.
+template <class T, class Visit>
+void ForEachInOrder(T* const& head, T* last, bool reversed, Visit visit) {
+  if (!reversed) {
+    for (T* node = head; node != nullptr;) {
+      T* const next = node->link.next;
+      visit(node);
+      node = next;
+    }
+    return;
+  }
+  for (T* node = last; node != nullptr;) {
+    T* const before = Before(node, head);
+    visit(node);
+    node = before;
+  }
+}
+
+template <class T>
+void Reverse(T*& head) {
+  T* list = head;
+  head = nullptr;
+  while (list != nullptr) {
+    T* const next = list->link.next;
+    InsertAtHead<&T::link>(head, list);
+    list = next;
+  }
+}
+
+// A body that joins the group: its reference is taken on its first group.
+void Relabel(DynamicObject& body, CollisionGroup& group) {
+  if (body.group == nullptr) body.AddRef();
+  body.group = &group;
+}
+
+// Moves every member and pair of from, first to last, to the front of into's order (each in
+// turn, so that they end up last to first), or to its back.
+void MoveAll(CollisionGroup& into, CollisionGroup& from, bool toFront) {
+  const bool reversed = into.reversed != 0;
+  ForEachInOrder(from.members, from.lastMember, from.reversed != 0, [&](CollisionGroupMember* member) {
+    Put(into.members, into.lastMember, reversed, toFront, member);
+    Relabel(*member->body, into);
+  });
+  ForEachInOrder(from.pairs, from.lastPair, from.reversed != 0, [&](ObjectPair* pair) {
+    Put(into.pairs, into.lastPair, reversed, toFront, pair);
+    pair->group = &into;
+  });
+  into.linkedCount += from.linkedCount;
+  into.numCollisions += from.numCollisions;
+  into.fast = into.fast | from.fast;
+  from.members = nullptr;
+  from.pairs = nullptr;
+}
+
 }  // namespace
 
 bool CollisionGroupBuilder::Qualifies(const DynamicObject& body) {
@@ -52,27 +147,63 @@ void CollisionGroupBuilder::AddMember(CollisionManager& store, CollisionGroup& g
   CollisionGroupMember* member = store.TakeMember();
   if (member == nullptr) return;  // no node left: the body stays out of the group this pass
   member->body = &body;
-  InsertAtHead<&CollisionGroupMember::link>(group.members, member);
-  if (body.group == nullptr) body.AddRef();
-  body.group = &group;
+  Put(group.members, group.lastMember, group.reversed != 0, true, member);
+  ++group.linkedCount;
+  Relabel(body, group);
 }
 
+void CollisionGroupBuilder::ParkPair(CollisionGroup& group, ObjectPair& pair) {
+  Put(group.pairs, group.lastPair, group.reversed != 0, true, &pair);
+  ++group.linkedCount;
+  pair.group = &group;
+}
+
+// The merged group holds from's members and pairs last to first, then into's, as if each of
+// from's had been moved in turn to the front of into. The smaller group's members and pairs
+// are the ones moved and relabelled: the larger keeps its lists, read back to front where that
+// gives the order, so that a group grown by merges costs what its size does, not its square.
 CollisionGroup* CollisionGroupBuilder::Merge(CollisionManager& store, CollisionGroup& into, CollisionGroup& from) {
   if (static_cast<int64_t>(into.numCollisions) + from.numCollisions + 1 > store.GetMaxNumCollisions()) return nullptr;
-  while (CollisionGroupMember* member = from.members) {
-    Unlink<&CollisionGroupMember::link>(member);
-    InsertAtHead<&CollisionGroupMember::link>(into.members, member);
-    if (member->body->group == nullptr) member->body->AddRef();
-    member->body->group = &into;
+  if (from.linkedCount <= into.linkedCount) {
+    MoveAll(into, from, true);
+    store.ReturnGroup(&from);
+    return &into;
   }
-  into.numCollisions += from.numCollisions;
-  into.fast = into.fast | from.fast;
-  while (ObjectPair* pair = from.pairs) {
-    Unlink<&ObjectPair::link>(pair);
-    store.ParkInGroup(pair, &into);
+  // from's lists read the other way round are its members and pairs last to first; into's go
+  // after them. from's record then stands for the merged group, in into's place and with the
+  // rest of into's state.
+  from.reversed = from.reversed != 0 ? 0 : 1;
+  MoveAll(from, into, false);
+  from.fixedBodyMoving = into.fixedBodyMoving;
+  from.numMembers = into.numMembers;
+  store.ReplaceGroup(&into, &from);
+  return &from;
+}
+
+void CollisionGroupBuilder::BeginLinking(CollisionManager& store) {
+  for (CollisionGroup* group = store.groups; group != nullptr; group = group->link.next) {
+    group->reversed = 0;
+    group->linkedCount = 0;
+    group->lastMember = nullptr;
+    for (CollisionGroupMember* member = group->members; member != nullptr; member = member->link.next) {
+      group->lastMember = member;
+      ++group->linkedCount;
+    }
+    group->lastPair = nullptr;
+    for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
+      group->lastPair = pair;
+      ++group->linkedCount;
+    }
   }
-  store.ReturnGroup(&from);
-  return &into;
+}
+
+void CollisionGroupBuilder::EndLinking(CollisionManager& store) {
+  for (CollisionGroup* group = store.groups; group != nullptr; group = group->link.next) {
+    if (group->reversed == 0) continue;
+    Reverse(group->members);
+    Reverse(group->pairs);
+    group->reversed = 0;
+  }
 }
 
 CollisionGroup* CollisionGroupBuilder::LinkPair(CollisionManager& store, ObjectPair& pair) {
@@ -99,6 +230,7 @@ CollisionGroup* CollisionGroupBuilder::LinkPair(CollisionManager& store, ObjectP
 }
 
 void CollisionGroupBuilder::BuildGroups(CollisionManager& store) {
+  BeginLinking(store);
   for (ObjectPair* pair = store.active.head; pair != nullptr;) {
     ObjectPair* const next = pair->link.next;
     // Ghosts are reported to the host but never solved.
@@ -106,11 +238,12 @@ void CollisionGroupBuilder::BuildGroups(CollisionManager& store) {
       if (CollisionGroup* group = LinkPair(store, *pair)) {
         store.active.Remove(pair);
         pair->flags &= ~kPairActive;
-        store.ParkInGroup(pair, group);
+        ParkPair(*group, *pair);
       }
     }
     pair = next;
   }
+  EndLinking(store);
   for (CollisionGroup* group = store.groups; group != nullptr;) {
     CollisionGroup* const next = group->link.next;
     Prepare(store, *group);

@@ -24,6 +24,12 @@ class CollisionGroupBuilder {
   // The pair's group by the linking rule: the group of either qualifying body (merging the two
   // when they differ), else a new one. Null when a merge would overflow the store.
   static CollisionGroup* LinkPair(CollisionManager& store, ObjectPair& pair);
+  // LinkPair and ParkPair run between these two: BeginLinking readies the store's groups for
+  // linking, EndLinking leaves every group's lists in the order linking gave them.
+  static void BeginLinking(CollisionManager& store);
+  static void EndLinking(CollisionManager& store);
+  // Parks the pair in the group, in front of its pairs.
+  static void ParkPair(CollisionGroup& group, ObjectPair& pair);
   // Sorts the group's pairs (slow-solver groups) and members for the solver of this pass.
   static void OrderForSolver(CollisionGroup& group, int32_t pass);
 

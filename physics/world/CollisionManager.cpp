@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
+#include "solver/SolverRecords.h"
 #include "world/CollisionGroupBuilder.h"
 #include "world/CollisionIterator.h"
 #include "world/Physics.h"
@@ -153,7 +154,7 @@ bool CollisionManager::Allocate() {
   tables.jointOrder.capacity = records;
   tables.jointOrder.joints = static_cast<PhysicsJoint**>(AllocateAligned(sizeof(PhysicsJoint*) * std::max(records, 1)));
   if (tables.bodies == nullptr || tables.contactSets == nullptr || tables.entries == nullptr || tables.pairs == nullptr ||
-      tables.jointOrder.joints == nullptr) {
+      tables.jointOrder.joints == nullptr || !AllocateSolverCopies(records)) {
     return false;
   }
   freeCollisions = ChainFree(collisionRecords, records);
@@ -161,6 +162,37 @@ bool CollisionManager::Allocate() {
   freeGroups = ChainFree(groupRecords, records);
   freePairs = ChainFree(pairRecords, maxNumObjectPairs);
   return true;
+}
+
+bool CollisionManager::AllocateSolverCopies(int32_t records) {
+  // Each Collision names at most two bodies.
+  tables.solverBodyCapacity = 2 * records + 2;
+  tables.solverContactCapacity = std::max(records, 1);
+  tables.solverBodies = AllocateRecords<SolverBody>(tables.solverBodyCapacity);
+  if (tables.solverBodies == nullptr) return false;
+  tables.solverContacts = AllocateRecords<SolverContact>(tables.solverContactCapacity);
+  if (tables.solverContacts == nullptr) return false;
+  tables.roundStates = AllocateRecords<RoundContactState>(tables.solverContactCapacity);
+  if (tables.roundStates == nullptr) return false;
+  tables.solverSets = static_cast<SolverSet*>(AllocateAligned(sizeof(SolverSet) * tables.contactSetCapacity));
+  // Rounds as wide as the processor runs, with room for them to be half full on average; a
+  // pass whose schedule needs more sweeps its contacts one by one.
+  tables.rounds.lanes = WidestRoundLanes();
+  tables.rounds.capacity = 2 * tables.solverContactCapacity / tables.rounds.lanes + 1;
+  tables.rounds.storage = AllocateAligned(ContactRoundBytes(tables.rounds.lanes) * tables.rounds.capacity, 64);
+  if (tables.rounds.storage == nullptr) return false;
+  tables.scheduleLaneCapacity = tables.rounds.lanes * tables.rounds.capacity;
+  const int32_t scheduleRounds = tables.rounds.capacity + 1;
+  tables.schedule.lanes = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleLaneCapacity));
+  // A joint row's set is swept kJointRowRepeats times over in the first pass.
+  tables.scheduleSequenceCapacity = kJointRowRepeats * tables.solverContactCapacity;
+  tables.scheduleSequence = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.scheduleSequenceCapacity));
+  tables.scheduleScratch.bodyRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * tables.solverBodyCapacity));
+  tables.scheduleScratch.openRounds = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  tables.scheduleScratch.roundFills = static_cast<int32_t*>(AllocateAligned(sizeof(int32_t) * scheduleRounds));
+  return tables.solverSets != nullptr && tables.schedule.lanes != nullptr && tables.scheduleSequence != nullptr &&
+         tables.scheduleScratch.bodyRounds != nullptr && tables.scheduleScratch.openRounds != nullptr &&
+         tables.scheduleScratch.roundFills != nullptr;
 }
 
 CollisionManager::~CollisionManager() {
@@ -173,6 +205,16 @@ CollisionManager::~CollisionManager() {
   FreeAligned(tables.entries);
   FreeAligned(tables.pairs);
   FreeAligned(tables.jointOrder.joints);
+  FreeAligned(tables.solverBodies);
+  FreeAligned(tables.solverContacts);
+  FreeAligned(tables.roundStates);
+  FreeAligned(tables.solverSets);
+  FreeAligned(tables.schedule.lanes);
+  FreeAligned(tables.rounds.storage);
+  FreeAligned(tables.scheduleSequence);
+  FreeAligned(tables.scheduleScratch.bodyRounds);
+  FreeAligned(tables.scheduleScratch.openRounds);
+  FreeAligned(tables.scheduleScratch.roundFills);
 }
 
 void CollisionManager::Destroy(CollisionManager* store) {
@@ -232,6 +274,15 @@ CollisionGroup* CollisionManager::TakeGroup() {
 
 void CollisionManager::ReturnGroup(CollisionGroup* group) {
   Unlink<&CollisionGroup::link>(group);
+  PushFree(freeGroups, group);
+}
+
+void CollisionManager::ReplaceGroup(CollisionGroup* group, CollisionGroup* replacement) {
+  Unlink<&CollisionGroup::link>(replacement);
+  ListLink<CollisionGroup>& link = group->link;
+  *link.prevNext = replacement;
+  if (link.next != nullptr) link.next->link.prevNext = &replacement->link.next;
+  replacement->link = link;
   PushFree(freeGroups, group);
 }
 
@@ -338,11 +389,6 @@ void CollisionManager::MakeActive(ObjectPair* pair) {
   active.PushFront(pair);
 }
 
-void CollisionManager::ParkInGroup(ObjectPair* pair, CollisionGroup* group) {
-  InsertAtHead<&ObjectPair::link>(group->pairs, pair);
-  pair->group = group;
-}
-
 // ---- The step
 
 void CollisionManager::BeginStep(bool keepRestingContacts) {
@@ -353,6 +399,7 @@ void CollisionManager::BeginStep(bool keepRestingContacts) {
   }
   while (groups != nullptr) ReleaseGroup(groups, true);
 
+  CollisionGroupBuilder::BeginLinking(*this);
   for (ObjectPair* pair = pending.head; pair != nullptr;) {
     ObjectPair* const next = pair->link.next;
     DynamicObject* a = pair->bodyA;
@@ -367,6 +414,7 @@ void CollisionManager::BeginStep(bool keepRestingContacts) {
     }
     pair = next;
   }
+  CollisionGroupBuilder::EndLinking(*this);
 }
 
 void CollisionManager::CarryOver(ObjectPair* pair) {
@@ -395,7 +443,7 @@ void CollisionManager::CarryOver(ObjectPair* pair) {
     MakeActive(pair);
     return;
   }
-  ParkInGroup(pair, group);
+  CollisionGroupBuilder::ParkPair(*group, *pair);
   group->numCollisions += keptSets;
 }
 

@@ -86,7 +86,6 @@ class CollisionManager {
   // Takes the pair out of the list that holds it (queue, active list or group).
   void TakeOutOfList(ObjectPair* pair);
   void MakeActive(ObjectPair* pair);  // to the head of the active list
-  void ParkInGroup(ObjectPair* pair, CollisionGroup* group);
 
   // Stores a copy of the contact, and of every contact chained behind it, as one contact set
   // at the head of the pair's list. The chain is stored first record first, then the chained
@@ -99,6 +98,9 @@ class CollisionManager {
 
   CollisionGroup* TakeGroup();
   void ReturnGroup(CollisionGroup* group);
+  // replacement, a group of this pass, leaves its place in the group list and takes group's;
+  // group returns to the pool.
+  void ReplaceGroup(CollisionGroup* group, CollisionGroup* replacement);
   CollisionGroupMember* TakeMember();
   void ReturnMember(CollisionGroupMember* member);
   // Takes every pair out of the group and every member out with its body's reference, and
@@ -119,6 +121,7 @@ class CollisionManager {
  private:
   void CarryOver(ObjectPair* pair);
   bool Allocate();
+  bool AllocateSolverCopies(int32_t records);
 
   SimulationContext* context = nullptr;
   StoredCollision* collisionRecords = nullptr;

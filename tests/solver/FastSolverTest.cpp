@@ -7,14 +7,18 @@
 #include "contacts/ContactSet.h"
 #include "contacts/ObjectPair.h"
 #include "solver/ContactKernels.h"
+#include "solver/ContactRounds.h"
 #include "solver/FastSolver.h"
+#include "solver/SolverRecords.h"
 #include "support/WorldDouble.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -39,6 +43,20 @@ class SolverScene {
     tables.contactSets = contactSetTable;
     tables.entries = entryTable;
     tables.pairs = pairTable;
+    tables.solverBodyCapacity = tables.solverContactCapacity = kRoom;
+    tables.solverBodies = solverBodyTable;
+    tables.solverContacts = solverContactTable;
+    tables.solverSets = solverSetTable;
+    tables.schedule.lanes = scheduleLaneTable;
+    roundStorage.resize(ContactRoundBytes(kMaxScheduleLanes) * kRoom / sizeof(RoundBlock) + 1);
+    tables.rounds.storage = roundStorage.data();
+    tables.rounds.lanes = WidestRoundLanes();
+    tables.rounds.capacity = kRoom;
+    tables.roundStates = roundStateTable;
+    tables.scheduleLaneCapacity = kMaxScheduleLanes * kRoom;
+    tables.scheduleSequence = scheduleSequenceTable;
+    tables.scheduleSequenceCapacity = kJointRowRepeats * kRoom;
+    tables.scheduleScratch = {scheduleBodyTable, scheduleOpenTable, scheduleFillTable};
   }
   ~SolverScene() {
     for (DynamicObject* body : bodies) {
@@ -123,6 +141,19 @@ class SolverScene {
   Collision* contactSetTable[kRoom];
   SortEntry entryTable[kRoom];
   ObjectPair* pairTable[kRoom];
+  SolverBody solverBodyTable[kRoom];
+  SolverContact solverContactTable[kRoom];
+  SolverSet solverSetTable[kRoom];
+  int32_t scheduleLaneTable[kMaxScheduleLanes * kRoom];
+  struct alignas(64) RoundBlock {
+    unsigned char bytes[64];
+  };
+  std::vector<RoundBlock> roundStorage;
+  RoundContactState roundStateTable[kRoom];
+  int32_t scheduleSequenceTable[kJointRowRepeats * kRoom];
+  int32_t scheduleBodyTable[kRoom];
+  int32_t scheduleOpenTable[kRoom + 1];
+  int32_t scheduleFillTable[kRoom + 1];
 };
 
 const Vec3 kUp(0, 1, 0);
@@ -358,7 +389,9 @@ TEST(RelaxByHeightTest, PushesEachUpperBodyByTheSharesAndScalesOfItsIterations) 
     if (c.pushedOut) contact.flags |= kCollisionPositionalBias;
     if (c.friction == 0.0f) contact.flags |= kCollisionNoFriction;
     const SortEntry entry{0.0f, &contact};
-    FastSolver::RelaxByHeight(&entry, 1, 3, s.group, kStep);
+    FastSolver::CopySortedContacts(&entry, 1, s.group, s.tables);
+    FastSolver::RelaxByHeight(s.tables, 3, s.group);
+    FastSolver::StoreCopies(s.tables);
 
     const float inertiaZ = 1.0f / (*box->GetWorldSpaceInverseInertia())[2][2];
     const Motion expected =
@@ -370,6 +403,131 @@ TEST(RelaxByHeightTest, PushesEachUpperBodyByTheSharesAndScalesOfItsIterations) 
     EXPECT_NEAR(box->GetAngularVelocity()->z, expected.turnZ, tolerance);
     EXPECT_EQ(*ground->GetLinearVelocity(), Vec3()) << "the ground was pushed";
     EXPECT_FALSE(box->HasFlag(kBodyFrozen));
+  }
+}
+
+
+// ---- Rounds
+
+// The sweeps may take the contacts in rounds of contacts that share no changing body
+// (ContactSchedule.h), worked out side by side: that must leave every velocity, impulse, flag and
+// effective mass with exactly the bits of taking them one by one, in each pass and at each width. The scene mixes what
+// the kernels tell apart: contacts approaching and parting, sliding fast and barely, with and
+// without friction and its cone, loaded and not, positional corrections, deep overlaps held
+// back, a joint's two-sided and turning rows, effective masses kept from an earlier step,
+// contacts against the static ground and ones whose side B takes no impulse.
+TEST(ContactRoundsTest, SweepsTakenRoundByRoundLeaveTheBitsOfTheOneByOneSweeps) {
+  for (int32_t lanes : {4, 8, 16}) {
+  if (!RunsRoundLanes(lanes)) continue;  // the processor has no such width
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(testing::Message() << lanes << " lanes, seed " << seed);
+    std::mt19937 random(seed);
+    auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto chance = [&random](float p) { return std::uniform_real_distribution<float>(0, 1)(random) < p; };
+    SolverScene s;
+    s.tables.rounds.lanes = lanes;
+    DynamicObject* ground = s.Ground();
+    std::vector<DynamicObject*> boxes;
+    for (int i = 0; i < 14; ++i) {
+      DynamicObject* box = s.Box(Vec3(uniform(-2, 2), uniform(0.5f, 4), uniform(-2, 2)), true,
+                                 Vec3(uniform(0.3f, 0.8f), uniform(0.3f, 0.8f), uniform(0.3f, 0.8f)));
+      box->SetLinearVelocity(Vec3(uniform(-2, 2), uniform(-3, 1), uniform(-2, 2)));
+      box->SetAngularVelocity(Vec3(uniform(-2, 2), uniform(-2, 2), uniform(-2, 2)));
+      boxes.push_back(box);
+    }
+    for (int n = 0; n < 56; ++n) {
+      DynamicObject* a = boxes[random() % boxes.size()];
+      DynamicObject* b = chance(0.3f) ? ground : boxes[random() % boxes.size()];
+      if (a == b) continue;
+      const Vec3 normal = GetNormalised(Vec3(uniform(-0.5f, 0.5f), chance(0.8f) ? 1.0f : -1.0f, uniform(-0.5f, 0.5f)));
+      const Vec3 at = *a->GetPosition() + Vec3(uniform(-0.5f, 0.5f), uniform(-0.6f, -0.2f), uniform(-0.5f, 0.5f));
+      Collision& c = s.Touch(a, b, at, normal, chance(0.2f) ? uniform(0.2f, 0.6f) : uniform(-0.01f, 0.03f));
+      c.frictionCoefficient = uniform(0.1f, 1.0f);
+      if (chance(0.1f)) c.flags |= kCollisionNoFriction;
+      if (chance(0.1f)) c.flags |= kCollisionUnlimitedFriction;
+      if (chance(0.2f)) c.flags |= kCollisionSticking;
+      if (chance(0.3f)) c.impulse = uniform(0.0f, 2.0f);
+      if (chance(0.05f)) c.flags |= kCollisionTwoSided | kCollisionNoFriction;
+      if (chance(0.05f)) c.flags |= kCollisionTwoSided | kCollisionNoFriction | kCollisionSolveFourTimes;
+      if (chance(0.05f)) c.flags |= kCollisionRotationOnly | kCollisionTwoSided | kCollisionNoFriction;
+      if (b != ground && chance(0.1f)) c.flags |= kCollisionSideBNoImpulse;
+      if (chance(0.05f)) {
+        for (float& m : c.effectiveMass) m = uniform(0.1f, 1.0f);  // kept from an earlier step
+      }
+    }
+    // The same sorted order for both runs.
+    const int32_t count = FastSolver::SortContactsByHeight(s.group, s.tables.entries);
+    const std::vector<SortEntry> entries(s.tables.entries, s.tables.entries + count);
+    struct State {
+      std::vector<Vec3> velocities;
+      std::vector<float> impulses;
+      std::vector<Collision> contacts;
+    };
+    auto save = [&]() {
+      State state;
+      for (DynamicObject* body : s.bodies) {
+        state.velocities.push_back(body->linearVelocity);
+        state.velocities.push_back(body->angularVelocity);
+        state.impulses.push_back(body->accumulatedImpulse);
+      }
+      for (const auto& record : s.records) state.contacts.push_back(record->collision);
+      return state;
+    };
+    auto restore = [&](const State& state) {
+      for (size_t i = 0; i < s.bodies.size(); ++i) {
+        s.bodies[i]->linearVelocity = state.velocities[2 * i];
+        s.bodies[i]->angularVelocity = state.velocities[2 * i + 1];
+        s.bodies[i]->accumulatedImpulse = state.impulses[i];
+      }
+      for (size_t i = 0; i < s.records.size(); ++i) s.records[i]->collision = state.contacts[i];
+    };
+    auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    const State start = save();
+    std::vector<uint32_t> startFlags;
+    for (DynamicObject* body : s.bodies) startFlags.push_back(body->flags);
+    // Each pass's sweeps, one by one and by rounds, from the same start.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first pass" : "second pass");
+      State results[2];
+      for (int byRounds = 0; byRounds < 2; ++byRounds) {
+        restore(start);
+        for (size_t i = 0; i < s.bodies.size(); ++i) s.bodies[i]->flags = startFlags[i];
+        if (pass == 0) {
+          const FastSolver::Levels levels = FastSolver::BuildContactLevels(s.group, s.tables);
+          FastSolver::CopyContactSets(levels, s.tables);
+          if (byRounds == 1) {
+            ASSERT_TRUE(FastSolver::ScheduleContactSets(s.tables, levels.numContactSets));
+          }
+          FastSolver::SweepContactSets(s.tables, levels.numContactSets);
+          FastSolver::PropagateShock(s.tables, levels.numContactSets);
+        } else {
+          FastSolver::CopySortedContacts(entries.data(), count, s.group, s.tables);
+          if (byRounds == 1) {
+            ASSERT_TRUE(FastSolver::ScheduleSortedContacts(s.tables));
+          }
+          FastSolver::SweepSortedContacts(s.tables, 4);
+          FastSolver::RelaxByHeight(s.tables, 3, s.group);
+        }
+        FastSolver::StoreCopies(s.tables);
+        results[byRounds] = save();
+      }
+      for (size_t i = 0; i < results[0].velocities.size(); ++i) {
+        for (int axis = 0; axis < 3; ++axis) {
+          ASSERT_EQ(bits(results[0].velocities[i][axis]), bits(results[1].velocities[i][axis])) << "velocity " << i;
+        }
+      }
+      for (size_t i = 0; i < results[0].impulses.size(); ++i) {
+        ASSERT_EQ(bits(results[0].impulses[i]), bits(results[1].impulses[i])) << "body " << i;
+      }
+      for (size_t i = 0; i < results[0].contacts.size(); ++i) {
+        const Collision& one = results[0].contacts[i];
+        const Collision& round = results[1].contacts[i];
+        ASSERT_EQ(bits(one.impulse), bits(round.impulse)) << "contact " << i;
+        ASSERT_EQ(one.flags, round.flags) << "contact " << i;
+        for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(one.effectiveMass[k]), bits(round.effectiveMass[k])) << "contact " << i;
+      }
+    }
+  }
   }
 }
 

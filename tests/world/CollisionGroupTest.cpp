@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace ZO {
@@ -165,6 +168,117 @@ TEST_F(CollisionGroupTest, NoBodyThatTakesNoImpulseJoinsAGroupOnEitherSideOfAPai
       store.BeginStep(false);  // the groups go, and with them their hold on the bodies
     }
   }
+}
+
+// The solvers take a group's pairs and members in the order linking leaves them, so a merge must
+// give the same order whichever group is larger: the second group's members and pairs last to
+// first, then the first group's, as if each had been moved in turn to the front of the first
+// group. The model below links the same pairs that way on plain lists; the pairs make small
+// groups merge into large ones and large into small, several times over (so that lists held
+// back to front are read and merged again), add bodies to merged groups, and link more pairs
+// into the groups of an earlier pass.
+TEST_F(CollisionGroupTest, MergedGroupsKeepTheOrderOfMovingTheSecondGroupToTheFrontOfTheFirst) {
+  constexpr int kBodies = 30;
+  std::vector<DynamicObject*> box;
+  for (int i = 0; i < kBodies; ++i) box.push_back(AddBox(Vec3(3.0f * static_cast<float>(i), 5, 0)));
+  physics->SetupSimulation();
+  CollisionManager& store = *physics->collisionStore;
+
+  struct ModelGroup {
+    std::vector<DynamicObject*> members;
+    std::vector<ObjectPair*> pairs;
+  };
+  std::vector<ModelGroup*> modelGroups;  // newest first, as the store lists them
+  std::vector<std::unique_ptr<ModelGroup>> owned;
+  std::map<DynamicObject*, ModelGroup*> groupOf;
+  auto putFirst = [](auto& list, auto item) { list.insert(list.begin(), item); };
+  auto link = [&](ObjectPair* pair) {
+    DynamicObject* a = pair->bodyA;
+    DynamicObject* b = pair->bodyB;
+    ModelGroup* groupA = groupOf.count(a) != 0 ? groupOf[a] : nullptr;
+    ModelGroup* groupB = groupOf.count(b) != 0 ? groupOf[b] : nullptr;
+    ModelGroup* group = nullptr;
+    if (groupA != nullptr && groupB != nullptr && groupA != groupB) {
+      for (DynamicObject* body : groupB->members) {
+        putFirst(groupA->members, body);
+        groupOf[body] = groupA;
+      }
+      for (ObjectPair* p : groupB->pairs) putFirst(groupA->pairs, p);
+      modelGroups.erase(std::find(modelGroups.begin(), modelGroups.end(), groupB));
+      group = groupA;
+    } else if (groupA != nullptr || groupB != nullptr) {
+      group = groupA != nullptr ? groupA : groupB;
+      for (DynamicObject* body : {a, b}) {
+        if (groupOf.count(body) == 0) {
+          putFirst(group->members, body);
+          groupOf[body] = group;
+        }
+      }
+    } else {
+      owned.push_back(std::make_unique<ModelGroup>());
+      group = owned.back().get();
+      putFirst(modelGroups, group);
+      for (DynamicObject* body : {a, b}) {
+        putFirst(group->members, body);
+        groupOf[body] = group;
+      }
+    }
+    putFirst(group->pairs, pair);
+  };
+  // Pairs {a, b} as the narrow phase stores them, linked in this order by one pass.
+  auto touchAll = [&](const std::vector<std::pair<int, int>>& pairs) {
+    for (auto [i, j] : pairs) {
+      ObjectPair* pair = store.CreatePair(box[i], box[j]);
+      ASSERT_NE(pair, nullptr);
+      ASSERT_EQ(store.PopPending(), pair);
+      Collision contact{};
+      contact.Initialise(box[i], box[j], 0.0f, 0.01f, Vec3(0, 0, 0), Vec3(0, 1, 0));
+      ASSERT_NE(store.StoreContactSet(*pair, contact), nullptr);
+      link(pair);
+    }
+  };
+  auto expectModelOrder = [&](const char* when) {
+    SCOPED_TRACE(when);
+    size_t index = 0;
+    for (CollisionGroup* group = store.GetFirstGroup(); group != nullptr; group = group->link.next, ++index) {
+      ASSERT_LT(index, modelGroups.size()) << "more groups than linking gives";
+      std::vector<DynamicObject*> members;
+      for (CollisionGroupMember* m = group->members; m != nullptr; m = m->link.next) {
+        members.push_back(m->body);
+        EXPECT_EQ(m->body->group, group) << "a member labelled with another group";
+      }
+      std::vector<ObjectPair*> pairs;
+      for (ObjectPair* pair = group->pairs; pair != nullptr; pair = pair->link.next) {
+        pairs.push_back(pair);
+        EXPECT_EQ(pair->group, group) << "a pair labelled with another group";
+      }
+      EXPECT_EQ(members, modelGroups[index]->members) << "group " << index;
+      EXPECT_EQ(pairs, modelGroups[index]->pairs) << "group " << index;
+    }
+    EXPECT_EQ(index, modelGroups.size());
+  };
+
+  store.BeginStep(false);
+  touchAll({{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5},  // a chain of six
+            {6, 7},                                  // a pair, merged into the larger chain ...
+            {6, 0},                                  // ... as the first group of the merge
+            {8, 9}, {9, 10},                         // and again, the large group reversed
+            {8, 2},
+            {1, 11},                                 // a body joins the merged group
+            {12, 13}, {13, 14}, {14, 15}, {15, 16},  // two groups of five and three merge ...
+            {17, 18}, {18, 19},
+            {19, 12},                                // ... the larger as the second
+            {16, 3},                                 // two large groups
+            {24, 25}, {26, 27}, {27, 28}, {24, 26},  // a small merged group ...
+            {4, 25}});                               // ... merged into the large one as the second
+  CollisionGroupBuilder::BuildGroups(store);
+  expectModelOrder("after one pass");
+  // A later pass links more pairs into the group the first left: merged twice as the larger,
+  // and joined by a body in between.
+  touchAll({{20, 21}, {21, 5}, {29, 5}, {22, 23}, {22, 10}});
+  CollisionGroupBuilder::BuildGroups(store);
+  expectModelOrder("after a second pass");
+  store.BeginStep(false);
 }
 
 // The directions from which contacts against bodies at rest press on a group enclose it when
