@@ -76,6 +76,39 @@ bool ProjectPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b, Vec3& pr
   return true;
 }
 
+LaneMask SegmentsComeWithin(const Vec3& a0, const Vec3& a1, const Vec3Lanes& b0, const Vec3Lanes& b1,
+                            float reachSquared) {
+  // SegmentPair
+  const Vec3 firstScalar = a1 - a0;
+  const Vec3Lanes first = Vec3Lanes::Broadcast(firstScalar);
+  const Vec3Lanes second = b1 - b0;
+  const Vec3Lanes planeNormal = Cross(Cross(first, second), second);
+  const Float4 startHeight = Dot(Vec3Lanes::Broadcast(a0) - b0, planeNormal);
+  const Float4 endHeight = Dot(Vec3Lanes::Broadcast(a1) - b0, planeNormal);
+  // Parallel(), its smaller of 1 and the product of the squared lengths taken lane by lane
+  const float firstSquared = LengthSquared(firstScalar);
+  if (firstSquared < kNoDirectionSquared) return 0;
+  const Float4 secondSquared = Dot(second, second);
+  const Float4 lengthsSquared = Float4::Broadcast(firstSquared) * secondSquared;
+  const LaneMask shortPair = lengthsSquared < Float4::Broadcast(1.0f);
+  const Float4 heightChange = Abs(endHeight - startHeight);
+  const LaneMask parallel = (secondSquared < Float4::Broadcast(kNoDirectionSquared)) |
+                            (shortPair & (heightChange < Float4::Broadcast(kParallelSpan) * lengthsSquared)) |
+                            (~shortPair & (heightChange < Float4::Broadcast(kParallelSpan)));
+  const Float4 zero = Float4::Broadcast(0.0f);
+  const Float4 one = Float4::Broadcast(1.0f);
+  const Float4 u = startHeight / (startHeight - endHeight);
+  const Vec3Lanes p = Vec3Lanes::Broadcast(a0) + first * u;
+  // SecondFraction
+  const Float4 fromStart = Dot(b0 - p, second);
+  const Float4 fromEnd = Dot(b1 - p, second);
+  const LaneMask noDirection = Abs(fromEnd - fromStart) < Float4::Broadcast(kNoDirectionSquared);
+  const Float4 w = fromStart / (fromStart - fromEnd);
+  const Vec3Lanes gap = p - (b0 + second * w);
+  const LaneMask within = (Dot(gap, gap) < Float4::Broadcast(reachSquared));
+  return ~parallel & (u >= zero) & (u <= one) & ~noDirection & (w >= zero) & (w <= one) & within & kAllLanes;
+}
+
 bool ClosestPointsOfSegments(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1, Vec3& onFirst,
                              Vec3& onSecond) {
   const SegmentPair pair(a0, a1, b0, b1);

@@ -44,6 +44,21 @@ struct PendingCrossing {
 // polyhedron of kConvexMaxVertices vertices has at most three per vertex less six.
 constexpr int32_t kPreparedHullEdges = 3 * kConvexMaxVertices - 6;
 
+// Four prepared hull edges side by side, for testing them against a polygon edge at once: the
+// normal of each one's triangle with the hull's centre, that triangle's edge normals pointing
+// into it, the edge's ends and its sweep over the step.
+struct HullEdgeLanes {
+  Vec3LaneStore triangleNormal;
+  Vec3LaneStore acrossCentreToE0;
+  Vec3LaneStore acrossHullEdge;
+  Vec3LaneStore acrossE1ToCentre;
+  Vec3LaneStore e0;
+  Vec3LaneStore e1;
+  SweptEdgeLanes swept;
+};
+constexpr int32_t kPreparedHullEdgeGroups = (kPreparedHullEdges + 3) / 4;
+static_assert(kConvexMaxVertices % 4 == 0, "the vertices' lanes fill whole groups of four");
+
 // What a hull's test against the polygons of a mesh keeps while it goes from polygon to polygon.
 struct HullPolygonScratch {
   PendingCrossing pendingCrossings[kPendingCapacity];
@@ -51,10 +66,14 @@ struct HullPolygonScratch {
   Vec3 cornersInside[kPendingCapacity];
   int32_t cornersInsideCount = 0;
   float hullVertexHeights[kConvexMaxVertices];  // above the polygon under test
+  // The hull's vertices at the start and at the end of the step, four at a time.
+  Vec3LaneStore startLanes[kConvexMaxVertices / 4];
+  Vec3LaneStore endLanes[kConvexMaxVertices / 4];
   // Per hull edge: the normal of its triangle with the hull's centre, and its sweep over the
   // step.
   Vec3 edgeTriangleNormals[kPreparedHullEdges];
   SweptEdge sweptEdges[kPreparedHullEdges];
+  HullEdgeLanes edgeLanes[kPreparedHullEdgeGroups];  // the same, four at a time
 };
 
 struct NarrowPhaseScratch {

@@ -62,6 +62,9 @@ int32_t& cornersInsideCount = narrowPhaseScratch.hullPolygon.cornersInsideCount;
 float* const hullVertexHeights = narrowPhaseScratch.hullPolygon.hullVertexHeights;
 Vec3* const edgeTriangleNormals = narrowPhaseScratch.hullPolygon.edgeTriangleNormals;
 SweptEdge* const sweptEdges = narrowPhaseScratch.hullPolygon.sweptEdges;
+HullEdgeLanes* const edgeLanes = narrowPhaseScratch.hullPolygon.edgeLanes;
+Vec3LaneStore* const startLanes = narrowPhaseScratch.hullPolygon.startLanes;
+Vec3LaneStore* const endLanes = narrowPhaseScratch.hullPolygon.endLanes;
 
 // A new half of a crossing: reported merged with its partner from another polygon, or kept
 // until the partner comes.
@@ -168,6 +171,28 @@ bool EdgeCrossesTriangle(const Vec3& centre, const Vec3& e0, const Vec3& e1, con
   return true;
 }
 
+// The lanes in which EdgeCrossesTriangle may find the polygon edge start–end crossing a hull
+// edge's triangle: its tests of the edge's ends against the triangle's plane and of the crossing
+// point against the triangle's sides, for four prepared hull edges at once and to the bits the
+// routine itself gets. The lanes left out surely cross nothing.
+LaneMask EdgeMayCrossTriangles(const HullEdgeLanes& edges, const Vec3Lanes& centre, const Vec3& start, const Vec3& end,
+                               Float4 startSide, Float4 endSide) {
+  const Float4 above = Float4::Broadcast(kCrossingMargin);
+  const Float4 below = Float4::Broadcast(-kCrossingMargin);
+  const LaneMask straddles = ((startSide > above) & (endSide < below)) | ((startSide < below) & (endSide > above));
+  if (straddles == 0) return 0;
+  const Vec3Lanes point =
+      Vec3Lanes::Broadcast(start) + Vec3Lanes::Broadcast(end - start) * (startSide / (startSide - endSide));
+  const Float4 zero = Float4::Broadcast(0.0f);
+  return straddles & (Dot(edges.acrossCentreToE0.Load(), point - centre) >= zero) &
+         (Dot(edges.acrossHullEdge.Load(), point - edges.e0.Load()) >= zero) &
+         (Dot(edges.acrossE1ToCentre.Load(), point - edges.e1.Load()) >= zero);
+}
+
+// Polygons with up to this many corners have their edges tested against four prepared hull
+// edges at a time; the lane marks of one polygon's edges fit on the stack.
+constexpr int32_t kLaneCorners = 32;
+
 }  // namespace
 
 int CollideSphereWithPolygons(const Frame& frame0, const Frame& frame1, PairContext& context) {
@@ -234,6 +259,10 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   TransformVertices(hull, frame0, starts);
   if (moving) TransformVertices(hull, frame1, ends);
   const Vec3 centre = TransformPoint(hull.centre, frame0);
+  for (int32_t k = 0; k < vertexCount; ++k) {
+    startLanes[k / 4].Set(k % 4, starts[k]);
+    if (moving) endLanes[k / 4].Set(k % 4, ends[k]);
+  }
   pendingCount = 0;
   cornersInsideCount = 0;
   // What each hull edge brings to every polygon, worked out for the pair when a polygon first
@@ -244,14 +273,26 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
   const auto prepareEdges = [&] {
     for (int32_t h = 0; h < edgeCount; ++h) {
       const ConvexEdge& hullEdge = hull.edges[h];
-      edgeTriangleNormals[h] = HullEdgeTriangleNormal(centre, starts[hullEdge.vertexA], starts[hullEdge.vertexB]);
+      const Vec3& e0 = starts[hullEdge.vertexA];
+      const Vec3& e1 = starts[hullEdge.vertexB];
+      const Vec3 triangleNormal = HullEdgeTriangleNormal(centre, e0, e1);
+      edgeTriangleNormals[h] = triangleNormal;
+      HullEdgeLanes& lanes = edgeLanes[h / 4];
+      const int lane = h % 4;
+      lanes.triangleNormal.Set(lane, triangleNormal);
+      lanes.acrossCentreToE0.Set(lane, Cross(triangleNormal, e0 - centre));
+      lanes.acrossHullEdge.Set(lane, Cross(triangleNormal, e1 - e0));
+      lanes.acrossE1ToCentre.Set(lane, Cross(triangleNormal, centre - e1));
+      lanes.e0.Set(lane, e0);
+      lanes.e1.Set(lane, e1);
       if (moving) {
-        sweptEdges[h] = SweptEdge(starts[hullEdge.vertexB], starts[hullEdge.vertexA], ends[hullEdge.vertexB],
-                                  ends[hullEdge.vertexA]);
+        sweptEdges[h] = SweptEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA]);
+        lanes.swept.Set(lane, sweptEdges[h]);
       }
     }
     edgesReady = true;
   };
+  const Vec3Lanes centreLanes = Vec3Lanes::Broadcast(centre);
 
   ForEachPolygon(context, [&](const FaceOutline& face, uint32_t attribute) {
     const Vec3& n = face.normal;
@@ -259,65 +300,130 @@ int CollideConvexWithPolygons(const Frame& frame0, const Frame& frame1, PairCont
     bool anyInFront = false;
     bool anyBehind = false;
     float* const startHeights = hullVertexHeights;
+    // The vertices' heights above the plane, Height's formula four vertices at a time.
+    const Vec3Lanes normalLanes = Vec3Lanes::Broadcast(n);
+    const Float4 planeDistance = Float4::Broadcast(face.planeDistance);
+    const Float4 zero = Float4::Broadcast(0.0f);
     // Vertices under the polygon: where the way in from the centre enters its back side...
-    for (int32_t k = 0; k < vertexCount; ++k) {
-      const float height = face.Height(starts[k]);
-      startHeights[k] = height;
-      anyInFront = anyInFront || height > 0.0f;
-      anyBehind = anyBehind || height < 0.0f;
-      if (!(height < 0.0f && centreHeight >= 0.0f)) continue;
-      const Vec3 through = centre + (starts[k] - centre) * (centreHeight / (centreHeight - height));
-      if (face.Contains(through)) ReportPolygonSolidContact(context, 0.0f, -height, starts[k], n, attribute);
+    for (int32_t first = 0; first < vertexCount; first += 4) {
+      const LaneMask inUse = vertexCount - first >= 4 ? kAllLanes : (LaneMask{1} << (vertexCount - first)) - 1;
+      const Float4 heights = Dot(normalLanes, startLanes[first / 4].Load()) - planeDistance;
+      heights.Store(startHeights + first);
+      anyInFront = anyInFront || ((heights > zero) & inUse) != 0;
+      const LaneMask under = (heights < zero) & inUse;
+      anyBehind = anyBehind || under != 0;
+      if (under == 0 || !(centreHeight >= 0.0f)) continue;
+      for (int32_t k = first; k < first + 4; ++k) {
+        if ((under & (LaneMask{1} << (k - first))) == 0) continue;
+        const float height = startHeights[k];
+        const Vec3 through = centre + (starts[k] - centre) * (centreHeight / (centreHeight - height));
+        if (face.Contains(through)) ReportPolygonSolidContact(context, 0.0f, -height, starts[k], n, attribute);
+      }
     }
     // ...or, moving, where a vertex passes through it during the step.
     if (moving) {
-      for (int32_t k = 0; k < vertexCount; ++k) {
-        const float startHeight = startHeights[k];
-        const float endHeight = face.Height(ends[k]);
-        anyInFront = anyInFront || endHeight > 0.0f;
-        anyBehind = anyBehind || endHeight < 0.0f;
-        if (!(endHeight < 0.0f && startHeight >= 0.0f)) continue;
-        const float time = startHeight / (startHeight - endHeight);
-        if (face.Contains(starts[k] + (ends[k] - starts[k]) * time)) {
-          ReportPolygonSolidContact(context, time, 0.0f, starts[k], n, attribute);
+      for (int32_t first = 0; first < vertexCount; first += 4) {
+        const LaneMask inUse = vertexCount - first >= 4 ? kAllLanes : (LaneMask{1} << (vertexCount - first)) - 1;
+        const Float4 endHeights = Dot(normalLanes, endLanes[first / 4].Load()) - planeDistance;
+        anyInFront = anyInFront || ((endHeights > zero) & inUse) != 0;
+        const LaneMask endsUnder = (endHeights < zero) & inUse;
+        anyBehind = anyBehind || endsUnder != 0;
+        const LaneMask passes = endsUnder & (Float4::Load(startHeights + first) >= zero);
+        if (passes == 0) continue;
+        float endValues[4];
+        endHeights.Store(endValues);
+        for (int32_t k = first; k < first + 4; ++k) {
+          if ((passes & (LaneMask{1} << (k - first))) == 0) continue;
+          const float startHeight = startHeights[k];
+          const float time = startHeight / (startHeight - endValues[k - first]);
+          if (face.Contains(starts[k] + (ends[k] - starts[k]) * time)) {
+            ReportPolygonSolidContact(context, time, 0.0f, starts[k], n, attribute);
+          }
         }
       }
     }
     if (!(anyInFront && anyBehind)) return;  // the hull stays on one side of the plane
     for (int32_t i = 0; i < face.cornerCount; ++i) CornerInsideHull(context, hull, frame0, face, i, attribute);
 
-    // Hull edges against the polygon's edges. Each corner's side of a hull edge's triangle is
-    // worked out once and serves the two polygon edges that meet there.
-    if (prepared && !edgesReady) prepareEdges();
-    for (int32_t h = 0; h < edgeCount; ++h) {
+    // Hull edge h against the polygon's edge i, whose ends lie at these sides of the edge's
+    // triangle; what the lanes show cannot cross or hit is not tried.
+    const auto testEdgePair = [&](int32_t h, int32_t i, const Vec3& triangleNormal, float sideOfStart, float endSide,
+                                  bool mayCross, bool maySweep) {
       const ConvexEdge& hullEdge = hull.edges[h];
       const Vec3& e0 = starts[hullEdge.vertexA];
       const Vec3& e1 = starts[hullEdge.vertexB];
-      const Vec3 triangleNormal = prepared ? edgeTriangleNormals[h] : HullEdgeTriangleNormal(centre, e0, e1);
-      const float firstSide = TriangleSide(triangleNormal, centre, face.Corner(0));
-      float startSide = firstSide;
-      for (int32_t i = 0; i < face.cornerCount; ++i) {
-        const Vec3& start = face.Corner(i);
-        const int32_t next = face.Next(i);
-        const Vec3& end = face.Corner(next);
-        const float endSide = next == 0 ? firstSide : TriangleSide(triangleNormal, centre, end);
-        const float sideOfStart = startSide;
-        startSide = endSide;
-        Vec3 position;
-        Vec3 normal;
-        float depth = 0.0f;
-        if (EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, position, normal,
-                                depth)) {
-          const float edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
-          AddCrossing(context, {position, normal, n, face.EdgeNormal(i), h, depth, edgeDepth}, 0.0f, attribute);
-          continue;
+      const Vec3& start = face.Corner(i);
+      const Vec3& end = face.Corner(face.Next(i));
+      Vec3 position;
+      Vec3 normal;
+      float depth = 0.0f;
+      if (mayCross && EdgeCrossesTriangle(centre, e0, e1, triangleNormal, start, end, sideOfStart, endSide, position,
+                                          normal, depth)) {
+        const float edgeDepth = std::fmax(0.0f, -std::fmin(face.Height(e0), face.Height(e1)));
+        AddCrossing(context, {position, normal, n, face.EdgeNormal(i), h, depth, edgeDepth}, 0.0f, attribute);
+        return;
+      }
+      if (!moving || !maySweep) return;
+      SweptHit hit;
+      const bool swept = prepared ? SweptEdgeEdge(sweptEdges[h], start, end, hit)
+                                  : SweptEdgeEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA], start, end, hit);
+      if (!swept) return;
+      AddCrossing(context, {hit.point, hit.normal, n, face.EdgeNormal(i), h, 0.0f, 0.0f}, hit.time, attribute);
+    };
+
+    // Hull edges against the polygon's edges, in the order of the hull's edges and then of the
+    // polygon's. Each corner's side of a hull edge's triangle is worked out once and serves the
+    // two polygon edges that meet there.
+    if (prepared && !edgesReady) prepareEdges();
+    const int32_t cornerCount = face.cornerCount;
+    if (!prepared || cornerCount > kLaneCorners) {
+      for (int32_t h = 0; h < edgeCount; ++h) {
+        const ConvexEdge& hullEdge = hull.edges[h];
+        const Vec3 triangleNormal = prepared ? edgeTriangleNormals[h]
+                                             : HullEdgeTriangleNormal(centre, starts[hullEdge.vertexA], starts[hullEdge.vertexB]);
+        const float firstSide = TriangleSide(triangleNormal, centre, face.Corner(0));
+        float startSide = firstSide;
+        for (int32_t i = 0; i < cornerCount; ++i) {
+          const int32_t next = face.Next(i);
+          const float endSide = next == 0 ? firstSide : TriangleSide(triangleNormal, centre, face.Corner(next));
+          testEdgePair(h, i, triangleNormal, startSide, endSide, true, true);
+          startSide = endSide;
         }
-        if (!moving) continue;
-        SweptHit hit;
-        const bool swept = prepared ? SweptEdgeEdge(sweptEdges[h], start, end, hit)
-                                    : SweptEdgeEdge(e1, e0, ends[hullEdge.vertexB], ends[hullEdge.vertexA], start, end, hit);
-        if (!swept) continue;
-        AddCrossing(context, {hit.point, hit.normal, n, face.EdgeNormal(i), h, 0.0f, 0.0f}, hit.time, attribute);
+      }
+      return;
+    }
+    // Four hull edges at a time: the lanes mark the pairs that may cross or hit, and only those
+    // are tested one by one.
+    Vec3 cornerOffsets[kLaneCorners];
+    for (int32_t j = 0; j < cornerCount; ++j) cornerOffsets[j] = face.Corner(j) - centre;
+    for (int32_t firstEdge = 0; firstEdge < edgeCount; firstEdge += 4) {
+      const HullEdgeLanes& lanes = edgeLanes[firstEdge / 4];
+      const LaneMask inUse = edgeCount - firstEdge >= 4 ? kAllLanes : (LaneMask{1} << (edgeCount - firstEdge)) - 1;
+      const Vec3Lanes triangleNormal = lanes.triangleNormal.Load();
+      Float4 sides[kLaneCorners];
+      for (int32_t j = 0; j < cornerCount; ++j) sides[j] = Dot(triangleNormal, Vec3Lanes::Broadcast(cornerOffsets[j]));
+      LaneMask mayCross[kLaneCorners];
+      LaneMask maySweep[kLaneCorners];
+      LaneMask mayAny = 0;
+      for (int32_t i = 0; i < cornerCount; ++i) {
+        const Vec3& start = face.Corner(i);
+        const Vec3& end = face.Corner(face.Next(i));
+        mayCross[i] = EdgeMayCrossTriangles(lanes, centreLanes, start, end, sides[i], sides[face.Next(i)]) & inUse;
+        maySweep[i] = moving ? SweptEdgeEdgeMayHit(lanes.swept, start, end) & inUse : 0;
+        mayAny |= mayCross[i] | maySweep[i];
+      }
+      if (mayAny == 0) continue;
+      float sideValues[kLaneCorners][4];
+      for (int32_t j = 0; j < cornerCount; ++j) sides[j].Store(sideValues[j]);
+      for (int lane = 0; lane < 4; ++lane) {
+        const LaneMask bit = LaneMask{1} << lane;
+        if ((mayAny & bit) == 0) continue;
+        const int32_t h = firstEdge + lane;
+        for (int32_t i = 0; i < cornerCount; ++i) {
+          if (((mayCross[i] | maySweep[i]) & bit) == 0) continue;
+          testEdgePair(h, i, edgeTriangleNormals[h], sideValues[i][lane], sideValues[face.Next(i)][lane],
+                       (mayCross[i] & bit) != 0, (maySweep[i] & bit) != 0);
+        }
       }
     }
   });

@@ -3,12 +3,29 @@
 #include "narrowphase/ClosestPoints.h"
 #include "narrowphase/SweptTests.h"
 #include "shapes/CollisionObjectCapsule.h"
+#include "shapes/SegmentIntersections.h"
 
 #include <cmath>
 
 namespace ZO {
 
 namespace {
+
+// Four edges of a face from edge `first` on, side by side; lanes past the last edge repeat it.
+struct FaceEdgeLanes {
+  FaceEdgeLanes(const FaceOutline& faceIn, int32_t firstIn) : face(faceIn), first(firstIn) {
+    for (int lane = 0; lane < 4; ++lane) {
+      starts.Set(lane, face.Corner(Edge(lane)));
+      ends.Set(lane, face.Corner(face.Next(Edge(lane))));
+    }
+  }
+  int32_t Edge(int lane) const { return first + lane < face.cornerCount ? first + lane : face.cornerCount - 1; }
+
+  const FaceOutline& face;
+  int32_t first;
+  Vec3LaneStore starts;
+  Vec3LaneStore ends;
+};
 
 // A normal from a feature to the centre shorter than this falls back to the face normal.
 constexpr float kShortNormal = 0.0001f;
@@ -138,11 +155,30 @@ void BallAgainstFace(const FaceOutline& face, const BallPass& ball, FaceContactS
   const Vec3 centreAtPlane = c0 + (c1 - c0) * planeTime;
   bool faceSweepAllowed = !inside && !anyMarked;
 
+  // Which edges the centre's path enters the cylinder of, worked out four edges at once
+  // beforehand; only those are swept one by one.
+  float outsides[kMaxFaceCorners];
+  float radii[kMaxFaceCorners];
+  LaneMask entersCylinder[kMaxFaceCorners / 4];
   for (int32_t i = 0; i < cornerCount; ++i) {
-    const float outside = face.Outside(i, centreAtPlane);
-    const float radius = outside < 0.0f ? r + kInsideEdgeSweepMargin : r;
+    outsides[i] = face.Outside(i, centreAtPlane);
+    radii[i] = outsides[i] < 0.0f ? r + kInsideEdgeSweepMargin : r;
+  }
+  const Vec3Lanes pathStart = Vec3Lanes::Broadcast(c0);
+  const Vec3Lanes pathEnd = Vec3Lanes::Broadcast(c1);
+  for (int32_t first = 0; first < cornerCount; first += 4) {
+    const FaceEdgeLanes edges(face, first);
+    float laneRadii[4];
+    for (int lane = 0; lane < 4; ++lane) laneRadii[lane] = radii[edges.Edge(lane)];
+    entersCylinder[first / 4] =
+        SegmentsEnterCylinderSides(pathStart, pathEnd, edges.starts.Load(), edges.ends.Load(), Float4::Load(laneRadii));
+  }
+  for (int32_t i = 0; i < cornerCount; ++i) {
+    const float outside = outsides[i];
+    const float radius = radii[i];
+    const bool enters = (entersCylinder[i / 4] & (LaneMask{1} << (i % 4))) != 0;
     SweptHit hit;
-    if (!edgeMarked[i] && SweptPointCylinder(c0, c1, face.Corner(i), face.Corner(face.Next(i)), radius, hit)) {
+    if (!edgeMarked[i] && enters && SweptPointCylinder(c0, c1, face.Corner(i), face.Corner(face.Next(i)), radius, hit)) {
       edgeMarked[i] = true;
       if (outside >= 0.0f) {
         sink.EdgeContact(hit.time, 0.0f, i, BallSurfacePoint(c0, hit.normal, r), hit.normal, ball.family);
@@ -187,8 +223,21 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     if (face.Contains(crossing)) sink.FaceContact(0.0f, r, crossing, n);
   }
 
-  // The segment against each edge, at the start pose or swept.
+  // The segment against each edge, at the start pose or swept. Which edges come within the
+  // radius at the start pose, and the swept tests' first stages, are worked out for four edges
+  // at once beforehand; the edges they rule out are not tried one by one.
+  const float reachSquared = r * r;
+  LaneMask reaches[kMaxFaceCorners / 4];
+  LaneMask maySweep[kMaxFaceCorners / 4] = {};
+  for (int32_t first = 0; first < cornerCount; first += 4) {
+    const FaceEdgeLanes edges(face, first);
+    const Vec3Lanes starts = edges.starts.Load();
+    const Vec3Lanes ends = edges.ends.Load();
+    reaches[first / 4] = SegmentsComeWithin(a0, b0, starts, ends, reachSquared);
+    if (capsule.moving) maySweep[first / 4] = SweptSegmentSegmentMayHit(a0, b0, capsule.start1, capsule.end1, starts, ends, r);
+  }
   for (int32_t i = 0; i < cornerCount; ++i) {
+    const LaneMask bit = LaneMask{1} << (i % 4);
     const Vec3& start = face.Corner(i);
     const Vec3& end = face.Corner(face.Next(i));
     Vec3 onSegment, onEdge;
@@ -196,8 +245,8 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
     float depth = 0.0f;
     Vec3 position, normal;
     bool found = false;
-    if (ClosestPointsOfSegments(a0, b0, start, end, onSegment, onEdge) &&
-        LengthSquared(onSegment - onEdge) < r * r) {
+    if ((reaches[i / 4] & bit) != 0 && ClosestPointsOfSegments(a0, b0, start, end, onSegment, onEdge) &&
+        LengthSquared(onSegment - onEdge) < reachSquared) {
       const Vec3 gap = onSegment - onEdge;
       const float gapSquared = LengthSquared(gap);
       const float distance = std::sqrt(gapSquared);
@@ -205,7 +254,7 @@ void CapsuleSegmentAgainstFace(const FaceOutline& face, const CapsuleSegmentPass
       depth = r - distance;
       position = onEdge;
       found = true;
-    } else if (capsule.moving) {
+    } else if ((maySweep[i / 4] & bit) != 0) {
       SweptHit hit;
       if (SweptSegmentSegment(a0, b0, capsule.start1, capsule.end1, start, end, r, hit)) {
         time = hit.time;

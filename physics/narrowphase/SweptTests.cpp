@@ -174,6 +174,41 @@ bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, Swep
 
 namespace {
 
+LaneMask WithinStep(Float4 time) { return (time >= Float4::Broadcast(0.0f)) & (time <= Float4::Broadcast(1.0f)); }
+
+// SweptEdgeEdge's coplanarity quadratic, term for term. Its time is one of the two roots (or the
+// linear root when the quadratic term vanishes), so with neither root in [0, 1] it fails.
+LaneMask CoplanarWithinStep(const Vec3Lanes& a0, const Vec3Lanes& offsetChange, const Vec3Lanes& startEdge,
+                            const Vec3Lanes& edgeChange, const Vec3Lanes& q0, const Vec3Lanes& fixedEdge) {
+  const Vec3Lanes startOffset = a0 - q0;
+  const Vec3Lanes startCross = Cross(startEdge, fixedEdge);
+  const Vec3Lanes changeCross = Cross(edgeChange, fixedEdge);
+  const Float4 quadratic = Dot(offsetChange, changeCross);
+  const Float4 linear = Dot(offsetChange, startCross) + Dot(startOffset, changeCross);
+  const Float4 constant = Dot(startOffset, startCross);
+
+  const LaneMask flat = Abs(quadratic) < Float4::Broadcast(kNoQuadraticTerm);
+  const LaneMask sloped = ~(Abs(linear) < Float4::Broadcast(kNoLinearTerm));
+  const LaneMask lineMayHit = sloped & WithinStep(-constant / linear);
+
+  const Float4 discriminant = linear * linear - Float4::Broadcast(4.0f) * quadratic * constant;
+  const Float4 root = Sqrt(discriminant);
+  const Float4 twiceQuadratic = Float4::Broadcast(2.0f) * quadratic;
+  const LaneMask real = ~(discriminant < Float4::Broadcast(0.0f));
+  const LaneMask rootsMayHit =
+      real & (WithinStep((-linear - root) / twiceQuadratic) | WithinStep((-linear + root) / twiceQuadratic));
+  return ((flat & lineMayHit) | (~flat & rootsMayHit)) & kAllLanes;
+}
+
+}  // namespace
+
+LaneMask SweptEdgeEdgeMayHit(const SweptEdgeLanes& moving, const Vec3& q0, const Vec3& q1) {
+  return CoplanarWithinStep(moving.a0.Load(), moving.offsetChange.Load(), moving.startEdge.Load(),
+                            moving.edgeChange.Load(), Vec3Lanes::Broadcast(q0), Vec3Lanes::Broadcast(q1 - q0));
+}
+
+namespace {
+
 // The unit normal of the plane through the fixed segment parallel to the moving one, or,
 // for parallel segments, the direction across the fixed segment towards the moving one's
 // first end. Turned to face that end. False when neither exists.
@@ -206,6 +241,47 @@ bool SweptSegmentSegment(const Vec3& a0, const Vec3& b0, const Vec3& a1, const V
   }
   return SweptEdgeEdge(a0 + startNormal * radius, b0 + startNormal * radius, a1 + endNormal * radius,
                        b1 + endNormal * radius, q0, q1, hit);
+}
+
+namespace {
+
+// PlaneTowardsMovingSegment in lanes, for the lanes whose segments are not parallel (those it
+// reports in `parallel`, with nothing worked out for them).
+Vec3Lanes PlanesTowardsMovingSegment(const Vec3& a, const Vec3& b, const Vec3Lanes& q0, const Vec3Lanes& q1,
+                                     LaneMask& parallel) {
+  const Vec3Lanes fixedEdge = q0 - q1;
+  const Vec3Lanes candidate = Cross(Vec3Lanes::Broadcast(a - b), fixedEdge);
+  const Float4 length = Sqrt(Dot(candidate, candidate));
+  parallel = length < Float4::Broadcast(kParallelSegmentsCross);
+  const Vec3Lanes normal = candidate / length;
+  return normal * NegatingIn(Dot(normal, Vec3Lanes::Broadcast(a) - q0) < Float4::Broadcast(0.0f));
+}
+
+}  // namespace
+
+LaneMask SweptSegmentSegmentMayHit(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1,
+                                   const Vec3Lanes& q0, const Vec3Lanes& q1, float radius) {
+  LaneMask startParallel = 0;
+  LaneMask endParallel = 0;
+  Vec3Lanes startNormal = PlanesTowardsMovingSegment(a0, b0, q0, q1, startParallel);
+  Vec3Lanes endNormal = PlanesTowardsMovingSegment(a1, b1, q0, q1, endParallel);
+  const Float4 zero = Float4::Broadcast(0.0f);
+  endNormal = endNormal * NegatingIn(Dot(endNormal, startNormal) < zero);
+  const Float4 flip =
+      NegatingIn(Dot(Vec3Lanes::Broadcast(a1) - q0, endNormal) < Dot(Vec3Lanes::Broadcast(a0) - q0, startNormal));
+  startNormal = startNormal * flip;
+  endNormal = endNormal * flip;
+  const Float4 r = Float4::Broadcast(radius);
+  const Vec3Lanes offsetA0 = Vec3Lanes::Broadcast(a0) + startNormal * r;
+  const Vec3Lanes offsetB0 = Vec3Lanes::Broadcast(b0) + startNormal * r;
+  const Vec3Lanes offsetA1 = Vec3Lanes::Broadcast(a1) + endNormal * r;
+  const Vec3Lanes offsetB1 = Vec3Lanes::Broadcast(b1) + endNormal * r;
+  // as SweptEdge holds the offset edge
+  const Vec3Lanes startEdge = offsetB0 - offsetA0;
+  const Vec3Lanes endEdge = offsetB1 - offsetA1;
+  const LaneMask coplanar =
+      CoplanarWithinStep(offsetA0, offsetA1 - offsetA0, startEdge, endEdge - startEdge, q0, q1 - q0);
+  return (coplanar | startParallel | endParallel) & kAllLanes;
 }
 
 }  // namespace ZO

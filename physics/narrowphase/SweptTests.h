@@ -3,6 +3,7 @@
 // within the step (or the motion is degenerate) and then leaves `hit` alone.
 #pragma once
 
+#include "foundation/Float4.h"
 #include "foundation/Vec3.h"
 
 namespace ZO {
@@ -60,11 +61,38 @@ struct SweptEdge {
 };
 bool SweptEdgeEdge(const SweptEdge& moving, const Vec3& q0, const Vec3& q1, SweptHit& hit);
 
+// Four moving edges side by side, each as its SweptEdge holds it.
+struct SweptEdgeLanes {
+  Vec3LaneStore a0;
+  Vec3LaneStore offsetChange;
+  Vec3LaneStore startEdge;
+  Vec3LaneStore edgeChange;
+
+  void Set(int lane, const SweptEdge& edge) {
+    a0.Set(lane, edge.a0);
+    offsetChange.Set(lane, edge.offsetChange);
+    startEdge.Set(lane, edge.startEdge);
+    edgeChange.Set(lane, edge.edgeChange);
+  }
+};
+// The lanes whose SweptEdgeEdge against the fixed edge q0–q1 may hit. The test's first stage,
+// the time at which the two edges are coplanar, is worked out for the four edges at once to
+// the bits the test itself gets; a lane left out has no such time within the step, so its
+// test surely fails, and only the lanes kept need the test itself.
+LaneMask SweptEdgeEdgeMayHit(const SweptEdgeLanes& moving, const Vec3& q0, const Vec3& q1);
+
 // A capsule axis of `radius` moving from a0–b0 to a1–b1 against the fixed segment q0–q1:
 // the moving edge is offset by the radius towards the fixed one and swept as an edge, so
 // point lies on the capsule's surface in its start pose and the normal points from the
 // fixed segment towards the moving one.
 bool SweptSegmentSegment(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1, const Vec3& q0,
                          const Vec3& q1, float radius, SweptHit& hit);
+
+// The lanes whose SweptSegmentSegment of the one moving segment against four fixed segments
+// (q0[lane]–q1[lane]) may hit: the offset of the moving edge and the coplanarity stage of its
+// sweep are worked out lane by lane to the test's own bits, and a lane left out surely fails.
+// Lanes whose fixed segment is parallel to the moving one are always kept.
+LaneMask SweptSegmentSegmentMayHit(const Vec3& a0, const Vec3& b0, const Vec3& a1, const Vec3& b1,
+                                   const Vec3Lanes& q0, const Vec3Lanes& q1, float radius);
 
 }  // namespace ZO

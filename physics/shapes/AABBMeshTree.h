@@ -9,6 +9,7 @@
 
 #include "foundation/AABB.h"
 #include "foundation/Array.h"
+#include "foundation/Float4.h"
 
 #include <cmath>
 #include <cstdint>
@@ -38,7 +39,8 @@ bool BuildMeshTree(MeshTree& tree);
 template <class Visit>
 class MeshTreeBoxWalk {
  public:
-  MeshTreeBoxWalk(const MeshTree& treeIn, const AABB& boxIn, Visit& visitIn) : tree(treeIn), box(boxIn), visit(visitIn) {}
+  MeshTreeBoxWalk(const MeshTree& treeIn, const AABB& boxIn, Visit& visitIn)
+      : tree(treeIn), box(boxIn), visit(visitIn), centre(Float4::LoadVec3(boxIn.centre)), extent(Float4::LoadVec3(boxIn.extent)) {}
 
   void Run() {
     if (tree.IsEmpty() || !Overlaps(box, tree.boxes[tree.root])) return;
@@ -47,33 +49,69 @@ class MeshTreeBoxWalk {
       visit(tree.polygons[0]);
       return;
     }
-    Walk(0, leaves, leaves + 1);
+    Walk(leaves);
   }
 
  private:
-  // The node [first, last) whose children's boxes start at childBoxes.
-  void Walk(int32_t first, int32_t last, int32_t childBoxes) {
-    const int32_t mid = (first + last) / 2;
-    const bool leftInner = mid - first >= 2;
-    const bool rightInner = last - mid >= 2;
-    int32_t next = childBoxes;
-    if (leftInner) {
-      if (Overlaps(box, tree.boxes[next])) Walk(first, mid, next + 1 + (rightInner ? 1 : 0));
-      ++next;
-    } else if (Overlaps(box, tree.boxes[first])) {
-      visit(tree.polygons[first]);
+  // A node still to walk: the range [first, last) of its leaves and where its children's boxes
+  // start; a range of one leaf is a leaf whose box is known to overlap.
+  struct Pending {
+    int32_t first;
+    int32_t last;
+    int32_t childBoxes;
+  };
+  // A tree of 2^31 leaves is 31 levels deep, and each level leaves at most one node waiting.
+  static constexpr int kPendingDepth = 32;
+
+  // Depth first from the root, left before right, without recursion: at each node the right
+  // child waits on a stack while the left subtree is walked, so leaves come out in the order
+  // of the recursive walk.
+  void Walk(int32_t leaves) {
+    Pending pending[kPendingDepth];
+    int depth = 0;
+    int32_t first = 0;
+    int32_t last = leaves;
+    int32_t childBoxes = leaves + 1;
+    for (;;) {
+      if (last - first == 1) {
+        visit(tree.polygons[first]);
+      } else {
+        const int32_t mid = (first + last) / 2;
+        const bool leftInner = mid - first >= 2;
+        const bool rightInner = last - mid >= 2;
+        const int32_t leftBox = leftInner ? childBoxes : first;
+        // the left subtree's boxes lie between this node's and the right child's children
+        const int32_t rightBox = rightInner ? childBoxes + (leftInner ? 1 : 0) : mid;
+        const bool left = OverlapsBox(tree.boxes[leftBox]);
+        if (OverlapsBox(tree.boxes[rightBox])) {
+          pending[depth++] = {mid, last, rightBox + (mid - first) - 1};
+        }
+        if (left) {
+          childBoxes = leftBox + 1 + (rightInner ? 1 : 0);
+          last = mid;
+          continue;
+        }
+      }
+      if (depth == 0) return;
+      const Pending& next = pending[--depth];
+      first = next.first;
+      last = next.last;
+      childBoxes = next.childBoxes;
     }
-    if (rightInner) {
-      // the left subtree's boxes lie between this node's and the right child's children
-      if (Overlaps(box, tree.boxes[next])) Walk(mid, last, next + (mid - first) - 1);
-    } else if (Overlaps(box, tree.boxes[mid])) {
-      visit(tree.polygons[mid]);
-    }
+  }
+
+  // Overlaps(box, other), its three axes side by side: each lane rounds as the scalar test
+  // does, so the answer is the same, without a branch per axis.
+  bool OverlapsBox(const AABB& other) const {
+    const Float4 gap = Abs(centre - Float4::LoadVec3(other.centre)) - (extent + Float4::LoadVec3(other.extent));
+    return ((gap < Float4::Broadcast(0.0f)) & kVec3Lanes) == kVec3Lanes;
   }
 
   const MeshTree& tree;
   const AABB& box;
   Visit& visit;
+  Float4 centre;  // the box's, in lanes
+  Float4 extent;
 };
 
 // Ray walk: the same traversal, but every box (leaf boxes too) is tested by clipping the

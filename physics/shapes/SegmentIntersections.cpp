@@ -51,6 +51,29 @@ bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const 
   return IntersectSegmentWithCylinderSide(start, end, axisStart, axisEnd, radius, fraction, hit, axisPoint, normal);
 }
 
+LaneMask SegmentsEnterCylinderSides(const Vec3Lanes& start, const Vec3Lanes& end, const Vec3Lanes& axisStart,
+                                    const Vec3Lanes& axisEnd, Float4 radius) {
+  const Float4 zero = Float4::Broadcast(0.0f);
+  const Float4 one = Float4::Broadcast(1.0f);
+  const Vec3Lanes axis = axisEnd - axisStart;
+  const Float4 axisLengthSquared = Dot(axis, axis);
+  const Vec3Lanes unitAxis = axis / Sqrt(axisLengthSquared);
+  const Vec3Lanes segment = end - start;
+  const Vec3Lanes offset = start - axisStart;
+  const Vec3Lanes segmentAcross = segment - unitAxis * Dot(segment, unitAxis);
+  const Vec3Lanes offsetAcross = offset - unitAxis * Dot(offset, unitAxis);
+  const Float4 quadratic = Dot(segmentAcross, segmentAcross);
+  const Float4 linear = Dot(offsetAcross, segmentAcross);
+  const Float4 constant = Dot(offsetAcross, offsetAcross) - radius * radius;
+  const Float4 discriminant = linear * linear - quadratic * constant;
+  const Float4 entry = (-linear - Sqrt(discriminant)) / quadratic;
+  const Vec3Lanes point = start + segment * entry;
+  const Float4 axisFraction = Dot(point - axisStart, axis) / axisLengthSquared;
+  return (axisLengthSquared > zero) & ~(quadratic < Float4::Broadcast(kParallelToAxisDenominator)) &
+         ~(discriminant < zero) & (entry >= zero) & (entry <= one) & (axisFraction >= zero) & (axisFraction <= one) &
+         kAllLanes;
+}
+
 bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
                                       float radius, float& fraction, Vec3& hit, Vec3& axisPoint, Vec3& normal) {
   const Vec3 axis = axisEnd - axisStart;

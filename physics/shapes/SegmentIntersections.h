@@ -2,6 +2,7 @@
 // primitive takes a hit into a line-test record.
 #pragma once
 
+#include "foundation/Float4.h"
 #include "foundation/Vec3.h"
 
 namespace ZO {
@@ -27,6 +28,10 @@ bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const 
 // with the entry.
 bool IntersectSegmentWithCylinderSide(const Vec3& start, const Vec3& end, const Vec3& axisStart, const Vec3& axisEnd,
                                       float radius, float& fraction, Vec3& hit, Vec3& axisPoint, Vec3& normal);
+// The lanes in which the same test, of four segments against four cylinders, finds an entry:
+// its steps for all four at once, each lane to the bits the test itself gets.
+LaneMask SegmentsEnterCylinderSides(const Vec3Lanes& start, const Vec3Lanes& end, const Vec3Lanes& axisStart,
+                                    const Vec3Lanes& axisEnd, Float4 radius);
 
 // Where the segment crosses the plane of the disk (centre, radius) from the side `outward`
 // points to, to the other (both ends strictly off the plane), inside the disk: the

@@ -129,6 +129,25 @@ void WalkShockLevels(FastSolverTables& tables, int32_t count, Visit visit) {
   }
 }
 
+// In order of height, the Collisions lie scattered through the store, and in a large group
+// neither they nor their bodies are still in the cache: the sorted copy asks for the records
+// 2 * kFetchAhead places ahead, and for the bodies of those kFetchAhead places ahead (whose
+// records have arrived by then), while it copies the present one. Asking changes no value.
+constexpr int32_t kFetchAhead = 8;
+
+void FetchCollision(const Collision* c) {
+  __builtin_prefetch(&c->position);
+  __builtin_prefetch(&c->restitution);
+}
+
+// The fields copying reads: the flags and velocities, the centre of mass, the inertia and the
+// radius, and the copy's index.
+void FetchBody(const DynamicObject* body) {
+  __builtin_prefetch(&body->flags);
+  __builtin_prefetch(&body->worldInverseInertia);
+  __builtin_prefetch(&body->solverIndex);
+}
+
 // Copies the Collision as the next of the pass's copies.
 void CopyNext(Collision& c, FastSolverTables& tables) {
   ZO_ASSERT(tables.numSolverContacts < tables.solverContactCapacity);
@@ -450,6 +469,12 @@ void FastSolver::CopySortedContacts(const SortEntry* entries, int32_t count, con
   const Vec3 gravity = group.context->gravity;
   const float threshold = kAboveShare * group.context->gravityMagnitude;
   for (int32_t i = 0; i < count; ++i) {
+    if (i + 2 * kFetchAhead < count) FetchCollision(static_cast<const Collision*>(entries[i + 2 * kFetchAhead].item));
+    if (i + kFetchAhead < count) {
+      const Collision& ahead = *static_cast<const Collision*>(entries[i + kFetchAhead].item);
+      FetchBody(ahead.objectA);
+      if (ahead.objectB != nullptr) FetchBody(ahead.objectB);
+    }
     Collision& c = *static_cast<Collision*>(entries[i].item);
     CopyNext(c, tables);
     // Which body each sweep of the relaxation pushes off the other: the upper one going

@@ -155,5 +155,45 @@ TEST(ClosestPointsTest, ShortSegmentsAreNotParallelForBeingShort) {
   EXPECT_TRUE(VecNear(q, Vec3(0, 0.002f, 0), 1e-6f));
 }
 
+// Four second segments at once answer exactly what the one-at-a-time test answers, lane by
+// lane: long and short segments (the parallel test changes scale below unit lengths), segments
+// that cross or pass near the first, parallel ones, and second segments of no length.
+TEST(ClosestPointsTest, FourSegmentsAtOnceComeWithinReachExactlyWhenOneAtATimeTheyDo) {
+  std::mt19937 generator(2029);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&](float scale) {
+    return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)) * scale;
+  };
+  int within = 0;
+  int beyond = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    const float scale = trial % 3 == 0 ? 0.05f : (trial % 3 == 1 ? 1.0f : 20.0f);
+    const Vec3 a0 = randomPoint(scale);
+    const Vec3 a1 = trial % 50 == 0 ? a0 : randomPoint(scale);
+    Vec3 b0[4];
+    Vec3 b1[4];
+    Vec3LaneStore starts;
+    Vec3LaneStore ends;
+    for (int lane = 0; lane < 4; ++lane) {
+      b0[lane] = randomPoint(scale);
+      b1[lane] = randomPoint(scale);
+      if (lane == 1) b1[lane] = b0[lane] + (a1 - a0) * 0.7f;  // parallel to the first
+      if (lane == 2 && trial % 7 == 0) b1[lane] = b0[lane];  // of no length
+      starts.Set(lane, b0[lane]);
+      ends.Set(lane, b1[lane]);
+    }
+    const float reachSquared = scale * scale * 0.3f;
+    const LaneMask found = SegmentsComeWithin(a0, a1, starts.Load(), ends.Load(), reachSquared);
+    for (int lane = 0; lane < 4; ++lane) {
+      Vec3 p, q;
+      const bool expected = ClosestPointsOfSegments(a0, a1, b0[lane], b1[lane], p, q) && LengthSquared(p - q) < reachSquared;
+      EXPECT_EQ((found & (LaneMask{1} << lane)) != 0, expected) << "trial " << trial << " lane " << lane;
+      (expected ? within : beyond) += 1;
+    }
+  }
+  EXPECT_GT(within, 500);  // both answers are exercised
+  EXPECT_GT(beyond, 500);
+}
+
 }  // namespace
 }  // namespace ZO

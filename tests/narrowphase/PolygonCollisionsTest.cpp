@@ -411,6 +411,50 @@ TEST(PolygonCollisionsTest, FastShapesOfEveryKindMeetAThinMeshOnTheirWayThrough)
   }
 }
 
+// A box dropping flat through the plane of a mesh within one step: each of its four lower
+// corners passes the plane when the bottom face does, a quarter of the way through the step
+// (its bottom goes from 0.1 above to 0.3 below), and is reported at its start-pose place with
+// the mesh's normal; so is each lower edge where it sweeps across the mesh's inner edges (the
+// box sits over the meeting of four cells, so every lower edge crosses at least one). The
+// corners and edges sit at different places in the hull's lists, so a routine that handled
+// only some of them would lose contacts.
+TEST(PolygonCollisionsTest, ABoxDroppingThroughAMeshMeetsItWithEveryLowerCornerAndEdgeWhenItsBottomPassesThePlane) {
+  Mesh grid(MeshBuilders::FlatGrid(4, 1.0f));
+  const Vec3 half(0.3f, 0.2f, 0.25f);
+  const Combo box = BoxCombo(half);
+  for (const float turn : {0.0f, 0.4f, 1.1f, 2.5f}) {
+    SCOPED_TRACE(turn);
+    const Mat33 rotation = FromAxisAngle(kUp, turn);
+    const Vec3 over(0.13f, 0.0f, -0.21f);
+    const Frame start{rotation, over + Vec3(0, half.y + 0.1f, 0)};
+    const Frame end{rotation, over + Vec3(0, half.y - 0.3f, 0)};
+    const std::vector<Collision> contacts = CollideWithMesh(*box, start, end, *grid);
+    for (const float x : {-half.x, half.x}) {
+      for (const float z : {-half.z, half.z}) {
+        const Vec3 corner = TransformPoint(Vec3(x, -half.y, z), start);
+        const auto found = std::find_if(contacts.begin(), contacts.end(), [&](const Collision& c) {
+          return VecNear(c.position, corner, kTolerance);
+        });
+        ASSERT_NE(found, contacts.end()) << "corner " << corner;
+        EXPECT_NEAR(found->time, 0.25f, kTolerance);
+        EXPECT_TRUE(VecNear(found->normal, kUp, kTolerance)) << found->normal;
+      }
+    }
+    const Vec3 lowerCorners[4] = {Vec3(-half.x, -half.y, -half.z), Vec3(half.x, -half.y, -half.z),
+                                  Vec3(half.x, -half.y, half.z), Vec3(-half.x, -half.y, half.z)};
+    for (int edge = 0; edge < 4; ++edge) {
+      const Vec3 from = TransformPoint(lowerCorners[edge], start);
+      const Vec3 to = TransformPoint(lowerCorners[(edge + 1) % 4], start);
+      const auto within = std::find_if(contacts.begin(), contacts.end(), [&](const Collision& c) {
+        const float along = Dot(c.position - from, to - from) / LengthSquared(to - from);
+        return along > 0.01f && along < 0.99f && Length(Cross(c.position - from, GetNormalised(to - from))) < kTolerance;
+      });
+      EXPECT_NE(within, contacts.end()) << "lower edge " << from << " to " << to;
+    }
+    for (const Collision& c : contacts) EXPECT_NEAR(c.time, 0.25f, kTolerance) << "at " << c.position;
+  }
+}
+
 // The exact distance from a point to a mesh triangle, signed by the triangle's front.
 float DistanceToTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal) {
   // the closest point of the triangle, by the regions of its corners and edges

@@ -1,13 +1,17 @@
 // Swept tests against closed-form touch times, and their rejections.
 #include "narrowphase/SweptTests.h"
 
+#include "shapes/SegmentIntersections.h"
+
 #include "support/MathPrinters.h"
 #include "support/PointClouds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace ZO {
 namespace {
@@ -190,6 +194,154 @@ TEST(SweptTestsTest, CapsuleAxisFallingOnASegmentTouchesAtItsRadius) {
   // moving away never touches
   EXPECT_FALSE(SweptSegmentSegment(a1, b1, a0 + Vec3(0, 4, 0), b0 + Vec3(0, 4, 0), Vec3(0, -3, -1),
                                    Vec3(0, -3, 1), 0.5f, hit));
+}
+
+// The four-lane first stage may leave out only edges whose test fails: for every moving edge
+// that hits a fixed edge its lane must be kept, whichever lane it sits in. The random edges fall
+// across fixed edges near them, so most cross and many hit; the table adds the degenerate
+// motions where the coplanarity quadratic loses its square or its slope.
+TEST(SweptTestsTest, FourEdgesAtOnceKeepEveryEdgeThatHits) {
+  std::mt19937 generator(2027);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  struct Motion {
+    Vec3 a0, b0, a1, b1;
+  };
+  std::vector<Motion> motions;
+  for (int i = 0; i < 4000; ++i) {
+    const Vec3 a0 = randomPoint() + Vec3(0, 1, 0);
+    const Vec3 b0 = randomPoint() + Vec3(0, 1, 0);
+    const Vec3 fall = Vec3(0, -2, 0) + randomPoint() * 0.5f;
+    const Vec3 turn = randomPoint() * 0.3f;
+    motions.push_back({a0, b0, a0 + fall + turn, b0 + fall - turn});
+  }
+  // sliding without turning (no square term), and edges parallel to the fixed one all along
+  motions.push_back({{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0}});
+  motions.push_back({{-1, 1, 0.2f}, {1, 1, 0.2f}, {-0.5f, -1, 0.2f}, {1.5f, -1, 0.2f}});
+  motions.push_back({{0, 1, -1}, {0, 1, 1}, {0, -1, -1}, {0, -1, 1}});
+  motions.push_back({{-1, 1, 0}, {1, 1, 0}, {-1, 1, 0}, {1, 1, 0}});  // still
+
+  int hits = 0;
+  int missesLeftOut = 0;
+  for (int fixed = 0; fixed < 40; ++fixed) {
+    const Vec3 q0 = fixed < 2 ? Vec3(0, 0, -1) : randomPoint() * 0.5f + Vec3(0, 0, -1);
+    const Vec3 q1 = fixed < 2 ? Vec3(0, 0, 1) : randomPoint() * 0.5f + Vec3(0, 0, 1);
+    for (size_t first = 0; first < motions.size(); first += 4) {
+      SweptEdgeLanes lanes;
+      SweptEdge edges[4];
+      for (int lane = 0; lane < 4; ++lane) {
+        const Motion& m = motions[std::min(first + lane, motions.size() - 1)];
+        edges[lane] = SweptEdge(m.a0, m.b0, m.a1, m.b1);
+        lanes.Set(lane, edges[lane]);
+      }
+      const LaneMask kept = SweptEdgeEdgeMayHit(lanes, q0, q1);
+      for (int lane = 0; lane < 4; ++lane) {
+        SweptHit hit;
+        const bool hitsThere = SweptEdgeEdge(edges[lane], q0, q1, hit);
+        const bool isKept = (kept & (LaneMask{1} << lane)) != 0;
+        hits += hitsThere ? 1 : 0;
+        missesLeftOut += !isKept ? 1 : 0;
+        EXPECT_TRUE(!hitsThere || isKept) << "an edge that hits was left out: motion " << first + lane << ", fixed edge "
+                                      << fixed;
+      }
+    }
+  }
+  EXPECT_GT(hits, 1000);          // the cases do exercise hits...
+  EXPECT_GT(missesLeftOut, 1000);  // ...and the stage does leave edges out
+
+  // an edge that stops short of the fixed one is never coplanar with it within the step
+  SweptEdgeLanes lanes;
+  for (int lane = 0; lane < 4; ++lane) lanes.Set(lane, SweptEdge({-1, 2, 0}, {1, 2, 0}, {-1, 1, 0}, {1, 1, 0}));
+  EXPECT_EQ(SweptEdgeEdgeMayHit(lanes, Vec3(0, 0, -1), Vec3(0, 0, 1)), 0u);
+}
+
+// The same for a capsule's axis swept against four fixed segments at once: every segment it
+// touches keeps its lane. The axes fall past segments near them, turning as they go; the table
+// adds axes parallel to the segments (whose lanes are always kept) and still axes.
+TEST(SweptTestsTest, FourSegmentsAtOnceKeepEverySegmentACapsuleAxisTouches) {
+  std::mt19937 generator(2028);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  struct Segment {
+    Vec3 q0, q1;
+  };
+  std::vector<Segment> fixed;
+  for (int i = 0; i < 400; ++i) fixed.push_back({randomPoint() * 0.5f + Vec3(0, 0, -1), randomPoint() * 0.5f + Vec3(0, 0, 1)});
+  fixed.push_back({{-1, 0, 0}, {1, 0, 0}});    // parallel to the first axis below
+  fixed.push_back({{-1, -2, 0}, {1, -2, 0}});  // parallel and out of reach
+
+  int touches = 0;
+  int leftOut = 0;
+  for (int motion = 0; motion < 120; ++motion) {
+    Vec3 a0 = randomPoint() + Vec3(0, 1, 0);
+    Vec3 b0 = randomPoint() + Vec3(0, 1, 0);
+    Vec3 a1 = a0 + Vec3(0, -2, 0) + randomPoint() * 0.4f;
+    Vec3 b1 = b0 + Vec3(0, -2, 0) + randomPoint() * 0.4f;
+    if (motion == 0) a0 = Vec3(-1, 1, 0), b0 = Vec3(1, 1, 0), a1 = Vec3(-1, -1, 0), b1 = Vec3(1, -1, 0);
+    if (motion == 1) a1 = a0, b1 = b0;  // still
+    const float radius = 0.05f + 0.3f * (1.0f + coordinate(generator));
+    for (size_t first = 0; first < fixed.size(); first += 4) {
+      Vec3LaneStore starts;
+      Vec3LaneStore ends;
+      for (int lane = 0; lane < 4; ++lane) {
+        const Segment& q = fixed[std::min(first + lane, fixed.size() - 1)];
+        starts.Set(lane, q.q0);
+        ends.Set(lane, q.q1);
+      }
+      const LaneMask kept = SweptSegmentSegmentMayHit(a0, b0, a1, b1, starts.Load(), ends.Load(), radius);
+      for (int lane = 0; lane < 4; ++lane) {
+        const Segment& q = fixed[std::min(first + lane, fixed.size() - 1)];
+        SweptHit hit;
+        const bool touchesThere = SweptSegmentSegment(a0, b0, a1, b1, q.q0, q.q1, radius, hit);
+        const bool isKept = (kept & (LaneMask{1} << lane)) != 0;
+        touches += touchesThere ? 1 : 0;
+        leftOut += !isKept ? 1 : 0;
+        EXPECT_TRUE(!touchesThere || isKept) << "a touching segment was left out: motion " << motion << ", segment "
+                                             << first + lane;
+      }
+    }
+  }
+  EXPECT_GT(touches, 1000);  // the cases do exercise touches...
+  EXPECT_GT(leftOut, 1000);  // ...and the stage does leave segments out
+}
+
+// Four points' paths against four cylinders at once answer exactly what the point-into-cylinder
+// test answers one at a time, lane by lane: paths crossing the side, passing beyond the axis
+// ends, starting inside, running along the axis, and axes of no length.
+TEST(SweptTestsTest, FourPathsIntoCylindersAtOnceEnterExactlyWhenOneAtATimeTheyDo) {
+  std::mt19937 generator(2030);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  const auto randomPoint = [&] { return Vec3(coordinate(generator), coordinate(generator), coordinate(generator)); };
+  int entries = 0;
+  int misses = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    Vec3 p0[4], p1[4], q0[4], q1[4];
+    float radius[4];
+    Vec3LaneStore starts, ends, axisStarts, axisEnds;
+    for (int lane = 0; lane < 4; ++lane) {
+      q0[lane] = randomPoint();
+      q1[lane] = randomPoint();
+      p0[lane] = randomPoint() * 2.0f;
+      p1[lane] = randomPoint() * 2.0f;
+      radius[lane] = 0.05f + 0.5f * (1.0f + coordinate(generator));
+      if (lane == 1 && trial % 5 == 0) p1[lane] = p0[lane] + (q1[lane] - q0[lane]);  // along the axis
+      if (lane == 2 && trial % 11 == 0) q1[lane] = q0[lane];                         // an axis of no length
+      starts.Set(lane, p0[lane]);
+      ends.Set(lane, p1[lane]);
+      axisStarts.Set(lane, q0[lane]);
+      axisEnds.Set(lane, q1[lane]);
+    }
+    const LaneMask found = SegmentsEnterCylinderSides(starts.Load(), ends.Load(), axisStarts.Load(), axisEnds.Load(),
+                                                      Float4::Load(radius));
+    for (int lane = 0; lane < 4; ++lane) {
+      SweptHit hit;
+      const bool expected = SweptPointCylinder(p0[lane], p1[lane], q0[lane], q1[lane], radius[lane], hit);
+      EXPECT_EQ((found & (LaneMask{1} << lane)) != 0, expected) << "trial " << trial << " lane " << lane;
+      (expected ? entries : misses) += 1;
+    }
+  }
+  EXPECT_GT(entries, 500);  // both answers are exercised
+  EXPECT_GT(misses, 500);
 }
 
 }  // namespace

@@ -222,12 +222,8 @@ TEST(AABBMeshTreeTest, BoxQueriesReportExactlyTheLeavesWhoseBoxesOverlap) {
         if (Overlaps(tree.boxes[i], box)) expected.push_back(tree.polygons[i]->index);
       }
       std::vector<int32_t> found = BoxQuery(*mesh, box);
-      // leaves come out in leaf order, each once
-      std::vector<int32_t> sorted = found;
-      std::sort(sorted.begin(), sorted.end());
-      EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << "a leaf reported twice";
-      std::sort(expected.begin(), expected.end());
-      ASSERT_EQ(sorted, expected) << "query " << box;
+      // leaves come out in leaf order (the left child before the right), each once
+      ASSERT_EQ(found, expected) << "query " << box;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -355,6 +356,51 @@ TEST(HeapSortAscendingTest, PutsEveryItemInOrderOnceWithTiesAndLoneLastChildren)
       for (int32_t i = 0; i < count; ++i) {
         EXPECT_EQ(entries[static_cast<size_t>(i)].item, expected[static_cast<size_t>(i)].item);
         EXPECT_EQ(entries[static_cast<size_t>(i)].key, expected[static_cast<size_t>(i)].key);
+      }
+    }
+  }
+}
+
+// Equal keys come out in the heap's order, and that order is behaviour: the solver sweeps the
+// contacts in it. It must be that of the textbook heap sort, which swaps an entry down past the
+// larger child (the right one only when strictly larger) while that child outranks it, whatever
+// way the sort finds the same places. Keys drawn from a few values, signed zeros among them,
+// make ties meet at every depth; a NaN key (an ordering with holes) must not break it either.
+TEST(HeapSortAscendingTest, PutsTiesInTheOrderOfTheSwappingHeapSort) {
+  auto swappingHeapSort = [](std::vector<SortEntry>& e) {
+    auto sift = [&e](size_t root, size_t n) {
+      for (;;) {
+        size_t child = 2 * root + 1;
+        if (child >= n) return;
+        if (child + 1 < n && e[child].key < e[child + 1].key) ++child;
+        if (!(e[root].key < e[child].key)) return;
+        std::swap(e[root], e[child]);
+        root = child;
+      }
+    };
+    for (size_t i = e.size() / 2; i-- > 0;) sift(i, e.size());
+    for (size_t end = e.size(); end-- > 1;) {
+      std::swap(e[0], e[end]);
+      sift(0, end);
+    }
+  };
+  const float values[] = {-1.5f, -0.0f, 0.0f, 0.25f, 0.25f, 3.0f, 7.0f};
+  std::mt19937 random(7);
+  for (int32_t count : {2, 3, 6, 7, 33, 64, 257, 1000}) {
+    for (int32_t withNaN = 0; withNaN < 2; ++withNaN) {
+      std::vector<int> items(static_cast<size_t>(count));
+      std::vector<SortEntry> entries;
+      for (int32_t i = 0; i < count; ++i) {
+        float key = values[random() % std::size(values)];
+        if (withNaN == 1 && i % 17 == 5) key = std::nanf("");
+        entries.push_back({key, &items[static_cast<size_t>(i)]});
+      }
+      std::vector<SortEntry> expected = entries;
+      swappingHeapSort(expected);
+      HeapSortAscending(entries.data(), count);
+      for (int32_t i = 0; i < count; ++i) {
+        ASSERT_EQ(entries[static_cast<size_t>(i)].item, expected[static_cast<size_t>(i)].item)
+            << "count " << count << (withNaN == 1 ? " with NaN keys" : "") << " at " << i;
       }
     }
   }
