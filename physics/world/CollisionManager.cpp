@@ -49,6 +49,8 @@ T* PopFree(T*& freeList) {
   T* node = freeList;
   if (node == nullptr) return nullptr;
   freeList = node->link.next;
+  // The node taken next is known now: fetch it while this one is filled.
+  if (freeList != nullptr) __builtin_prefetch(&freeList->link, 1);
   node->link.next = nullptr;
   node->link.prevNext = nullptr;
   return node;
