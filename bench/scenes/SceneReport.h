@@ -9,7 +9,8 @@
  *
  * Every program takes --awake: each engine keeps every body of the scene awake for the whole run
  * (throughput, like for like), instead of letting still bodies sleep the way that engine does by
- * default (what a game sees). Our programs also take --hashes (StepDigest.h). */
+ * default (what a game sees). Our programs also take --hashes (StepDigest.h) and --slow-off (the
+ * slow solver takes no group: limits of 0). */
 #ifndef ZO_BENCH_SCENE_REPORT_H
 #define ZO_BENCH_SCENE_REPORT_H
 

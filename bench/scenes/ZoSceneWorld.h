@@ -18,10 +18,14 @@ static ZoDynamicObject* sceneDigestBodies[kSceneMaxDigestBodies];
 static StepDigest sceneDigest;
 /* With --awake every body the scene adds is kept from ever being put to rest. */
 static int sceneKeepAwake;
+/* With --slow-off the world's slow solver takes no group (its limits are 0): every group is
+ * solved by the fast solver alone, as bench/compare --slow measures against. */
+static int sceneSlowSolverOff;
 
 static inline void SceneParseArguments(int argc, char** argv) {
   StepDigestInit(&sceneDigest, sceneDigestBodies, kSceneMaxDigestBodies, argc, argv);
   sceneKeepAwake = SceneAwakeRequested(argc, argv);
+  sceneSlowSolverOff = SceneHasArgument(argc, argv, "--slow-off");
 }
 
 static inline ZoVec3 SceneVec(float x, float y, float z) {
@@ -39,6 +43,10 @@ static inline ZoPhysics* SceneNewWorld(void) {
   }
   const ZoVec3 gravity = SceneVec(0.0f, SCENE_GRAVITY, 0.0f);
   ZoPhysics_SetGravity(physics, &gravity);
+  if (sceneSlowSolverOff) {
+    ZoPhysics_SetSlowSolverMaxNumCollisions(physics, 0);
+    ZoPhysics_SetSlowSolverMaxNumObjects(physics, 0);
+  }
   return physics;
 }
 

@@ -64,9 +64,13 @@
  * Bodies collide, bounce, slide, stack and sleep: every shape kind against every other (but line
  * lists against line lists) and against the polygons of static meshes. A body's line list records
  * per line the nearest thing it touched in the step (wheel rays on terrain). Joints tie bodies
- * together or to the world: hinges, sockets, sliders and orientation limits. Not in this build
- * yet: the slow solver (every group of touching bodies and joints is solved by the iterative
- * solver).
+ * together or to the world: hinges, sockets, sliders and orientation limits. A group of touching
+ * and jointed bodies within the slow solver's limits (ZoPhysics_SetSlowSolverMaxNumCollisions and
+ * ZoPhysics_SetSlowSolverMaxNumObjects, 128 contacts and 129 bodies by default) is solved exactly:
+ * balls bounce to e squared of their drop, head-on meetings keep their momentum, joints hold
+ * tighter. Bigger groups, and any group whose exact solve fails or would raise its energy by more
+ * than a fifth, are solved by the iterative solver in the same update; limits of 0 send every
+ * group there.
  *
  * Limits worth knowing (measured at 60 updates per second and Earth gravity):
  *  - Small bodies. Balls down to 0.05 mm radius and boxes down to 0.2 mm half side stay on what they

@@ -328,6 +328,10 @@ class alignas(64) DynamicObject : public PhysicsObject, public SpaceDivisionObje
   static float ClampedMass(float value);
   // The tensor of a solid box of the given mass and full dimensions, about its centre.
   static Mat33 BoxTensor(float boxMass, float width, float height, float depth);
+  // Speeds are cut to these at every integration, so that no body outruns the broad phase or
+  // turns too far for the rotation update to stay accurate within a step.
+  static constexpr float kMaxAngularSpeed = 50.0f;    // radians per second
+  static constexpr float kMaxLinearSpeed = 1000.0f;  // units per second
   static constexpr uint32_t kTakesImpulsesMask = kBodyInMovingList | kBodyMovementDisabled | kBodyInfiniteMass;
 
   // ---- The record

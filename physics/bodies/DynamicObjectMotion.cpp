@@ -10,10 +10,6 @@ namespace ZO {
 
 namespace {
 
-// Speeds are cut to these at every integration, so that no body outruns the broad phase
-// or turns too far for the rotation update to stay accurate within a step.
-constexpr float kMaxAngularSpeed = 50.0f;    // radians per second
-constexpr float kMaxLinearSpeed = 1000.0f;  // units per second
 // Angular velocity kept per integration while damping is on. It applies on every call, and
 // the world integrates a lone moving body up to three times per update (the pre-step and the
 // end of each pass), so the decay per second depends on the step length and on the passes.
@@ -39,6 +35,9 @@ void TurnBetween(const Mat33& from, const Mat33& to, Vec3& axis, float& angle) {
 // ---- Frames
 
 void DynamicObject::SetFrame(const Frame& newFrame) {
+  // How long the body has been still was measured where it was; moved, it starts again, so that
+  // a body lifted out of a resting stack falls instead of going to sleep where it is put.
+  restTimer = 0.0f;
   frame = newFrame;
   nextFrame = newFrame;
   previousFrame = newFrame;

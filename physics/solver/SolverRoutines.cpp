@@ -1,6 +1,7 @@
 #include "solver/SolverRoutines.h"
 
 #include "solver/ContactKernels.h"
+#include "solver/SlowContactKernels.h"
 
 namespace ZO {
 
@@ -8,6 +9,8 @@ void InstallSolverRoutines(SolverRoutines& routines) {
   routines = SolverRoutines();
   routines.applyContactImpulse = ApplyContactImpulse;
   routines.applyRelaxedContactImpulse = ApplyRelaxedContactImpulse;
+  routines.slowFrictionImpulse = SlowFrictionImpulse;
+  routines.applyRigidContactImpulse = ApplyRigidContactImpulse;
   routines.contactVelocityError = ContactVelocityError;
 }
 

@@ -1,6 +1,6 @@
 // SolverRoutines: the per-contact routines of the solvers, in one table the world holds and
-// fills when it is initialised, for the slow solver to reach the contact kernels it shares
-// with the fast one. The fast solver's sweeps call the kernels directly: they run for every
+// fills when it is initialised: the contact kernels both solvers share and the slow solver's
+// two row routines. The solvers themselves call the kernels directly: they run for every
 // contact many times a step, and a call through the table could not be inlined.
 #pragma once
 
@@ -17,8 +17,7 @@ struct SolverRoutines {
   float (*contactVelocityError)(float timeStep, Collision& collision, float biasScale) = nullptr;
 };
 
-// Fills the table with the contact kernels; the slow solver's two row routines stay empty
-// until it exists.
+// Fills the table with the contact kernels and the slow solver's two row routines.
 void InstallSolverRoutines(SolverRoutines& routines);
 
 }  // namespace ZO

@@ -3,6 +3,7 @@
 #include "bodies/DynamicObject.h"
 #include "foundation/Memory.h"
 #include "shapes/CollisionObject.h"
+#include "solver/SlowSolver.h"
 #include "solver/SolverRecords.h"
 #include "world/CollisionGroupBuilder.h"
 #include "world/CollisionIterator.h"
@@ -263,6 +264,19 @@ void CollisionManager::FreeContactSet(ObjectPair& pair, StoredCollision* head) {
 
 void CollisionManager::FreeCollisions(ObjectPair& pair) {
   while (pair.collisions != nullptr) FreeContactSet(pair, pair.collisions);
+}
+
+void CollisionManager::FreeFrictionRows(CollisionGroup& group) {
+  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next) {
+    for (StoredCollision* record = pair->collisions; record != nullptr;) {
+      StoredCollision* const next = record->link.next;
+      if (IsRigidFrictionRow(record->collision)) {
+        FreeContactSet(*pair, record);
+        --group.numCollisions;
+      }
+      record = next;
+    }
+  }
 }
 
 CollisionGroup* CollisionManager::TakeGroup() {

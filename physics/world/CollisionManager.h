@@ -95,6 +95,9 @@ class CollisionManager {
   // Unlinks one contact set from the pair and frees it with its chain.
   void FreeContactSet(ObjectPair& pair, StoredCollision* head);
   void FreeCollisions(ObjectPair& pair);
+  // Frees the slow solver's rigid friction rows of the group's pairs once the second pass has
+  // solved them, so that no host callback or collision iterator meets them.
+  void FreeFrictionRows(CollisionGroup& group);
 
   CollisionGroup* TakeGroup();
   void ReturnGroup(CollisionGroup* group);

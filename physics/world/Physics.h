@@ -149,9 +149,11 @@ class Physics {
   };
   const BuildCounts& GetBuildCounts() const { return buildCounts; }
   // How often a full moving list was walked to choose a body to put to rest, so that the cost
-  // of waking into a full list can be seen from outside.
+  // of waking into a full list can be seen from outside, and how many groups the slow solver
+  // solved (counted per pass; the others went to the fast solver).
   struct WorkCounts {
     uint32_t evictionScans = 0;
+    uint32_t slowSolves = 0;
   };
   const WorkCounts& GetWorkCounts() const { return workCounts; }
 

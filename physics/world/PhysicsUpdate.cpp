@@ -22,6 +22,12 @@ namespace {
 // Rate (per second) at which a body's push decays towards what its motion can shove.
 constexpr float kPushDecayRate = 40.0f;
 
+// The slow solver's rigid friction rows are filed in their pair like contacts found there.
+Collision* StoreFrictionRow(void* owner, ObjectPair& pair, const Collision& row) {
+  StoredCollision* stored = static_cast<CollisionManager*>(owner)->StoreContactSet(pair, row);
+  return stored != nullptr ? &stored->collision : nullptr;
+}
+
 // Strictly inside on all three axes: a body centred on the border has left.
 bool IsInside(const Vec3& point, const AABB& world) {
   for (int axis = 0; axis < 3; ++axis) {
@@ -104,7 +110,10 @@ void Physics::SolveGroups(int32_t pass, const RestStep& rest) {
     // A group too large for the slow solver, or whose slow solve fails, is solved fast.
     FastSolverTables& tables = collisionStore->GetSolverTables();
     if (!SolveSlow(*group, pass, dt)) FastSolver::Solve(*group, pass, dt, tables);
-    if (pass == 1) DetectGroupRest(*group, rest);
+    if (pass == 1) {
+      collisionStore->FreeFrictionRows(*group);
+      DetectGroupRest(*group, rest);
+    }
     FastSolver::GroupPostSolve(dt, pass == 1, *group, tables);
   }
 }
@@ -122,8 +131,12 @@ void Physics::EndPass(const RestStep& rest, bool secondPass) {
 }
 
 bool Physics::SolveSlow(CollisionGroup& group, int32_t pass, float dt) {
-  // Until the slow solver's stages exist it takes no group, so that every group is solved fast.
-  return slowSolver != nullptr && slowSolver->Solve(group, pass, dt);
+  if (slowSolver == nullptr) return false;
+  const FrictionRowStore frictionRows{collisionStore, StoreFrictionRow};
+  const bool solved = slowSolver->Solve(group, pass, dt, collisionStore->GetSolverTables(), frictionRows);
+  massScale = slowSolver->GetMassScale();
+  if (solved) ++workCounts.slowSolves;
+  return solved;
 }
 
 void Physics::PostProcess() {

@@ -62,8 +62,10 @@ class RestingTest(unittest.TestCase):
     def test_allowances_add_up_through_a_stack(self):
         with World() as world:
             floor(world)
-            lower = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 0.5, 0.0))
-            upper = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 1.6, 0.0))
+            # Both dropped, so that each lands into its allowance: a box put down exactly touching
+            # is held where it touches.
+            lower = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 0.55, 0.0))
+            upper = world.add_body(Box((1.0, 1.0, 1.0)), position=(0.0, 1.7, 0.0))
             for _ in range(int(5.0 / DT)):
                 world.step(DT)
             allowance = ALLOWANCE_SHARE * length((0.5, 0.5, 0.5))

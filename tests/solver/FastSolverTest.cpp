@@ -9,8 +9,7 @@
 #include "solver/ContactKernels.h"
 #include "solver/ContactRounds.h"
 #include "solver/FastSolver.h"
-#include "solver/SolverRecords.h"
-#include "support/WorldDouble.h"
+#include "support/SolverScene.h"
 
 #include <gtest/gtest.h>
 
@@ -25,136 +24,7 @@
 namespace ZO {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-constexpr float kGravity = 9.81f;
-
-// A group as the collision store leaves it for the solver: boxes that move, an immovable ground
-// that does not, and contacts between them stored as contact sets of their pairs, the side
-// that takes no impulse as B.
-class SolverScene {
- public:
-  SolverScene() {
-    world.gravity = Vec3(0, -kGravity, 0);
-    world.context.gravity = world.gravity;
-    world.context.gravityMagnitude = kGravity;
-    group.context = &world.context;
-    tables.bodyCapacity = tables.contactSetCapacity = tables.entryCapacity = tables.pairCapacity = kRoom;
-    tables.bodies = bodyTable;
-    tables.contactSets = contactSetTable;
-    tables.entries = entryTable;
-    tables.pairs = pairTable;
-    tables.solverBodyCapacity = tables.solverContactCapacity = kRoom;
-    tables.solverBodies = solverBodyTable;
-    tables.solverContacts = solverContactTable;
-    tables.solverSets = solverSetTable;
-    tables.schedule.lanes = scheduleLaneTable;
-    roundStorage.resize(ContactRoundBytes(kMaxScheduleLanes) * kRoom / sizeof(RoundBlock) + 1);
-    tables.rounds.storage = roundStorage.data();
-    tables.rounds.lanes = WidestRoundLanes();
-    tables.rounds.capacity = kRoom;
-    tables.roundStates = roundStateTable;
-    tables.scheduleLaneCapacity = kMaxScheduleLanes * kRoom;
-    tables.scheduleSequence = scheduleSequenceTable;
-    tables.scheduleSequenceCapacity = kJointRowRepeats * kRoom;
-    tables.scheduleScratch = {scheduleBodyTable, scheduleOpenTable, scheduleFillTable};
-  }
-  ~SolverScene() {
-    for (DynamicObject* body : bodies) {
-      body->group = nullptr;
-      body->Release();
-    }
-  }
-  SolverScene(const SolverScene&) = delete;
-  SolverScene& operator=(const SolverScene&) = delete;
-
-  // A box of the given half extents at position; moving ones are members of the group.
-  DynamicObject* Box(const Vec3& position, bool moving = true, const Vec3& halfExtent = Vec3(0.5f, 0.5f, 0.5f)) {
-    DynamicObject* body = DynamicObject::CreateNew();
-    body->InitialiseAsABox({Vec3(), halfExtent});
-    body->SetPosition(position);
-    body->context = &world.context;
-    if (moving) {
-      body->flags |= kBodyInMovingList;
-      body->group = &group;
-    }
-    bodies.push_back(body);
-    return body;
-  }
-  DynamicObject* Ground() { return Box(Vec3(0, -1, 0), false, Vec3(20, 1, 20)); }
-
-  // A contact set of one contact between a and b at position, its normal pointing from b to a,
-  // prepared for the solver as gathering prepares it: the bodies' velocities must be set first.
-  Collision& Touch(DynamicObject* a, DynamicObject* b, const Vec3& position, const Vec3& normal, float depth = 0.0f,
-                   bool prepare = true) {
-    ObjectPair* pair = PairOf(a, b);
-    records.push_back(std::make_unique<StoredCollision>());
-    StoredCollision* record = records.back().get();
-    Collision& c = record->collision;
-    c.Initialise(a, b, 0.0f, depth, position, normal);
-    c.frictionCoefficient = 0.4f;
-    if ((b->flags & kBodyInMovingList) == 0) c.flags |= kCollisionSideBNoImpulse;
-    if (prepare) PrepareContact(kStep, c);
-    StoredCollision** last = &pair->collisions;
-    while (*last != nullptr) last = &(*last)->link.next;
-    *last = record;
-    record->link.prevNext = last;
-    group.numCollisions += 1;
-    return c;
-  }
-
-  // The normal speed at which a contact's two bodies part (negative: they still approach).
-  static float Parting(const Collision& c) {
-    Vec3 v = c.objectA->linearVelocity + Cross(c.objectA->angularVelocity, c.position - c.objectA->centreOfMass);
-    if ((c.objectB->flags & kBodyInMovingList) != 0) {
-      v -= c.objectB->linearVelocity + Cross(c.objectB->angularVelocity, c.position - c.objectB->centreOfMass);
-    }
-    return Dot(c.normal, v);
-  }
-
-  WorldDouble world;
-  CollisionGroup group;
-  FastSolverTables tables;
-  std::vector<DynamicObject*> bodies;
-  std::vector<std::unique_ptr<ObjectPair>> pairs;
-  std::vector<std::unique_ptr<StoredCollision>> records;
-
- private:
-  static constexpr int32_t kRoom = 64;
-
-  ObjectPair* PairOf(DynamicObject* a, DynamicObject* b) {
-    for (const auto& pair : pairs) {
-      if ((pair->bodyA == a && pair->bodyB == b) || (pair->bodyA == b && pair->bodyB == a)) return pair.get();
-    }
-    pairs.push_back(std::make_unique<ObjectPair>());
-    ObjectPair* pair = pairs.back().get();
-    pair->bodyA = a;
-    pair->bodyB = b;
-    pair->group = &group;
-    ObjectPair** last = &group.pairs;
-    while (*last != nullptr) last = &(*last)->link.next;
-    *last = pair;
-    pair->link.prevNext = last;
-    return pair;
-  }
-
-  DynamicObject* bodyTable[kRoom];
-  Collision* contactSetTable[kRoom];
-  SortEntry entryTable[kRoom];
-  ObjectPair* pairTable[kRoom];
-  SolverBody solverBodyTable[kRoom];
-  SolverContact solverContactTable[kRoom];
-  SolverSet solverSetTable[kRoom];
-  int32_t scheduleLaneTable[kMaxScheduleLanes * kRoom];
-  struct alignas(64) RoundBlock {
-    unsigned char bytes[64];
-  };
-  std::vector<RoundBlock> roundStorage;
-  RoundContactState roundStateTable[kRoom];
-  int32_t scheduleSequenceTable[kJointRowRepeats * kRoom];
-  int32_t scheduleBodyTable[kRoom];
-  int32_t scheduleOpenTable[kRoom + 1];
-  int32_t scheduleFillTable[kRoom + 1];
-};
+constexpr float kStep = SolverScene::kStep;
 
 const Vec3 kUp(0, 1, 0);
 

@@ -163,7 +163,8 @@ TEST_F(PhysicsInstanceTest, RunningOutOfMemoryWhileCreatingLeavesNoWorld) {
 }
 
 TEST_F(PhysicsInstanceTest, RunningOutOfMemoryWhileSettingUpInCreateInstance2LeavesNoWorld) {
-  constexpr int kEnoughAllocations = 64;
+  // The set-up makes the stores, the fast solver's tables and each of the slow solver's pools.
+  constexpr int kEnoughAllocations = 128;
   int firstSuccess = -1;
   for (int allowed = 0; allowed < kEnoughAllocations && firstSuccess < 0; ++allowed) {
     SetAllocationFailureAfter(allowed);

@@ -51,6 +51,31 @@ TEST_F(SimulationAllocationTest, AHundredUpdatesOfABusySceneAllocateNothing) {
   EXPECT_GT(mostCollisions, 100);
 }
 
+TEST_F(SimulationAllocationTest, AHundredUpdatesOfSmallGroupsTheSlowSolverTakesAllocateNothing) {
+  StaticObject* floor = MakeStaticBox(AABB{Vec3(0, -1, 0), Vec3(20, 1, 20)});
+  physics->AddStaticObject(floor);
+  // Columns of three boxes and bouncing balls apart from each other: groups small enough for
+  // the slow solver, which builds and solves them and adds rigid friction rows every step.
+  for (int column = 0; column < 4; ++column) {
+    for (int level = 0; level < 3; ++level) {
+      DynamicObject* box = DynamicObject::CreateNew();
+      box->InitialiseAsABox(AABB{Vec3(), Vec3(0.5f, 0.5f, 0.5f)});
+      box->SetPosition(Vec3(static_cast<float>(column) * 3.0f - 6.0f, 0.55f + static_cast<float>(level) * 1.05f, 0));
+      box->SetRestTimeMultiplier(0.0f);
+      bodies.push_back(box);
+      physics->AddDynamicObject(box, true);
+    }
+    DynamicObject* ball = AddSphere(Vec3(static_cast<float>(column) * 3.0f - 6.0f, 2.0f, 4.0f), true);
+    ball->SetRestitution(0.8f);
+  }
+  Step(1.0f / 60.0f);
+  const uint64_t before = GetAllocationCount();
+  const uint32_t slowBefore = physics->GetWorkCounts().slowSolves;
+  for (int i = 0; i < 100; ++i) Step(1.0f / 60.0f);
+  EXPECT_EQ(GetAllocationCount(), before);
+  EXPECT_GT(physics->GetWorkCounts().slowSolves - slowBefore, 400u) << "the slow solver should take these groups";
+}
+
 // Joints build their rows into the same store, correct positions from a table the store lends,
 // and break: none of it allocates.
 TEST_F(SimulationAllocationTest, AHundredUpdatesOfJointedBodiesAllocateNothing) {
@@ -88,9 +113,13 @@ TEST_F(SimulationAllocationTest, AHundredUpdatesOfJointedBodiesAllocateNothing) 
   weak->SetBreakForce(0.05f);
   Step(1.0f / 60.0f);
   const uint64_t before = GetAllocationCount();
+  const uint32_t slowBefore = physics->GetWorkCounts().slowSolves;
   for (int i = 0; i < 100; ++i) Step(1.0f / 60.0f);
   EXPECT_EQ(GetAllocationCount(), before);
   EXPECT_TRUE(weak->IsBroken()) << "the weak joint should have broken during the run";
+  // The chain's groups are small enough for the slow solver, whose forest and pivoting then
+  // ran under the counter too.
+  EXPECT_GT(physics->GetWorkCounts().slowSolves - slowBefore, 100u) << "the slow solver should take the jointed groups";
 }
 
 }  // namespace
