@@ -4,6 +4,7 @@
 #include "foundation/Random.h"
 #include "solver/FastSolver.h"
 #include "world/CollisionManager.h"
+#include "world/PairFetchAhead.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -231,7 +232,8 @@ CollisionGroup* CollisionGroupBuilder::LinkPair(CollisionManager& store, ObjectP
 
 void CollisionGroupBuilder::BuildGroups(CollisionManager& store) {
   BeginLinking(store);
-  for (ObjectPair* pair = store.active.head; pair != nullptr;) {
+  PairFetchAhead<PairReads::kBodies> fetch(store.active.head);
+  for (ObjectPair* pair = store.active.head; pair != nullptr; fetch.Advance()) {
     ObjectPair* const next = pair->link.next;
     // Ghosts are reported to the host but never solved.
     if (pair->HasCollisions() && !pair->bodyA->IsGhost() && !pair->bodyB->IsGhost()) {
@@ -256,7 +258,8 @@ bool CollisionGroupBuilder::Prepare(CollisionManager& store, CollisionGroup& gro
   int32_t supportWeight = 0;
   SupportDirections supports;
   group.jointRows = 0;
-  for (ObjectPair* pair = group.pairs; pair != nullptr;) {
+  PairFetchAhead<PairReads::kRecordsAndBodies> fetch(group.pairs);
+  for (ObjectPair* pair = group.pairs; pair != nullptr; fetch.Advance()) {
     ObjectPair* const nextPair = pair->link.next;
     if (!pair->HasCollisions()) {
       Unlink<&ObjectPair::link>(pair);

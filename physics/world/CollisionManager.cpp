@@ -7,6 +7,7 @@
 #include "solver/SolverRecords.h"
 #include "world/CollisionGroupBuilder.h"
 #include "world/CollisionIterator.h"
+#include "world/PairFetchAhead.h"
 #include "world/Physics.h"
 #include "world/SimulationContext.h"
 
@@ -49,6 +50,8 @@ T* PopFree(T*& freeList) {
   T* node = freeList;
   if (node == nullptr) return nullptr;
   freeList = node->link.next;
+  // The node taken next is known now: fetch it while this one is filled.
+  if (freeList != nullptr) __builtin_prefetch(&freeList->link, 1);
   node->link.next = nullptr;
   node->link.prevNext = nullptr;
   return node;
@@ -407,15 +410,15 @@ void CollisionManager::MakeActive(ObjectPair* pair) {
 
 void CollisionManager::BeginStep(bool keepRestingContacts) {
   // Last step's pairs in no group wait in the queue; the grouped ones join them.
+  // (Their flags say so once the walk below reaches them: nothing before it reads them.)
   pending.SwapWith(active);
-  for (ObjectPair* pair = pending.head; pair != nullptr; pair = pair->link.next) {
-    pair->flags = (pair->flags & ~kPairActive) | kPairQueued;
-  }
   while (groups != nullptr) ReleaseGroup(groups, true);
 
   CollisionGroupBuilder::BeginLinking(*this);
-  for (ObjectPair* pair = pending.head; pair != nullptr;) {
+  PairFetchAhead<PairReads::kRecordsAndBodies> fetch(pending.head);
+  for (ObjectPair* pair = pending.head; pair != nullptr; fetch.Advance()) {
     ObjectPair* const next = pair->link.next;
+    pair->flags = (pair->flags & ~kPairActive) | kPairQueued;
     DynamicObject* a = pair->bodyA;
     DynamicObject* b = pair->bodyB;
     if (!keepRestingContacts || (a->movingNode == nullptr && b->movingNode == nullptr)) {
@@ -474,7 +477,8 @@ bool CollisionManager::CountSupports(CollisionGroup& group, const Vec3& gravity)
   }
   const float limit = kSupportNormalDot * Length(gravity);
   bool allCandidates = true;
-  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next) {
+  PairFetchAhead<PairReads::kFirstRecords> fetch(group.pairs);
+  for (ObjectPair* pair = group.pairs; pair != nullptr; pair = pair->link.next, fetch.Advance()) {
     for (Collision* c = FirstCollision(*pair); c != nullptr; c = NextContactSet(c)) {
       DynamicObject* a = c->objectA;
       DynamicObject* b = c->objectB;
