@@ -348,15 +348,20 @@ int32_t SequenceOfSets(FastSolverTables& tables, int32_t count, bool backward) {
   return length;
 }
 
-// Schedules the first length contacts of the sequence into rounds.
+// Schedules the first length contacts of the sequence into rounds; false (the contacts are then
+// swept one by one) when they do not fit or would leave the rounds mostly empty.
 bool ScheduleSequence(FastSolverTables& tables, int32_t length, ContactRounds& rounds) {
   tables.schedule.width = rounds.lanes;
   rounds.states = tables.roundStates;
-  return length >= 0 &&
-         BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
-                              tables.numSolverBodies, tables.scheduleScratch,
-                              std::min(tables.scheduleLaneCapacity, rounds.lanes * rounds.capacity), tables.schedule) &&
-         BuildContactRounds(tables.schedule, tables.solverContacts, rounds);
+  if (length < 0 ||
+      !BuildContactSchedule(tables.solverContacts, tables.scheduleSequence, length, tables.solverBodies,
+                            tables.numSolverBodies, tables.scheduleScratch,
+                            std::min(tables.scheduleLaneCapacity, rounds.lanes * rounds.capacity), tables.schedule)) {
+    return false;
+  }
+  const int64_t lanesUsed = static_cast<int64_t>(tables.schedule.numRounds) * tables.schedule.width;
+  if (static_cast<int64_t>(length) * 100 < lanesUsed * tables.minRoundFillPercent) return false;
+  return BuildContactRounds(tables.schedule, tables.solverContacts, rounds);
 }
 
 // Whether the relaxation may take the contacts round by round: it freezes and thaws bodies

@@ -69,6 +69,10 @@ struct FastSolverTables {
   int32_t* scheduleSequence = nullptr;  // the order the rounds keep
   int32_t scheduleSequenceCapacity = 0;  // kJointRowRepeats per contact copy
   int32_t scheduleLaneCapacity = 0;
+  // Rounds pay for themselves only when most of their lanes hold a contact: a small group, or one
+  // whose contacts nearly all share a body (a chain, a ragdoll), fills a lane or two a round and is
+  // swept faster one contact at a time. Either way gives the same bits (tests set 0 to compare them).
+  int32_t minRoundFillPercent = 50;
   bool scheduled = false;
   bool backScheduled = false;
   bool shockScheduled = false;  // the shock sweep runs in the forward sweeps' rounds

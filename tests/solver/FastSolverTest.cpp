@@ -296,6 +296,7 @@ TEST(ContactRoundsTest, SweepsTakenRoundByRoundLeaveTheBitsOfTheOneByOneSweeps) 
     auto chance = [&random](float p) { return std::uniform_real_distribution<float>(0, 1)(random) < p; };
     SolverScene s;
     s.tables.rounds.lanes = lanes;
+    s.tables.minRoundFillPercent = 0;  // rounds however empty, to compare them
     DynamicObject* ground = s.Ground();
     std::vector<DynamicObject*> boxes;
     for (int i = 0; i < 14; ++i) {
