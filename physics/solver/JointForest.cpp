@@ -71,6 +71,9 @@ bool JointForest::Initialise(int32_t maxBodies, int32_t maxSets) {
     return false;
   }
   for (int32_t i = 0; i < most; ++i) stamps[i] = 0;
+  float identity[kBodySize * kBodySize] = {};
+  for (int32_t i = 0; i < kBodySize; ++i) identity[i * kBodySize + i] = 1.0f;
+  InvertSymmetricBlock(identity, kBodySize, identityInverse);
   pathStamp = 0;
   maxNodes = most;
   return true;
@@ -168,7 +171,12 @@ void JointForest::Eliminate(int32_t index) {
     }
   }
   float* inverse = Inverse(index);
-  InvertSymmetricBlock(block, n, inverse);
+  if (isBody && node.firstChild < 0) {
+    // A body without children keeps its identity block, whose inverse was taken once.
+    for (int32_t i = 0; i < kBodySize * kBodySize; ++i) inverse[i] = identityInverse[i];
+  } else {
+    InvertSymmetricBlock(block, n, inverse);
+  }
   if (node.parent < 0) return;
   const int32_t parentSize = nodes[node.parent].size;
   const float* edge = ParentBlock(index);

@@ -88,6 +88,8 @@ class JointForest {
   uint32_t* stamps = nullptr;
   int32_t* positions = nullptr;
   uint32_t pathStamp = 0;
+  // The inverse of a body's identity block, as InvertSymmetricBlock gives it.
+  float identityInverse[kBodySize * kBodySize] = {};
 };
 
 // Inverts the symmetric size × size matrix (size at most 6) through its LDLᵀ factorisation
