@@ -415,10 +415,11 @@ float VelocityError(const Contact& c, Lanes relative, float biasScale) {
 // The effective mass of side A (or B) for the normal push: a Collision works it out on first
 // use in a step and keeps it; a solver record has it from the start of the pass and notes the
 // use, so that the Collision keeps it then.
-Response PushResponseA(Collision& c) {
-  float* cache = c.effectiveMass;
+// One side's four cached floats: the turn per unit push, then the inverse effective mass (0
+// until worked out).
+Response CachedPushResponse(float* cache, const DynamicObject& body, Lanes offset, Lanes normal) {
   if (cache[3] == 0.0f) {
-    const Response response = ResponseOf(*c.objectA, OffsetA(c), NormalOf(c), kFullTurning);
+    const Response response = ResponseOf(body, offset, normal, kFullTurning);
     cache[0] = response.angular[0];
     cache[1] = response.angular[1];
     cache[2] = response.angular[2];
@@ -426,16 +427,11 @@ Response PushResponseA(Collision& c) {
   }
   return {Lanes{cache[0], cache[1], cache[2], 0.0f}, cache[3]};
 }
+Response PushResponseA(Collision& c) {
+  return CachedPushResponse(c.effectiveMass, *c.objectA, OffsetA(c), NormalOf(c));
+}
 Response PushResponseB(Collision& c) {
-  float* cache = c.effectiveMass;
-  if (cache[7] == 0.0f) {
-    const Response response = ResponseOf(*c.objectB, OffsetB(c), NormalOf(c), kFullTurning);
-    cache[4] = response.angular[0];
-    cache[5] = response.angular[1];
-    cache[6] = response.angular[2];
-    cache[7] = response.inverseMass;
-  }
-  return {Lanes{cache[4], cache[5], cache[6], 0.0f}, cache[7]};
+  return CachedPushResponse(c.effectiveMass + 4, *c.objectB, OffsetB(c), NormalOf(c));
 }
 Response PushResponseA(SolverContact& c) {
   c.solverBits |= kSolverUsedResponseA;
